@@ -1,0 +1,130 @@
+// zelkohost: loads the plug-in through its binary interface and runs one command.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "commands.h"
+#include "platform/console.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace zelkohost {
+
+extern const Command kInfoCommand, kSetCommand;
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> all = {kInfoCommand, kSetCommand};
+  return all;
+}
+
+namespace {
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: zelkohost [options] COMMAND [ARGS]\n"
+               "options:\n"
+               "  --plugin PATH      the plug-in library (default: the one beside zelkohost)\n"
+               "  --registry FILE    settings to apply first (lines ROOT\\key\\Value=sz:TEXT or =dword:N)\n"
+               "  --path ID=DIR      the host path manager's answer for a path ID\n"
+               "  --catalog FILE     translations the host translator serves (lines msgid=text)\n"
+               "  --no-translator    answer request 86 with nothing\n"
+               "  --trace FILE       write every call the plug-in makes to the host\n"
+               "commands:\n");
+  for (const auto& c : Commands()) std::fprintf(out, "  %s\n", c.Usage);
+}
+
+void LoadCatalogue(TestHost& host, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw HostError("cannot open catalogue " + path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    host.Catalogue[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+}
+
+void WriteTrace(const Context& ctx) {
+  if (ctx.TracePath.empty()) return;
+  std::ofstream out(ctx.TracePath, std::ios::binary);
+  for (const auto& c : ctx.Host.Calls()) {
+    JsonWriter j;
+    j.BeginObject().Key("call").String(c.What).Key("tag").Int(c.Tag);
+    if (c.What == "request") j.Key("id").Int(c.Id);
+    if (c.What != "hint") j.Key("index").Int(c.Index).Key("value").Int(c.Value);
+    if (!c.Text.empty() || c.What == "hint") j.Key("text").String(c.Text);
+    j.EndObject();
+    out << j.Text() << "\n";
+  }
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Context ctx;
+  // Global options come before the command.
+  size_t i = 0;
+  auto value = [&](const std::string& name) -> std::string {
+    if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+    return args[++i];
+  };
+  for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    const std::string& a = args[i];
+    if (a == "--plugin") {
+      ctx.PluginPath = zelko::Utf8ToUtf16(value(a));
+    } else if (a == "--registry") {
+      const std::string file = value(a);
+#if defined(_WIN32)
+      const std::string error = zelko::platform::RegApplyFile(file);
+      if (!error.empty()) throw HostError(error);
+#else
+      // The plug-in's in-memory registry starts from this file.
+      if (!std::ifstream(file)) throw HostError("cannot open registry file " + file);
+      setenv("ZELKO_REGISTRY", file.c_str(), 1);
+#endif
+    } else if (a == "--path") {
+      const std::string spec = value(a);
+      const auto eq = spec.find('=');
+      if (eq == std::string::npos) throw UsageError("--path needs ID=DIR");
+      ctx.Host.Paths[ParseInt(spec.substr(0, eq), "path ID")] = spec.substr(eq + 1);
+    } else if (a == "--catalog") {
+      LoadCatalogue(ctx.Host, value(a));
+    } else if (a == "--no-translator") {
+      ctx.Host.Translator = false;
+    } else if (a == "--trace") {
+      ctx.TracePath = value(a);
+    } else if (a == "--help") {
+      PrintUsage(stdout);
+      return 0;
+    } else {
+      throw UsageError("unknown option '" + a + "'");
+    }
+  }
+  if (i >= args.size()) throw UsageError("no command given");
+  const std::string name = args[i];
+  const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  for (const auto& c : Commands())
+    if (name == c.Name) {
+      const int rc = c.Run(ctx, rest);
+      WriteTrace(ctx);
+      return rc;
+    }
+  throw UsageError("unknown command '" + name + "'");
+}
+
+}  // namespace
+}  // namespace zelkohost
+
+int main(int argc, char** argv) {
+  zelko::platform::UseBinaryConsole();
+  try {
+    return zelkohost::Run(argc, argv);
+  } catch (const zelkohost::UsageError& e) {
+    std::fprintf(stderr, "zelkohost: %s\n", e.what());
+    zelkohost::PrintUsage(stderr);
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelkohost: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Exponential and logarithm computed by our own code in plain double arithmetic, so that
+// coefficients come out bit-identical in every build (the C libraries of the two builds do
+// not agree on the last bit).
+
+namespace zelko::dsp {
+
+double DetExp(double x);
+double DetLog(double x);  // natural logarithm, x > 0
+
+}  // namespace zelko::dsp

@@ -1,0 +1,68 @@
+#pragma once
+// TTestPlug: the stereo multimode state-variable filter the library offers.
+//
+// Threads: the host's interface thread calls everything but RenderEffect. What it changes
+// while audio runs is shared through atomics (targets, X2, Center) or as a request that the
+// audio thread carries out at the start of its next block (state clear, rate set-up).
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "dsp/dc_remover.h"
+#include "filter/param_table.h"
+#include "plugin/framework.h"
+
+namespace zelko {
+
+class TTestPlug : public TZelkoPlugBase {
+ public:
+  TTestPlug(THostObject* host, int32_t tag);
+
+  int32_t HandleRequest(int32_t id, HostInt index, HostInt value) override;
+  void TransferState(IStreamShape* stream, bool save) override;
+  void QueryName(int32_t section, int32_t index, int32_t value, char* name) override;
+  int32_t ApplyParam(int32_t index, int32_t value, int32_t recFlags) override;
+  void RenderEffect(const float* src, float* dst, int32_t length) override;
+
+  std::u16string DisplayName(int index) const;
+  std::u16string ValueText(int index) const;
+  // Range of a parameter, as its control holds it.
+  const TParamSpec& Spec(int index) const { return kParamTable[index]; }
+  static double RangeScale(const TParamSpec& spec);
+
+  // Carries out the interface thread's requests; the audio thread calls it at each block.
+  void BeginBlock();
+
+  int32_t ParamValues[kNumParams] = {};
+  std::atomic<float> Targets[5] = {};
+  float Currents[5] = {};     // audio thread
+  float FilterState[12] = {}; // audio thread
+  std::atomic<bool> X2{false};
+  dsp::TDCRemover DCRemover{}; // audio thread
+  std::atomic<bool> Center{false};
+
+  // Requests to the audio thread: counters the interface thread advances.
+  std::atomic<uint32_t> StateClearRequests{0};
+  std::atomic<uint32_t> RateRequests{0};
+  std::atomic<float> PendingCoef1{0.0f}, PendingCoef2{0.0f};
+
+ protected:
+  // The editor binding: moves a parameter's control and gauge, or the CENTER switch,
+  // without notifying.
+  virtual void MoveControl(int index, int32_t value) {}
+  virtual void MoveCenterSwitch(bool on) {}
+
+ private:
+  void UpdateCoefficient(int index, int32_t value, float x);
+  void ApplyAllParams();
+
+  uint32_t StateClearsDone = 0;  // audio thread
+  uint32_t RateRequestsDone = 0; // audio thread
+};
+
+// The state block: version, six values, flags.
+constexpr int32_t kStateVersion = 2;
+constexpr int kStateSizeV1 = 28;
+constexpr int kStateSizeV2 = 29;
+
+}  // namespace zelko

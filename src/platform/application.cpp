@@ -1,0 +1,33 @@
+#include "platform/application.h"
+
+#include "platform/modules.h"
+#include "platform/text.h"
+
+namespace zelko::platform {
+
+bool FormsIdleHintTracking = true;
+
+TApplication& Application() {
+  static TApplication app;
+  return app;
+}
+
+void TApplication::SetHint(const std::u16string& text) {
+  if (text == HintText) return;
+  HintText = text;
+  if (OnHint) OnHint();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (OnException) {
+    OnException(error);
+    return;
+  }
+  DebugOutput(u"Unhandled exception: " + Utf8ToUtf16(error.what()));
+}
+
+void TApplication::Idle() {
+  if (OnIdle) OnIdle();
+}
+
+}  // namespace zelko::platform

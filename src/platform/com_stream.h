@@ -1,0 +1,40 @@
+#pragma once
+// The binary shape of the COM IStream that hosts hand to TransferState. Only Read and Write
+// are called by the plug-in; the host side creates streams through CreateMemoryStream.
+#include <cstdint>
+#include <vector>
+
+#include "platform/abi.h"
+
+namespace zelko {
+
+struct IStreamShape;
+
+struct IStreamShapeOps {
+  int32_t(ZELKO_STDCALL* QueryInterface)(IStreamShape* self, const void* iid, void** out);
+  uint32_t(ZELKO_STDCALL* AddRef)(IStreamShape* self);
+  uint32_t(ZELKO_STDCALL* Release)(IStreamShape* self);
+  // HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead): S_OK (0) also for a short read.
+  int32_t(ZELKO_STDCALL* Read)(IStreamShape* self, void* data, uint32_t size, uint32_t* done);
+  int32_t(ZELKO_STDCALL* Write)(IStreamShape* self, const void* data, uint32_t size,
+                                uint32_t* done);
+  // HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos).
+  int32_t(ZELKO_STDCALL* Seek)(IStreamShape* self, int64_t move, uint32_t origin,
+                               uint64_t* position);
+};
+
+struct IStreamShape {
+  const IStreamShapeOps* Ops;
+};
+
+}  // namespace zelko
+
+namespace zelko::platform {
+
+// A growable in-memory stream: COM's CreateStreamOnHGlobal in the Win32 build, our own
+// object of the same shape natively. The caller releases it with Ops->Release.
+IStreamShape* CreateMemoryStream(const std::vector<uint8_t>& initial);
+// Everything the stream holds, independent of its position.
+std::vector<uint8_t> MemoryStreamBytes(IStreamShape* stream);
+
+}  // namespace zelko::platform

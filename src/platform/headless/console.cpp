@@ -1,0 +1,7 @@
+#include "platform/console.h"
+
+namespace zelko::platform {
+
+void UseBinaryConsole() {}
+
+}  // namespace zelko::platform

@@ -1,0 +1,114 @@
+// In-memory registry. It starts from the settings file named by ZELKO_REGISTRY (if any), so a
+// host process and the plug-in it loads see the same values.
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "platform/headless/testing.h"
+#include "platform/modules.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace zelko::platform {
+namespace {
+
+using Value = std::variant<std::u16string, uint32_t>;
+
+std::u16string Lower(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return s;
+}
+
+struct Store {
+  std::mutex Lock;
+  // Keys and value names compare without case, as the real registry does.
+  std::map<std::u16string, Value> Values;
+  bool Loaded = false;
+
+  static std::u16string Path(RegRoot root, const std::u16string& key, const std::u16string& name) {
+    return Lower((root == RegRoot::CurrentUser ? u"HKCU\\" : u"HKLM\\") + key + u"\\\\" + name);
+  }
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+void EnsureLoaded() {
+  Store& s = TheStore();
+  {
+    std::lock_guard<std::mutex> g(s.Lock);
+    if (s.Loaded) return;
+    s.Loaded = true;
+  }
+  if (const char* file = std::getenv("ZELKO_REGISTRY"); file && *file) {
+    const std::string error = RegApplyFile(file);
+    if (!error.empty()) DebugOutput(u"registry: " + Utf8ToUtf16(error));
+  }
+}
+
+std::optional<Value> Read(RegRoot root, const std::u16string& key, const std::u16string& name) {
+  EnsureLoaded();
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.Lock);
+  auto it = s.Values.find(Store::Path(root, key, name));
+  if (it == s.Values.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Write(RegRoot root, const std::u16string& key, const std::u16string& name, Value v) {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.Lock);
+  s.Values[Store::Path(root, key, name)] = std::move(v);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key,
+                                            const std::u16string& name) {
+  auto v = Read(root, key, name);
+  if (!v || !std::holds_alternative<std::u16string>(*v)) return std::nullopt;
+  return std::get<std::u16string>(*v);
+}
+
+std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
+                                     const std::u16string& name) {
+  auto v = Read(root, key, name);
+  if (!v || !std::holds_alternative<uint32_t>(*v)) return std::nullopt;
+  return std::get<uint32_t>(*v);
+}
+
+bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name,
+                    const std::u16string& value) {
+  EnsureLoaded();
+  return Write(root, key, name, value);
+}
+
+bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name,
+                   uint32_t value) {
+  EnsureLoaded();
+  return Write(root, key, name, value);
+}
+
+bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16string& name) {
+  EnsureLoaded();
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.Lock);
+  return s.Values.erase(Store::Path(root, key, name)) > 0;
+}
+
+namespace headless {
+
+void ClearRegistry() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.Lock);
+  s.Values.clear();
+  s.Loaded = true;
+}
+
+}  // namespace headless
+}  // namespace zelko::platform

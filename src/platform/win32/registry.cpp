@@ -1,0 +1,73 @@
+#include <windows.h>
+
+#include "platform/registry.h"
+
+namespace zelko::platform {
+namespace {
+
+HKEY RootKey(RegRoot root) { return root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+struct Key {
+  HKEY Handle = nullptr;
+  ~Key() {
+    if (Handle) RegCloseKey(Handle);
+  }
+};
+
+}  // namespace
+
+std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key,
+                                            const std::u16string& name) {
+  Key k;
+  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  std::u16string value(size / 2 + 1, u'\0');
+  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  value.resize(size / 2);
+  while (!value.empty() && value.back() == u'\0') value.pop_back();
+  return value;
+}
+
+std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
+                                     const std::u16string& name) {
+  Key k;
+  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD)
+    return std::nullopt;
+  return value;
+}
+
+static bool WriteValue(RegRoot root, const std::u16string& key, const std::u16string& name, DWORD type,
+                       const void* data, DWORD size) {
+  Key k;
+  if (RegCreateKeyExW(RootKey(root), W(key), 0, nullptr, 0, KEY_WRITE, nullptr, &k.Handle, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  return RegSetValueExW(k.Handle, W(name), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name,
+                    const std::u16string& value) {
+  return WriteValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * 2));
+}
+
+bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name, uint32_t value) {
+  DWORD v = value;
+  return WriteValue(root, key, name, REG_DWORD, &v, sizeof v);
+}
+
+bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16string& name) {
+  Key k;
+  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_SET_VALUE, &k.Handle) != ERROR_SUCCESS) return false;
+  return RegDeleteValueW(k.Handle, W(name)) == ERROR_SUCCESS;
+}
+
+}  // namespace zelko::platform

@@ -1,0 +1,26 @@
+// The library's one export and its module start and end.
+#include "filter/test_plug.h"
+#include "plugin/interface.h"
+#include "plugin/startup.h"
+
+namespace zelko {
+namespace {
+
+struct TModule {
+  TModule() { LibraryStart(reinterpret_cast<const void*>(&LibraryStart)); }
+  ~TModule() { LibraryEnd(); }
+};
+TModule gModule;
+
+}  // namespace
+}  // namespace zelko
+
+extern "C" ZELKO_EXPORT zelko::TZelkoPlug* ZELKO_STDCALL CreatePlugInstance(zelko::THostObject* host, int32_t tag) {
+  using namespace zelko;
+  return Guarded<TZelkoPlug*>(nullptr, [&]() -> TZelkoPlug* {
+    RunStartupServices(host, tag);
+    auto* plug = new TTestPlug(host, tag);
+    plug->Interface()->Ops = PlugOperations();
+    return plug->Interface();
+  });
+}

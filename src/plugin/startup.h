@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+#include "plugin/host_abi.h"
+
+namespace zelko {
+
+// Language, translation domain and note-name setting, run before every instance is built.
+void RunStartupServices(THostObject* host, int32_t tag);
+
+extern int32_t RegionalNoteNames;
+
+}  // namespace zelko

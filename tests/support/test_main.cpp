@@ -1,0 +1,12 @@
+// The library starts once for the whole test program, as it does when a host loads it.
+#include <gtest/gtest.h>
+
+#include "plugin/framework.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  zelko::LibraryStart(reinterpret_cast<const void*>(&main));
+  const int rc = RUN_ALL_TESTS();
+  zelko::LibraryEnd();
+  return rc;
+}
