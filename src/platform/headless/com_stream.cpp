@@ -63,7 +63,7 @@ const IStreamShapeOps kOps = {QueryInterface, AddRef, Release, Read, Write, Seek
 }  // namespace
 
 IStreamShape* CreateMemoryStream(const std::vector<uint8_t>& initial) {
-  auto* m = new MemoryStream{{&kOps}, {}, initial, 0};
+  auto* m = new MemoryStream{{&kOps}, {1u}, initial, 0};
   return &m->Shape;
 }
 
