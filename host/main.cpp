@@ -10,10 +10,10 @@
 
 namespace zelkohost {
 
-extern const Command kInfoCommand, kSetCommand;
+extern const Command kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand;
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> all = {kInfoCommand, kSetCommand};
+  static const std::vector<Command> all = {kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand};
   return all;
 }
 

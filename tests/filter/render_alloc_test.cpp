@@ -1,0 +1,49 @@
+// The audio thread never allocates: every operator new in this program is counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "filter/test_plug.h"
+#include "support/fake_host.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace zelko {
+namespace {
+
+TEST(RenderAllocations, no_heap_allocation_in_any_variant) {
+  test::FakeHost host;
+  TTestPlug plug(host.Object(), 1);
+  plug.HandleRequest(4, 0, 48000);
+  std::vector<float> in(2 * 4096, 0.25f), out(in.size());
+  for (int x2 : {0, 1})
+    for (bool center : {false, true})
+      for (int ramp : {0, 1}) {
+        plug.ApplyParam(5, x2, PF_Store);
+        plug.Center = center;
+        if (ramp) plug.ApplyParam(0, 100 + 7 * ramp, PF_Store);
+        const long before = gAllocations.load();
+        for (int32_t n : {1, 64, 127, 128, 4096}) plug.RenderEffect(in.data(), out.data(), n);
+        plug.RenderEffect(in.data(), in.data(), 512);
+        EXPECT_EQ(gAllocations.load() - before, 0) << "x2 " << x2 << " center " << center << " ramp " << ramp;
+      }
+}
+
+}  // namespace
+}  // namespace zelko
