@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "filter/test_plug.h"
 
 namespace zelko {
@@ -39,10 +41,20 @@ inline TRamp RampStep(float& current, float target, int count) {
   return r;
 }
 
-// One state-variable stage for one channel; returns the mixed output.
+// Left and right run side by side in the two low lanes of one SSE register: both channels
+// take the same operations in the same order, so each lane rounds exactly as scalar code
+// would, with half the instructions and registers (the Win32 build has only eight).
+using TVec = __m128;    // lanes: left, right, unused, unused
+using TVecD = __m128d;  // lanes: left, right
+
+inline TVec Splat(float v) { return _mm_set1_ps(v); }
+inline TVec LoadFrame(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p))); }
+inline void StoreFrame(float* p, TVec v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
+
+// One state-variable stage; returns the mixed output.
 struct TStage {
-  float Low, Band, High;
-  inline float Step(float x, float f, float q, float gl, float gb, float gh) {
+  TVec Low, Band, High;
+  inline TVec Step(TVec x, TVec f, TVec q, TVec gl, TVec gb, TVec gh) {
     Low = Low + f * Band;
     High = x - Low - q * Band;
     Band = Band + f * High;
@@ -50,37 +62,51 @@ struct TStage {
   }
 };
 
+// The DC remover's step for both channels, in double precision.
+struct TDCPair {
+  TVecD Pos, Vel;
+  inline TVec Step(TVec y, TVecD coef1, TVecD coef2) {
+    const TVecD x = _mm_cvtps_pd(y);
+    const TVecD u = Vel + coef1 * (x - Pos);
+    Pos = Pos + u;
+    Vel = coef2 * u;
+    return _mm_cvtpd_ps(x - Pos);
+  }
+};
+
 struct TKernelState {
-  TStage S1L, S1R, S2L, S2R;
-  dsp::TDCChannel DcL, DcR;
+  TStage S1, S2;
+  TDCPair Dc;
 };
 
 // Every variant of the loop comes from here: ramped or not, one or two stages, DC removal.
 template <bool kRamped, bool kTwoStages, bool kCenter>
-void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKernelState& s, double dc1,
+void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKernelState& state, double dc1,
               double dc2) {
-  float f = ramp[0].Start, q = ramp[1].Start, gl = ramp[2].Start, gb = ramp[3].Start, gh = ramp[4].Start;
+  // Locals, not the caller's struct: stores to dst may alias it as far as the compiler knows,
+  // and reloading the state every frame would lengthen the dependency chain.
+  TKernelState s = state;
+  TVec f = Splat(ramp[0].Start), q = Splat(ramp[1].Start), gl = Splat(ramp[2].Start), gb = Splat(ramp[3].Start),
+       gh = Splat(ramp[4].Start);
+  const TVec df = Splat(ramp[0].Inc), dq = Splat(ramp[1].Inc), dgl = Splat(ramp[2].Inc), dgb = Splat(ramp[3].Inc),
+             dgh = Splat(ramp[4].Inc);
+  const TVec one = Splat(1.0f);
+  const TVecD c1 = _mm_set1_pd(dc1), c2 = _mm_set1_pd(dc2);
   for (int i = 0; i < n; ++i) {
     if constexpr (kRamped) {
-      f += ramp[0].Inc;
-      q += ramp[1].Inc;
-      gl += ramp[2].Inc;
-      gb += ramp[3].Inc;
-      gh += ramp[4].Inc;
+      f = f + df;
+      q = q + dq;
+      gl = gl + dgl;
+      gb = gb + dgb;
+      gh = gh + dgh;
     }
-    // Both inputs are read before anything is written: src may equal dst.
-    const float xl = src[2 * i], xr = src[2 * i + 1];
-    float yl = s.S1L.Step(xl, f, q, gl, gb, gh);
-    if constexpr (kTwoStages) yl = s.S2L.Step(yl, f, 1.0f, gl, gb, gh);
-    float yr = s.S1R.Step(xr, f, q, gl, gb, gh);
-    if constexpr (kTwoStages) yr = s.S2R.Step(yr, f, 1.0f, gl, gb, gh);
-    if constexpr (kCenter) {
-      yl = static_cast<float>(s.DcL.Step(yl, dc1, dc2));
-      yr = static_cast<float>(s.DcR.Step(yr, dc1, dc2));
-    }
-    dst[2 * i] = yl;
-    dst[2 * i + 1] = yr;
+    // The frame is read before anything is written: src may equal dst.
+    TVec y = s.S1.Step(LoadFrame(src + 2 * i), f, q, gl, gb, gh);
+    if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
+    if constexpr (kCenter) y = s.Dc.Step(y, c1, c2);
+    StoreFrame(dst + 2 * i, y);
   }
+  state = s;
 }
 
 using TBlockFn = void (*)(const float*, float*, int, const TRamp (&)[5], TKernelState&, double, double);
@@ -123,12 +149,16 @@ void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   }
 
   float* st = FilterState;
-  TKernelState s{{st[0], st[4], st[8]},   {st[1], st[5], st[9]},  {st[2], st[6], st[10]},
-                 {st[3], st[7], st[11]},  {DCRemover.PosL, DCRemover.VelL}, {DCRemover.PosR, DCRemover.VelR}};
+  auto pair = [](float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); };
+  TKernelState s{{pair(st[0], st[1]), pair(st[4], st[5]), pair(st[8], st[9])},
+                 {pair(st[2], st[3]), pair(st[6], st[7]), pair(st[10], st[11])},
+                 {_mm_setr_pd(DCRemover.PosL, DCRemover.PosR), _mm_setr_pd(DCRemover.VelL, DCRemover.VelR)}};
   kVariants[ramped * 4 + twoStages * 2 + center](src, dst, length, ramp, s, DCRemover.Coef1, DCRemover.Coef2);
 
-  const float out[12] = {s.S1L.Low,  s.S1R.Low,  s.S2L.Low,  s.S2R.Low,  s.S1L.Band, s.S1R.Band,
-                         s.S2L.Band, s.S2R.Band, s.S1L.High, s.S1R.High, s.S2L.High, s.S2R.High};
+  const TStage& a = s.S1;
+  const TStage& b = s.S2;
+  const float out[12] = {a.Low[0], a.Low[1], b.Low[0], b.Low[1], a.Band[0], a.Band[1],
+                         b.Band[0], b.Band[1], a.High[0], a.High[1], b.High[0], b.High[1]};
   std::memcpy(st, out, sizeof out);
   // Denormals out of what the next block integrates: with one stage, the low outputs and
   // the first stage's band outputs.
@@ -140,7 +170,7 @@ void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   if (!finite) std::memset(st, 0, sizeof FilterState);
 
   if (center) {
-    dsp::FlushDCState(&DCRemover, s.DcL, s.DcR);
+    dsp::FlushDCState(&DCRemover, {s.Dc.Pos[0], s.Dc.Vel[0]}, {s.Dc.Pos[1], s.Dc.Vel[1]});
     if (!std::isfinite(DCRemover.PosL + DCRemover.VelL + DCRemover.PosR + DCRemover.VelR))
       dsp::DspRoutines().DCReset(&DCRemover);
   }

@@ -12,10 +12,13 @@ namespace {
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint16_t bits, const std::vector<uint8_t>& data,
                          uint32_t dataSizeField = 0xFFFFFFF0u) {
   std::vector<uint8_t> b;
+  b.reserve(64 + data.size());
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   put(0, 4);
   tag("WAVE");
@@ -69,7 +72,8 @@ TEST(Wav, broken_files_give_clear_errors) {
   const Case cases[] = {
       {"empty", {}, "not a WAV"},
       {"cut inside the data", std::vector<uint8_t>(good.begin(), good.end() - 2), "truncated"},
-      {"cut before the data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 40), "no data chunk"},
+      {"cut before the data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 48), "no data chunk"},
+      {"cut inside the format", std::vector<uint8_t>(good.begin(), good.begin() + 40), "fmt chunk is truncated"},
       {"8-bit", Wav(1, 2, 8, {1, 2}), "16/24-bit"},
       {"five channels", Wav(1, 5, 16, {}), "mono or stereo"},
       {"chunk size past the end", Wav(1, 2, 16, {1, 2, 3, 4}, 1000), "truncated"},
