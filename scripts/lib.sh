@@ -1,7 +1,8 @@
 # Shared by the scripts: runs setup when something it installs is missing.
 ensure_setup() {
+  local tool
   local missing=0
-  for tool in i686-w64-mingw32-g++-posix wine cmake ninja xvfb-run; do
+  for tool in i686-w64-mingw32-g++-posix wine cmake ninja xvfb-run sox; do
     command -v "$tool" >/dev/null 2>&1 || missing=1
   done
   [ -d /usr/src/googletest ] || missing=1

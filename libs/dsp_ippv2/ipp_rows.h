@@ -62,7 +62,8 @@ DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsMul_32f(const Ipp32f* pSrc1, const Ipp
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsMul_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len);
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len);
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsMulC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len);
-// e^x and atan(x) from our own formulas (same bits in every build), about one ulp.
+// e^x and atan(x) from our own formulas, so every build gives the same bits; within one
+// float step of the exact value.
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsExp_32f_A11(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsSqr_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len);
 DSP_IPPV2_API IppStatus ZELKO_STDCALL ippsSqr_32f_I(Ipp32f* pSrcDst, int len);

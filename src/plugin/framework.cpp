@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/application.h"
+#include "platform/idle.h"
 #include "platform/modules.h"
 #include "platform/text.h"
 #include "plugin/exception_report.h"
@@ -82,6 +83,7 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   // 4.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
+  platform::StartIdleHook();
   // 5.-8.
   auto& app = platform::Application();
   app.MainFormOnTaskBar = true;
@@ -115,9 +117,10 @@ TZelkoPlugBase::~TZelkoPlugBase() {
   // The exception handler must not outlive the instance it is bound to: the most recently
   // created remaining instance takes it over.
   auto& app = platform::Application();
-  if (plugs.empty())
+  if (plugs.empty()) {
     app.OnException = nullptr;
-  else {
+    platform::StopIdleHook();
+  } else {
     TZelkoPlugBase* latest = plugs.back();
     app.OnException = [latest](const std::exception& e) { ReportException(latest, e); };
   }

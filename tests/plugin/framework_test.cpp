@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/application.h"
+#include "platform/idle.h"
 #include "plugin/framework.h"
 #include "support/fake_host.h"
 
@@ -142,8 +144,8 @@ TEST(Framework, idle_asks_through_the_first_live_instance) {
   RecordingPlug a(hostA.Object(), 1), b(hostB.Object(), 2);
   hostA.Calls.clear();
   hostB.Calls.clear();
-  platform::Application().Idle();
-  EXPECT_EQ(hostA.Requests(HR_AppIdle).size(), 1u);
+  platform::PumpMessages();  // the queue runs empty: the application is idle
+  EXPECT_GE(hostA.Requests(HR_AppIdle).size(), 1u);
   EXPECT_TRUE(hostB.Calls.empty());
 }
 
@@ -152,6 +154,28 @@ TEST(Framework, hint_text_goes_to_the_host_in_utf8_with_its_prefix) {
   RecordingPlug plug(host.Object(), 1);
   plug.SendHintText(u"Gr\u00fc\u00dfe", u"^a");
   EXPECT_EQ(host.Hints(), std::vector<std::string>{"^aGr\xc3\xbc\xc3\x9f" "e"});
+}
+
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+TEST(AudioRenderer, derived_values_follow_the_rate) {
+  TAudioRenderer r(44100);
+  EXPECT_EQ(r.Rate, 44100);
+  EXPECT_DOUBLE_EQ(r.InvRate, 1.0 / 44100);
+  EXPECT_DOUBLE_EQ(r.Ratio44100, 1.0);
+  EXPECT_FLOAT_EQ(r.Nyquist, 0.4999f * 44100);
+  EXPECT_FLOAT_EQ(r.MsStep, 0.001f);
+  EXPECT_FLOAT_EQ(r.MsStep32768, 32.768f);
+  // 15 ms of decay reach 1 %.
+  EXPECT_NEAR(std::pow(static_cast<double>(r.DecayPerSample15ms), 0.015 * 44100), 0.01, 1e-5);
+  r.SetRate(96000);
+  EXPECT_DOUBLE_EQ(r.Ratio44100, 44100.0 / 96000);
+  r.SetRate(0);  // no rate: kept as it was
+  EXPECT_EQ(r.Rate, 96000);
 }
 
 }  // namespace

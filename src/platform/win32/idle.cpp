@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include "platform/application.h"
+#include "platform/idle.h"
+
+namespace zelko::platform {
+namespace {
+
+HHOOK gHook = nullptr;
+
+LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+    try {
+      Application().Idle();
+    } catch (const std::exception& e) {
+      Application().HandleException(e);
+    } catch (...) {
+    }
+  }
+  return CallNextHookEx(gHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+void StartIdleHook() {
+  if (!gHook) gHook = SetWindowsHookExW(WH_GETMESSAGE, OnGetMessage, nullptr, GetCurrentThreadId());
+}
+
+void StopIdleHook() {
+  if (gHook) UnhookWindowsHookEx(gHook);
+  gHook = nullptr;
+}
+
+void PumpMessages() {
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace zelko::platform
