@@ -1,5 +1,9 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
+#include "services/display_metrics.h"
+#include "services/gui_hooks.h"
+#include "services/timing/anim_steps.h"
+#include "services/timing/timers.h"
 #include "filter/test_plug.h"
 #include "plugin/interface.h"
 #include "plugin/startup.h"
@@ -7,10 +11,28 @@
 namespace zelko {
 namespace {
 
+// Start-up work that loads other libraries or asks the window system runs with the first
+// instance, not during the module's own start, where the platform's loader lock is held.
+bool gServicesStarted = false;
+
+void StartServices() {
+  if (gServicesStarted) return;
+  gServicesStarted = true;
+  dsp::LoadSignalLibrary();
+  InitDisplayMetrics();
+  InitAnimInterval();
+  GuiHooks().SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
+}
+
 struct TModule {
   TModule() { LibraryStart(reinterpret_cast<const void*>(&LibraryStart)); }
   ~TModule() {
     LibraryEnd();
+    if (gServicesStarted) {
+      ShutdownTimers();
+      ForgetAnimTicker();
+      FinalizeDisplayMetrics();
+    }
     dsp::UnloadSignalLibrary();
   }
 };
@@ -22,9 +44,7 @@ TModule gModule;
 extern "C" ZELKO_EXPORT zelko::TZelkoPlug* ZELKO_STDCALL CreatePlugInstance(zelko::THostObject* host, int32_t tag) {
   using namespace zelko;
   return Guarded<TZelkoPlug*>(nullptr, [&]() -> TZelkoPlug* {
-    // Filled once, before the first instance; not during the module's own start, where the
-    // platform's loader lock is held and loading another library risks a deadlock.
-    dsp::LoadSignalLibrary();
+    StartServices();
     RunStartupServices(host, tag);
     auto* plug = new TTestPlug(host, tag);
     plug->Interface()->Ops = PlugOperations();

@@ -1,0 +1,151 @@
+#include "services/timing/anim_steps.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "anim_ticker.h"
+#include "platform/timer_queue.h"
+
+namespace zelko {
+namespace {
+
+// ln 0.01: what is left of a distance after the decay time.
+constexpr double kLnOnePercent = -4.605170185988091;
+// The smoothing time per unit of the "Smoothing factor" setting, in milliseconds.
+constexpr double kSmoothingMsPerUnit = 1.07421875;
+
+anim::TAnimTickerObject* ZELKO_STDCALL AcquireLinkedTicker() { return anim::AcquireSharedAnimTicker(); }
+
+struct AnimState {
+  anim::TAcquireSharedAnimTimer Acquire = &AcquireLinkedTicker;
+  anim::TAnimTickerObject* Ticker = nullptr;
+  int32_t TickMs = 0;
+  int32_t SmoothingFactor = 128;
+  double Smoothing = 1.0;
+  bool CallingNow = false;  // a step run by AddAnimStep outside any tick
+};
+
+// What a tick lasts for the formulas while the display did not tell.
+int32_t EffectiveTickMs(const AnimState& a) { return a.TickMs > 0 ? a.TickMs : anim::kDefaultTickMs; }
+
+void RecomputeSmoothing(AnimState& a) {
+  const int32_t s = a.SmoothingFactor;
+  a.Smoothing = s > 0 ? 1.0 - std::exp(kLnOnePercent * EffectiveTickMs(a) / (s * kSmoothingMsPerUnit)) : 1.0;
+}
+
+AnimState& A() {
+  static AnimState state = [] {
+    AnimState s;
+    RecomputeSmoothing(s);
+    return s;
+  }();
+  return state;
+}
+
+int32_t EffectiveTickMs() { return EffectiveTickMs(A()); }
+void RecomputeSmoothing() { RecomputeSmoothing(A()); }
+
+}  // namespace
+
+void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire) {
+  A().Acquire = acquire;
+  A().Ticker = nullptr;
+}
+
+anim::TAnimTickerObject* AnimTicker() {
+  AnimState& a = A();
+  if (!a.Ticker && a.Acquire) {
+    a.Ticker = a.Acquire();
+    if (a.Ticker && a.TickMs > 0) a.Ticker->Ops->SetTickInterval(a.Ticker, a.TickMs);
+  }
+  return a.Ticker;
+}
+
+void ForgetAnimTicker() { A().Ticker = nullptr; }
+
+bool AddAnimStep(bool callNow, TAnimStepProc step, void* data) {
+  anim::TAnimTickerObject* t = AnimTicker();
+  if (!t || !step) return false;
+  const int32_t answer = t->Ops->AddStep(t, step, data);
+  if (callNow && answer == 1) {
+    const bool outer = A().CallingNow;
+    A().CallingNow = true;
+    try {
+      step(data);
+    } catch (...) {
+      A().CallingNow = outer;
+      throw;
+    }
+    A().CallingNow = outer;
+  }
+  return answer != 0;
+}
+
+bool RemoveAnimStep(TAnimStepProc step, void* data) {
+  anim::TAnimTickerObject* t = A().Ticker;  // nothing can be registered before it exists
+  return t && t->Ops->RemoveStep(t, step, data) != 0;
+}
+
+bool RemoveAnimStepsOf(void* control) {
+  anim::TAnimTickerObject* t = A().Ticker;
+  return t && t->Ops->RemoveStepsOf(t, control) != 0;
+}
+
+int32_t AnimElapsedTicks() {
+  // A step run at once by AddAnimStep counts as one tick.
+  if (A().CallingNow) return 1;
+  anim::TAnimTickerObject* t = A().Ticker;
+  return t ? t->Ops->ElapsedTicks(t) : 0;
+}
+
+double DecayFactor(int32_t ms) {
+  if (ms <= 0) return 0.0;
+  anim::TAnimTickerObject* t = AnimTicker();
+  int32_t tick = t ? t->Ops->TickInterval(t) : EffectiveTickMs();
+  if (tick <= 0) tick = EffectiveTickMs();
+  return std::exp(kLnOnePercent * tick / ms);
+}
+
+int32_t TickMs() { return A().TickMs; }
+
+int32_t TickMsFromComposition(int64_t refreshPeriod, int64_t frequency) {
+  if (refreshPeriod <= 0 || frequency <= 0) return 0;
+  int64_t ms = refreshPeriod * 1000 / frequency;
+  if (ms <= 0) return 0;
+  while (ms < 8) ms *= 2;
+  return ms > 20 ? 0 : static_cast<int32_t>(ms);
+}
+
+int32_t TickMsFromDisplayHz(uint32_t hz) {
+  if (hz <= 49) return 0;
+  while (hz > 119) hz /= 2;
+  return static_cast<int32_t>(1000 / hz);
+}
+
+int32_t StartupTickMs() {
+  platform::CompositionTiming timing;
+  if (platform::ReadCompositionTiming(timing)) {
+    const int32_t ms = TickMsFromComposition(timing.RefreshPeriod, platform::PerformanceFrequency());
+    if (ms > 0) return ms;
+  }
+  return TickMsFromDisplayHz(platform::DisplayRefreshHz());
+}
+
+void InitAnimInterval() { SetAnimInterval(StartupTickMs()); }
+
+void SetAnimInterval(int32_t ms) {
+  A().TickMs = ms == INT32_MIN ? INT32_MAX : std::abs(ms);
+  // The ticker hears of it now if it exists already, else when it is first obtained.
+  if (anim::TAnimTickerObject* t = A().Ticker) t->Ops->SetTickInterval(t, A().TickMs);
+  RecomputeSmoothing();
+}
+
+void SetSmoothingFactorForTicker(int32_t smoothingFactor) {
+  A().SmoothingFactor = smoothingFactor;
+  RecomputeSmoothing();
+}
+
+double SmoothingCoefficient() { return A().Smoothing; }
+
+}  // namespace zelko
