@@ -29,7 +29,8 @@ TimedChange ParseTimedChange(const std::string& text) {
 // flag, give it back.
 void SetCenter(const Instance& plug, bool on) {
   std::vector<uint8_t> state = plug.SaveState();
-  if (state.size() < 29) throw HostError("the plug-in saved a state block of " + std::to_string(state.size()) + " bytes");
+  if (state.size() < 29)
+    throw HostError("the plug-in saved a state block of " + std::to_string(state.size()) + " bytes");
   state[28] = static_cast<uint8_t>((state[28] & ~1u) | (on ? 1u : 0u));
   plug.LoadState(state);
 }

@@ -8,7 +8,6 @@
 namespace zelkohost {
 namespace {
 
-
 std::u16string WideAt(zelko::HostInt p) {
   return p ? std::u16string(reinterpret_cast<const char16_t*>(p)) : std::u16string();
 }
@@ -95,8 +94,8 @@ void ZELKO_STDCALL TestHost::ShowHostHint(zelko::THostObject* host, int32_t tag,
   self->Record({"hint", tag, 0, 0, 0, t});
 }
 
-int32_t ZELKO_STDCALL TestHost::QueryPath(zelko::THostPathManager* manager, int32_t id, const char*, int32_t,
-                                          int32_t, char* buffer) {
+int32_t ZELKO_STDCALL TestHost::QueryPath(zelko::THostPathManager* manager, int32_t id, const char*, int32_t, int32_t,
+                                          char* buffer) {
   TestHost* self = reinterpret_cast<PathManagerShell*>(manager)->Self;
   auto it = self->Paths.find(id);
   if (it == self->Paths.end() || !buffer) return 0;

@@ -53,8 +53,7 @@ class TestHost {
   static void ZELKO_STDCALL ShowHostHint(zelko::THostObject* host, int32_t tag, const char* text);
   static int32_t ZELKO_STDCALL QueryPath(zelko::THostPathManager* self, int32_t id, const char* text, int32_t a,
                                          int32_t b, char* buffer);
-  static void ZELKO_STDCALL Translate(zelko::THostTranslator* self, const char* msgId, char* buffer,
-                                      int32_t capacity);
+  static void ZELKO_STDCALL Translate(zelko::THostTranslator* self, const char* msgId, char* buffer, int32_t capacity);
   void Record(HostCall call);
 
   Shell Shape;

@@ -24,7 +24,9 @@ struct Rng {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
   }
-  int32_t Range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+  int32_t Range(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1));
+  }
   float Sample() { return static_cast<float>(Next() & 0xFFFFFF) / 8388608.0f - 1.0f; }
 };
 
@@ -48,12 +50,18 @@ class Validator {
 
   static int32_t RandomValue(Rng& r) {
     switch (r.Next() % 6) {
-      case 0: return r.Range(0, 1024);
-      case 1: return r.Range(0, 1);
-      case 2: return r.Range(-100000, 100000);
-      case 3: return static_cast<int32_t>(r.Next() << 1) ^ static_cast<int32_t>(r.Next() & 1);
-      case 4: return r.Range(0, 1 << 30);
-      default: return r.Next() & 1 ? INT32_MAX : INT32_MIN;
+      case 0:
+        return r.Range(0, 1024);
+      case 1:
+        return r.Range(0, 1);
+      case 2:
+        return r.Range(-100000, 100000);
+      case 3:
+        return static_cast<int32_t>(r.Next() << 1) ^ static_cast<int32_t>(r.Next() & 1);
+      case 4:
+        return r.Range(0, 1 << 30);
+      default:
+        return r.Next() & 1 ? INT32_MAX : INT32_MIN;
     }
   }
 
@@ -83,7 +91,8 @@ class Validator {
         const int32_t got = plug.Apply(index, value, flags);
         if (got != want) {
           ok = false;
-          std::fprintf(stderr, "validate: ApplyParam(%d, %d, 0x%x) = %d, expected %d\n", index, value, flags, got, want);
+          std::fprintf(stderr, "validate: ApplyParam(%d, %d, 0x%x) = %d, expected %d\n", index, value, flags, got,
+                       want);
         }
       }
       for (int32_t i = 0; i < kParams; ++i) ok &= plug.Apply(i, 0, PF_Fetch) == stored[i];
@@ -138,7 +147,8 @@ class Validator {
     for (int round = 0; round < Rounds; ++round) {
       Instance a(Ctx.Library(), Ctx.Host, 4);
       RandomSettings(a, R);
-      if (R.Next() & 1) a.LoadState({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0});
+      if (R.Next() & 1)
+        a.LoadState({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0});
       const auto saved = a.SaveState();
       Instance b(Ctx.Library(), Ctx.Host, 5);
       b.LoadState(saved);
@@ -154,7 +164,10 @@ class Validator {
       const auto before = b.SaveState();
       b.LoadState(bad);
       const auto after = b.SaveState();
-      const int32_t version = bad.size() >= 4 ? static_cast<int32_t>(bad[0] | bad[1] << 8 | bad[2] << 16 | static_cast<uint32_t>(bad[3]) << 24) : 99;
+      const int32_t version =
+          bad.size() >= 4
+              ? static_cast<int32_t>(bad[0] | bad[1] << 8 | bad[2] << 16 | static_cast<uint32_t>(bad[3]) << 24)
+              : 99;
       const size_t needed = version >= 2 ? 29 : 28;
       const bool ignored = version > 2 || bad.size() < needed;
       bool ok = after.size() == 29;
@@ -162,7 +175,8 @@ class Validator {
       auto in = Noise(256);
       std::vector<float> out(in.size());
       b.Render(in.data(), out.data(), 256);
-      Check(ok && Finite(out), "corrupted state block (kind " + std::to_string(kind) + "), round " + std::to_string(round));
+      Check(ok && Finite(out),
+            "corrupted state block (kind " + std::to_string(kind) + "), round " + std::to_string(round));
     }
   }
 

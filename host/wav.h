@@ -8,8 +8,8 @@ namespace zelkohost {
 
 struct Audio {
   int32_t Rate = 0;
-  int Channels = 0;            // of the file as read
-  std::vector<float> Frames;   // interleaved stereo; mono files feed both channels
+  int Channels = 0;           // of the file as read
+  std::vector<float> Frames;  // interleaved stereo; mono files feed both channels
   size_t FrameCount() const { return Frames.size() / 2; }
 };
 

@@ -119,9 +119,7 @@ void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
   }
 }
 
-std::u16string TTestPlug::DisplayName(int index) const {
-  return StripHintCodes(LongHint(kParamTable[index].Hint));
-}
+std::u16string TTestPlug::DisplayName(int index) const { return StripHintCodes(LongHint(kParamTable[index].Hint)); }
 
 std::u16string TTestPlug::ValueText(int index) const {
   if (index == P_X2) return Tr(X2.load() ? u"on" : u"off");

@@ -48,7 +48,9 @@ using TVec = __m128;    // lanes: left, right, unused, unused
 using TVecD = __m128d;  // lanes: left, right
 
 inline TVec Splat(float v) { return _mm_set1_ps(v); }
-inline TVec LoadFrame(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p))); }
+inline TVec LoadFrame(const float* p) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
+}
 inline void StoreFrame(float* p, TVec v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
 
 // One state-variable stage; returns the mixed output.
@@ -157,7 +159,7 @@ void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
 
   const TStage& a = s.S1;
   const TStage& b = s.S2;
-  const float out[12] = {a.Low[0], a.Low[1], b.Low[0], b.Low[1], a.Band[0], a.Band[1],
+  const float out[12] = {a.Low[0],  a.Low[1],  b.Low[0],  b.Low[1],  a.Band[0], a.Band[1],
                          b.Band[0], b.Band[1], a.High[0], a.High[1], b.High[0], b.High[1]};
   std::memcpy(st, out, sizeof out);
   // Denormals out of what the next block integrates: with one stage, the low outputs and

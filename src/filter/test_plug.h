@@ -35,10 +35,10 @@ class TTestPlug : public TZelkoPlugBase {
 
   int32_t ParamValues[kNumParams] = {};
   std::atomic<float> Targets[5] = {};
-  float Currents[5] = {};     // audio thread
-  float FilterState[12] = {}; // audio thread
+  float Currents[5] = {};      // audio thread
+  float FilterState[12] = {};  // audio thread
   std::atomic<bool> X2{false};
-  dsp::TDCRemover DCRemover{}; // audio thread
+  dsp::TDCRemover DCRemover{};  // audio thread
   std::atomic<bool> Center{false};
 
   // Requests to the audio thread: counters the interface thread advances.
@@ -56,8 +56,8 @@ class TTestPlug : public TZelkoPlugBase {
   void UpdateCoefficient(int index, int32_t value, float x);
   void ApplyAllParams();
 
-  uint32_t StateClearsDone = 0;  // audio thread
-  uint32_t RateRequestsDone = 0; // audio thread
+  uint32_t StateClearsDone = 0;   // audio thread
+  uint32_t RateRequestsDone = 0;  // audio thread
 };
 
 // The state block: version, six values, flags.

@@ -10,8 +10,6 @@ std::u16string FolderOf(const std::u16string& path) {
   return {};
 }
 
-std::u16string FileNameOf(const std::u16string& path) {
-  return path.substr(FolderOf(path).size());
-}
+std::u16string FileNameOf(const std::u16string& path) { return path.substr(FolderOf(path).size()); }
 
 }  // namespace zelko::platform

@@ -8,14 +8,10 @@ namespace zelko::platform {
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
-std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key,
-                                            const std::u16string& name);
-std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
-                                     const std::u16string& name);
-bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name,
-                    const std::u16string& value);
-bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name,
-                   uint32_t value);
+std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key, const std::u16string& name);
+std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, const std::u16string& name);
+bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value);
+bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name, uint32_t value);
 bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16string& name);
 
 // Applies a settings file: one value per line, "ROOT\key\path\Value Name=sz:text" or

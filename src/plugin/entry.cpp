@@ -1,12 +1,12 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
+#include "filter/test_plug.h"
+#include "plugin/interface.h"
+#include "plugin/startup.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
-#include "filter/test_plug.h"
-#include "plugin/interface.h"
-#include "plugin/startup.h"
 
 namespace zelko {
 namespace {

@@ -54,7 +54,11 @@ void LibraryEnd() {
 }
 
 TRegisteredSideIOList::TRegisteredSideIOList(TZelkoPlugBase* owner, int kind)
-    : Owner(owner), Kind(kind), Request(kind == 0 ? HR_SideInput : kind == 1 ? HR_SideOutput : -1) {}
+    : Owner(owner),
+      Kind(kind),
+      Request(kind == 0   ? HR_SideInput
+              : kind == 1 ? HR_SideOutput
+                          : -1) {}
 
 void TRegisteredSideIOList::Add(int32_t id, int32_t value) {
   std::lock_guard<std::mutex> g(Lock);
@@ -95,8 +99,8 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   AudioRenderer = std::make_unique<TAudioRenderer>(44100);
   tProgressOwner = this;
   // 11.-12.
-  PathManager = std::make_unique<TPathManagerWrapper>(
-      reinterpret_cast<THostPathManager*>(HostRequest(HR_PathManager, 0, 0)));
+  PathManager =
+      std::make_unique<TPathManagerWrapper>(reinterpret_cast<THostPathManager*>(HostRequest(HR_PathManager, 0, 0)));
   if (const char* s = reinterpret_cast<const char*>(HostRequest(HR_HostString, 0, 0))) HostString = Utf8ToUtf16(s);
   // 13.-14.
   KeepEditorTick = false;

@@ -15,11 +15,11 @@ class TZelkoPlugBase;
 
 // Flag bits of ApplyParam (combinable).
 enum : int32_t {
-  PF_Store = 0x01,       // store the value and apply it to the sound
-  PF_Fetch = 0x02,       // without PF_Store: return the stored value
-  PF_Hint = 0x04,        // show name and value text in the host's hint bar
-  PF_MoveControl = 0x10, // move the editor's control and gauge, without notifying
-  PF_Normalized = 0x20,  // value is a position in 0 .. 2^30 of the control's range
+  PF_Store = 0x01,        // store the value and apply it to the sound
+  PF_Fetch = 0x02,        // without PF_Store: return the stored value
+  PF_Hint = 0x04,         // show name and value text in the host's hint bar
+  PF_MoveControl = 0x10,  // move the editor's control and gauge, without notifying
+  PF_Normalized = 0x20,   // value is a position in 0 .. 2^30 of the control's range
 };
 
 // The plug-in's operation table, 20 slots. Called by the host on its interface thread,

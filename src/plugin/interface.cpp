@@ -77,10 +77,16 @@ void ZELKO_STDCALL RenderEffect(TZelkoPlug* self, const float* src, float* dst, 
 int32_t ZELKO_STDCALL Unused(TZelkoPlug*) { return 0; }
 void* const kUnused = reinterpret_cast<void*>(&Unused);
 
-const TPlugOps kOps = {ReleaseInstance, HandleRequest, IdleTick,   TransferState, QueryName, HandleEvent,
-                       ApplyParam,      RenderEffect,
-                       {kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused,
-                        kUnused, kUnused}};
+const TPlugOps kOps = {
+    ReleaseInstance,
+    HandleRequest,
+    IdleTick,
+    TransferState,
+    QueryName,
+    HandleEvent,
+    ApplyParam,
+    RenderEffect,
+    {kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused}};
 
 }  // namespace
 

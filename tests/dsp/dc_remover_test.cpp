@@ -69,7 +69,7 @@ TEST(DCRemover, write_back_flushes_at_most_the_threshold) {
   TDCRemover r{0.0f, 0.0f, -t, 2 * t, 0.0, 0.0};
   float frame[2] = {0.0f, 0.0f};
   DCRemoveStereo(&r, frame, frame, 1);
-  EXPECT_EQ(r.PosL, 0.0);  // exactly 2^-24 goes
+  EXPECT_EQ(r.PosL, 0.0);    // exactly 2^-24 goes
   EXPECT_EQ(r.PosR, 2 * t);  // above it stays
 }
 
@@ -106,13 +106,13 @@ TEST(Flush, values_below_two_to_the_minus_24) {
   };
   const float threshold = FromBits(0x33800000u);
   const Case cases[] = {
-      {-0.0f, 0x00000000u},                          // negative zero becomes +0
-      {FromBits(1), 0},                              // smallest denormal
-      {5.0e-8f, 0},                                  // below 2^-24
-      {-5.0e-8f, 0},                                 //
-      {threshold, 0x33800000u},                      // 2^-24 itself stays
-      {-threshold, 0xB3800000u},                     //
-      {1.0f, 0x3F800000u},                           //
+      {-0.0f, 0x00000000u},       // negative zero becomes +0
+      {FromBits(1), 0},           // smallest denormal
+      {5.0e-8f, 0},               // below 2^-24
+      {-5.0e-8f, 0},              //
+      {threshold, 0x33800000u},   // 2^-24 itself stays
+      {-threshold, 0xB3800000u},  //
+      {1.0f, 0x3F800000u},        //
       {std::numeric_limits<float>::infinity(), 0x7F800000u},
   };
   for (const auto& c : cases) {
@@ -130,7 +130,8 @@ TEST(Flush, values_below_two_to_the_minus_24) {
 }
 
 TEST(DetMath, agrees_with_the_c_library_to_the_last_bits) {
-  for (double x : {-700.0, -20.5, -1.0, -1e-9, 0.0, 1e-12, 0.5, 1.0, 3.2580965380214821, 2.3978952727983707, 88.0, 700.0}) {
+  for (double x :
+       {-700.0, -20.5, -1.0, -1e-9, 0.0, 1e-12, 0.5, 1.0, 3.2580965380214821, 2.3978952727983707, 88.0, 700.0}) {
     EXPECT_NEAR(DetExp(x), std::exp(x), std::fabs(std::exp(x)) * 4e-16) << x;
   }
   for (double x : {1e-300, 0.01, 0.5, 0.70710678, 1.0, 1.5, 11.0, 26.0, 1e300}) {

@@ -49,7 +49,7 @@ TEST_F(Params, apply_param_flags) {
       {"neither flag returns the value and stores nothing", 1, 600, 0, 600, 205},
       {"normalized 2^30 gives Max", 1, 1 << 30, PF_Store | PF_Normalized, 1024, 1024},
       {"normalized 2^29 gives the middle", 1, 1 << 29, PF_Store | PF_Normalized, 512, 512},
-      {"normalized rounds halves to even", 1, 3 << 19, PF_Store | PF_Normalized, 2, 2},  // 1.5 -> 2
+      {"normalized rounds halves to even", 1, 3 << 19, PF_Store | PF_Normalized, 2, 2},       // 1.5 -> 2
       {"normalized rounds halves to even down", 1, 5 << 19, PF_Store | PF_Normalized, 2, 2},  // 2.5 -> 2
       {"normalized on the switch", 5, 1 << 30, PF_Store | PF_Normalized, 1, 1},
       {"out of range is stored as given", 2, 5000, PF_Store, 5000, 5000},
@@ -154,9 +154,9 @@ TEST(HintText, strips_codes_with_and_without_arguments) {
     std::u16string In, Out;
   };
   const Case cases[] = {
-      {u"^b^aResonance", u"Resonance"}, {u"Plain", u"Plain"},       {u"^^12^Volume", u"Volume"},
-      {u"^_arg^^x^Name", u"ame"},      {u"^`q^Z", u"Z"},            {u"^", u"^"},
-      {u"^^no end", u"no end"},               {u"^a", u""},                {u"^aRemove DC offset", u"Remove DC offset"},
+      {u"^b^aResonance", u"Resonance"}, {u"Plain", u"Plain"}, {u"^^12^Volume", u"Volume"},
+      {u"^_arg^^x^Name", u"ame"},       {u"^`q^Z", u"Z"},     {u"^", u"^"},
+      {u"^^no end", u"no end"},         {u"^a", u""},         {u"^aRemove DC offset", u"Remove DC offset"},
   };
   for (const auto& c : cases) EXPECT_EQ(StripHintCodes(c.In), c.Out);
   EXPECT_EQ(LongHint(u"short|long"), u"long");

@@ -19,7 +19,9 @@ struct Render : testing::Test {
     Plug.RenderEffect(in.data(), out.data(), static_cast<int32_t>(in.size() / 2));
     return out;
   }
-  static std::vector<float> Constant(int frames, float v) { return std::vector<float>(2 * static_cast<size_t>(frames), v); }
+  static std::vector<float> Constant(int frames, float v) {
+    return std::vector<float>(2 * static_cast<size_t>(frames), v);
+  }
   static std::vector<float> Noise(int frames, unsigned seed = 1) {
     std::vector<float> v(2 * static_cast<size_t>(frames));
     for (auto& s : v) {

@@ -41,8 +41,8 @@ struct State : testing::Test {
 };
 
 TEST_F(State, fresh_instance_saves_the_29_bytes) {
-  const std::vector<uint8_t> expected = {0x02, 0, 0, 0, 0x00, 0x04, 0, 0, 0xCD, 0, 0, 0, 0x00, 0x04, 0, 0,
-                                         0x00, 0, 0, 0, 0x00, 0x02, 0, 0, 0x00, 0, 0, 0, 0x01};
+  const std::vector<uint8_t> expected = {0x02, 0,    0, 0, 0x00, 0x04, 0,    0, 0xCD, 0,    0, 0, 0x00, 0x04, 0,
+                                         0,    0x00, 0, 0, 0,    0x00, 0x02, 0, 0,    0x00, 0, 0, 0,    0x01};
   EXPECT_EQ(Save(Plug), expected);
 }
 

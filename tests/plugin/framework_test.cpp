@@ -153,7 +153,8 @@ TEST(Framework, hint_text_goes_to_the_host_in_utf8_with_its_prefix) {
   test::FakeHost host;
   RecordingPlug plug(host.Object(), 1);
   plug.SendHintText(u"Gr\u00fc\u00dfe", u"^a");
-  EXPECT_EQ(host.Hints(), std::vector<std::string>{"^aGr\xc3\xbc\xc3\x9f" "e"});
+  EXPECT_EQ(host.Hints(), std::vector<std::string>{"^aGr\xc3\xbc\xc3\x9f"
+                                                   "e"});
 }
 
 }  // namespace

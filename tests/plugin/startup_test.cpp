@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "plugin/path_manager.h"
 #include "platform/registry.h"
+#include "plugin/path_manager.h"
 #include "plugin/startup.h"
 #include "plugin/translation.h"
 #include "support/fake_host.h"

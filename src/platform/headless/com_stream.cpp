@@ -50,8 +50,9 @@ int32_t Write(IStreamShape* s, const void* data, uint32_t size, uint32_t* done) 
 }
 int32_t Seek(IStreamShape* s, int64_t move, uint32_t origin, uint64_t* position) {
   MemoryStream* m = Self(s);
-  int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(m->Position)
-                                               : static_cast<int64_t>(m->Bytes.size());
+  int64_t base = origin == 0   ? 0
+                 : origin == 1 ? static_cast<int64_t>(m->Position)
+                               : static_cast<int64_t>(m->Bytes.size());
   if (origin > 2 || base + move < 0) return kInvalidArg;
   m->Position = static_cast<size_t>(base + move);
   if (position) *position = m->Position;

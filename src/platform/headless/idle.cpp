@@ -1,5 +1,5 @@
-#include "platform/application.h"
 #include "platform/idle.h"
+#include "platform/application.h"
 
 namespace zelko::platform {
 

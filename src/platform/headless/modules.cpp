@@ -46,9 +46,7 @@ ModuleHandle FindLoadedModule(const std::u16string& name) {
   return dlopen(Native(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
 }
 
-void* ModuleSymbol(ModuleHandle module, const char* name) {
-  return module ? dlsym(module, name) : nullptr;
-}
+void* ModuleSymbol(ModuleHandle module, const char* name) { return module ? dlsym(module, name) : nullptr; }
 
 void UnloadModule(ModuleHandle module) {
   if (module) dlclose(module);

@@ -68,28 +68,24 @@ bool Write(RegRoot root, const std::u16string& key, const std::u16string& name, 
 
 }  // namespace
 
-std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key,
-                                            const std::u16string& name) {
+std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key, const std::u16string& name) {
   auto v = Read(root, key, name);
   if (!v || !std::holds_alternative<std::u16string>(*v)) return std::nullopt;
   return std::get<std::u16string>(*v);
 }
 
-std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
-                                     const std::u16string& name) {
+std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, const std::u16string& name) {
   auto v = Read(root, key, name);
   if (!v || !std::holds_alternative<uint32_t>(*v)) return std::nullopt;
   return std::get<uint32_t>(*v);
 }
 
-bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name,
-                    const std::u16string& value) {
+bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value) {
   EnsureLoaded();
   return Write(root, key, name, value);
 }
 
-bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name,
-                   uint32_t value) {
+bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name, uint32_t value) {
   EnsureLoaded();
   return Write(root, key, name, value);
 }

@@ -17,8 +17,7 @@ struct Key {
 
 }  // namespace
 
-std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key,
-                                            const std::u16string& name) {
+std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key, const std::u16string& name) {
   Key k;
   if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, size = 0;
@@ -33,13 +32,11 @@ std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& 
   return value;
 }
 
-std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
-                                     const std::u16string& name) {
+std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, const std::u16string& name) {
   Key k;
   if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, value = 0, size = sizeof value;
-  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-          ERROR_SUCCESS ||
+  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
       type != REG_DWORD)
     return std::nullopt;
   return value;
@@ -48,14 +45,12 @@ std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key,
 static bool WriteValue(RegRoot root, const std::u16string& key, const std::u16string& name, DWORD type,
                        const void* data, DWORD size) {
   Key k;
-  if (RegCreateKeyExW(RootKey(root), W(key), 0, nullptr, 0, KEY_WRITE, nullptr, &k.Handle, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(RootKey(root), W(key), 0, nullptr, 0, KEY_WRITE, nullptr, &k.Handle, nullptr) != ERROR_SUCCESS)
     return false;
   return RegSetValueExW(k.Handle, W(name), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
-bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name,
-                    const std::u16string& value) {
+bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value) {
   return WriteValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * 2));
 }
 
