@@ -1,0 +1,52 @@
+// Image files by extension.
+#include <cstring>
+
+#include "graphics/dib.h"
+#include "platform/file_io.h"
+#include "platform/text.h"
+
+namespace zelko::graphics {
+namespace {
+
+std::u16string UpperExtension(const std::u16string& name) {
+  const size_t dot = name.find_last_of(u'.');
+  const size_t sep = name.find_last_of(u"\\/");
+  if (dot == std::u16string::npos || (sep != std::u16string::npos && sep > dot)) return {};
+  std::u16string ext = name.substr(dot);
+  for (char16_t& c : ext)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+  return ext;
+}
+
+}  // namespace
+
+void TDIB::LoadFromFile(const std::u16string& name) {
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(name, bytes))
+    throw std::runtime_error("Cannot open file \"" + Utf16ToUtf8(name) + "\"");
+  const std::u16string ext = UpperExtension(name);
+  const bool pngData = bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0;
+  if (ext == u".PNG" || (ext != u".BMP" && ext != u".TGA" && pngData)) {
+    LoadFromPNG(bytes.data(), bytes.size());
+  } else if (ext == u".TGA") {
+    LoadFromTarga(bytes.data(), bytes.size());
+  } else {
+    TMemoryStream stream(std::move(bytes));
+    LoadFromStream(stream);
+  }
+}
+
+void TDIB::SaveToFile(const std::u16string& name, bool fastSaving) {
+  std::vector<uint8_t> bytes;
+  if (UpperExtension(name) == u".PNG") {
+    bytes = SaveToPNG(fastSaving);
+  } else {
+    TMemoryStream stream;
+    SaveToStream(stream);
+    bytes = stream.Bytes();
+  }
+  if (!platform::WriteWholeFile(name, bytes.data(), bytes.size()))
+    throw std::runtime_error("Cannot create file \"" + Utf16ToUtf8(name) + "\"");
+}
+
+}  // namespace zelko::graphics
