@@ -1,0 +1,31 @@
+#pragma once
+// The gallery's sheets: each draws one group of operations onto a surface sized for a
+// density, so a person can judge edges, seams and scaling at 96, 144 and 192 pixels per inch.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/dib.h"
+
+namespace gallery {
+
+struct Sheet {
+  std::string Name;
+  int Width, Height;  // at 96 pixels per inch
+  // Draws with sizes multiplied by scale (density / 96).
+  std::function<void(zelko::graphics::TDIB& dib, double scale)> Draw;
+};
+
+std::vector<Sheet>& Sheets();
+// Registers a sheet from a file's static initialiser.
+struct RegisterSheet {
+  explicit RegisterSheet(Sheet sheet) { Sheets().push_back(std::move(sheet)); }
+};
+
+// Writes every sheet at every density as OUT_DIR/<sheet>_<ppi>.png, plus contact.png.
+int RenderAll(const std::string& outDir, const std::vector<int>& densities);
+
+// Fills the whole surface with one opaque colour (0xAARRGGBB).
+void Clear(zelko::graphics::TDIB& dib, uint32_t pixel);
+
+}  // namespace gallery
