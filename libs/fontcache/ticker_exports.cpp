@@ -1,0 +1,20 @@
+// The process-wide animation ticker and thread bank that every module of the family shares
+// through this library.
+#include "anim_ticker.h"
+#include "platform/abi.h"
+
+namespace {
+
+// The ticker's timer and window go when the library is unloaded.
+struct TickerOwner {
+  ~TickerOwner() { zelko::anim::ReleaseSharedAnimTicker(); }
+} gTickerOwner;
+
+}  // namespace
+
+extern "C" ZELKO_EXPORT zelko::anim::TAnimTickerObject* ZELKO_STDCALL AcquireSharedAnimTimer() {
+  return zelko::anim::AcquireSharedAnimTicker();
+}
+
+// No worker threads are shared by this library's users: there is no bank to hand out.
+extern "C" ZELKO_EXPORT void* ZELKO_STDCALL AcquireSharedThreadBank() { return nullptr; }
