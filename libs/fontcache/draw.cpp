@@ -1,6 +1,9 @@
 #include "draw.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace fontcache {
 namespace {
@@ -11,12 +14,19 @@ inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t a) {
   return (t + (t >> 8)) >> 8;
 }
 
+// The colour and the opacity of one drawing call.
 struct Source {
   std::uint32_t R, G, B;
-  int Opacity;
-  // Premultiplied "source over" of the colour with coverage c (0..255) onto one pixel.
-  void Blend(std::uint8_t* p, std::uint32_t c) const {
-    const std::uint32_t a = std::min<std::uint32_t>(255, (c * static_cast<std::uint32_t>(Opacity) + 128) >> 8);
+  // Alpha for each coverage value: min(255, (coverage × opacity + 128) >> 8).
+  std::uint8_t AlphaOf[256];
+
+  Source(std::uint32_t color, int opacity) : R(color & 0xFF), G((color >> 8) & 0xFF), B((color >> 16) & 0xFF) {
+    for (std::uint32_t c = 0; c < 256; ++c)
+      AlphaOf[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * static_cast<std::uint32_t>(opacity) + 128) >> 8));
+  }
+
+  // Premultiplied "source over" of the colour with alpha a onto one pixel.
+  void Blend(std::uint8_t* p, std::uint32_t a) const {
     if (!a) return;
     const std::uint32_t keep = 255 - a;
     p[0] = static_cast<std::uint8_t>(Mul255(B, a) + Mul255(p[0], keep));
@@ -26,14 +36,48 @@ struct Source {
   }
 };
 
+// The same blend for two pixels at once, each byte in a 16-bit lane: the arithmetic of
+// Mul255 per lane, so the result is bit for bit that of Blend (255 × a / 255 is a exactly).
+inline void Blend2(std::uint8_t* p, __m128i source, std::uint32_t a0, std::uint32_t a1) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i a = _mm_setr_epi16(short(a0), short(a0), short(a0), short(a0), short(a1), short(a1), short(a1),
+                                   short(a1));
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)), zero);
+  __m128i t1 = _mm_add_epi16(_mm_mullo_epi16(source, a), half);
+  __m128i t2 = _mm_add_epi16(_mm_mullo_epi16(d, keep), half);
+  t1 = _mm_srli_epi16(_mm_add_epi16(t1, _mm_srli_epi16(t1, 8)), 8);
+  t2 = _mm_srli_epi16(_mm_add_epi16(t2, _mm_srli_epi16(t2, 8)), 8);
+  _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_packus_epi16(_mm_add_epi16(t1, t2), zero));
+}
+
 // Coverage rows of a box placed at (x, y); null coverage means solid.
 void Composite(const PixelArea& area, const Source& src, int x, int y, int w, int h, const std::uint8_t* coverage) {
   const int x0 = std::max(x, area.Clip.Left), x1 = std::min(x + w, area.Clip.Right);
   const int y0 = std::max(y, area.Clip.Top), y1 = std::min(y + h, area.Clip.Bottom);
+  const __m128i source = _mm_setr_epi16(short(src.B), short(src.G), short(src.R), 255, short(src.B), short(src.G),
+                                        short(src.R), 255);
   for (int py = y0; py < y1; ++py) {
     std::uint8_t* row = area.Pixels + area.Stride * py;
-    const std::uint8_t* cov = coverage ? coverage + static_cast<std::size_t>(py - y) * w : nullptr;
-    for (int px = x0; px < x1; ++px) src.Blend(row + 4 * px, cov ? cov[px - x] : 255);
+    const std::uint8_t* cov = coverage ? coverage + static_cast<std::size_t>(py - y) * w - x : nullptr;
+    int px = x0;
+    if (cov) {
+      // Glyph boxes are mostly empty around the strokes: skip four blank pixels at a time.
+      for (; px + 3 < x1; px += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, cov + px, 4);
+        if (!four) continue;
+        const std::uint32_t a0 = src.AlphaOf[cov[px]], a1 = src.AlphaOf[cov[px + 1]];
+        const std::uint32_t a2 = src.AlphaOf[cov[px + 2]], a3 = src.AlphaOf[cov[px + 3]];
+        if (a0 | a1) Blend2(row + 4 * px, source, a0, a1);
+        if (a2 | a3) Blend2(row + 4 * px + 8, source, a2, a3);
+      }
+    }
+    for (; px + 1 < x1; px += 2) {
+      const std::uint32_t a0 = src.AlphaOf[cov ? cov[px] : 255], a1 = src.AlphaOf[cov ? cov[px + 1] : 255];
+      if (a0 | a1) Blend2(row + 4 * px, source, a0, a1);
+    }
+    if (px < x1) src.Blend(row + 4 * px, src.AlphaOf[cov ? cov[px] : 255]);
   }
 }
 
@@ -41,7 +85,7 @@ void Composite(const PixelArea& area, const Source& src, int x, int y, int w, in
 
 void DrawLayout(const TextLayout& layout, const PixelArea& area, std::uint32_t color, int opacity) {
   if (opacity < 1 || area.Clip.Empty() || !area.Pixels) return;
-  const Source src{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, std::min(opacity, 1024)};
+  const Source src(color, std::min(opacity, 1024));
   for (const PlacedGlyph& g : layout.Glyphs) {
     const GlyphBitmap& b = *g.Bitmap;
     Composite(area, src, g.X + b.Left, g.Y + b.Top, b.Width, b.Height, b.Coverage.data());

@@ -127,12 +127,15 @@ bool Face::Init() {
     if (g && GlyphInBounds(g) && stbtt_GetGlyphBox(&info_, g, &x0, &y0, &x1, &y1) && y1 > 0) return y1;
     return otherwise;
   };
+  for (char32_t c = 0; c < 256; ++c) latin_[c] = static_cast<std::uint16_t>(GlyphIndex(c));
+  latinReady_ = true;
   capHeight_ = top(U'H', ascent_ * 7 / 10);
   xHeight_ = top(U'x', ascent_ / 2);
   return true;
 }
 
 int Face::GlyphIndex(char32_t code) const {
+  if (latinReady_ && code < 256) return latin_[code];
   const int g = static_cast<int>(MapCode(code));
   return g > 0 && g < info_.numGlyphs ? g : 0;
 }

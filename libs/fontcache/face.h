@@ -4,6 +4,7 @@
 #include <stb_truetype.h>
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class Face {
   stbtt_fontinfo info_{};
   std::uint64_t glyfEnd_ = 0, mapLength_ = 0;
   int ascent_ = 0, descent_ = 0, lineGap_ = 0, capHeight_ = 0, xHeight_ = 0;
+  // Glyph indexes of the first 256 code points, looked up once: captions are mostly these.
+  std::array<std::uint16_t, 256> latin_{};
+  bool latinReady_ = false;
 };
 
 }  // namespace fontcache
