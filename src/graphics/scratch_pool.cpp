@@ -13,7 +13,8 @@ struct TScratch {
 };
 
 std::vector<TScratch>& Pool() {
-  static std::vector<TScratch> pool;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static std::vector<TScratch>& pool = *new std::vector<TScratch>;
   return pool;
 }
 

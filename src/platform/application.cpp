@@ -8,7 +8,8 @@ namespace zelko::platform {
 bool FormsIdleHintTracking = true;
 
 TApplication& Application() {
-  static TApplication app;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static TApplication& app = *new TApplication;
   return app;
 }
 

@@ -33,7 +33,8 @@ TTranslationDomain& TTranslationService::Domain(const std::u16string& name) {
 }
 
 TTranslationService& Translation() {
-  static TTranslationService service;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static TTranslationService& service = *new TTranslationService;
   return service;
 }
 

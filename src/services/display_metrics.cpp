@@ -80,7 +80,8 @@ struct TMetricsStore {
 };
 
 TMetricsStore& Store() {
-  static TMetricsStore store;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static TMetricsStore& store = *new TMetricsStore;
   return store;
 }
 

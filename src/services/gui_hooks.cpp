@@ -3,7 +3,8 @@
 namespace zelko {
 
 TGuiHooks& GuiHooks() {
-  static TGuiHooks hooks;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static TGuiHooks& hooks = *new TGuiHooks;
   return hooks;
 }
 

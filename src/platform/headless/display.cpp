@@ -18,7 +18,8 @@ struct Screen {
 };
 
 Screen& TheScreen() {
-  static Screen screen;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static Screen& screen = *new Screen;
   return screen;
 }
 

@@ -24,7 +24,8 @@ std::string Native(const std::u16string& path) {
 }
 
 std::mutex& DebugLock() {
-  static std::mutex m;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static std::mutex& m = *new std::mutex;
   return m;
 }
 std::vector<std::u16string>& DebugStore() {

@@ -15,6 +15,12 @@ namespace {
 
 using Value = std::variant<std::u16string, uint32_t>;
 
+// The value name is kept as written, for enumeration.
+struct Entry {
+  std::u16string Name;
+  Value Data;
+};
+
 std::u16string Lower(std::u16string s) {
   for (auto& c : s)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
@@ -24,16 +30,20 @@ std::u16string Lower(std::u16string s) {
 struct Store {
   std::mutex Lock;
   // Keys and value names compare without case, as the real registry does.
-  std::map<std::u16string, Value> Values;
+  std::map<std::u16string, Entry> Values;
   bool Loaded = false;
 
   static std::u16string Path(RegRoot root, const std::u16string& key, const std::u16string& name) {
-    return Lower((root == RegRoot::CurrentUser ? u"HKCU\\" : u"HKLM\\") + key + u"\\\\" + name);
+    return KeyPrefix(root, key) + Lower(name);
+  }
+  static std::u16string KeyPrefix(RegRoot root, const std::u16string& key) {
+    return Lower((root == RegRoot::CurrentUser ? u"HKCU\\" : u"HKLM\\") + key + u"\\\\");
   }
 };
 
 Store& TheStore() {
-  static Store store;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static Store& store = *new Store;
   return store;
 }
 
@@ -56,13 +66,13 @@ std::optional<Value> Read(RegRoot root, const std::u16string& key, const std::u1
   std::lock_guard<std::mutex> g(s.Lock);
   auto it = s.Values.find(Store::Path(root, key, name));
   if (it == s.Values.end()) return std::nullopt;
-  return it->second;
+  return it->second.Data;
 }
 
 bool Write(RegRoot root, const std::u16string& key, const std::u16string& name, Value v) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.Lock);
-  s.Values[Store::Path(root, key, name)] = std::move(v);
+  s.Values[Store::Path(root, key, name)] = Entry{name, std::move(v)};
   return true;
 }
 
@@ -78,6 +88,18 @@ std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, co
   auto v = Read(root, key, name);
   if (!v || !std::holds_alternative<uint32_t>(*v)) return std::nullopt;
   return std::get<uint32_t>(*v);
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRoot root, const std::u16string& key) {
+  EnsureLoaded();
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.Lock);
+  // A sub-key's path continues with a single separator, so the prefix ends this key's values.
+  const std::u16string prefix = Store::KeyPrefix(root, key);
+  std::vector<std::pair<std::u16string, std::u16string>> values;
+  for (auto it = s.Values.lower_bound(prefix); it != s.Values.end() && it->first.starts_with(prefix); ++it)
+    if (const auto* text = std::get_if<std::u16string>(&it->second.Data)) values.emplace_back(it->second.Name, *text);
+  return values;
 }
 
 bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value) {

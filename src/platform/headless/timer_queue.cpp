@@ -51,7 +51,8 @@ struct State {
 };
 
 State& S() {
-  static State s;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static State& s = *new State;
   return s;
 }
 

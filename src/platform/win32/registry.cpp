@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/registry.h"
 
 namespace zelko::platform {
@@ -40,6 +42,30 @@ std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, co
       type != REG_DWORD)
     return std::nullopt;
   return value;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRoot root, const std::u16string& key) {
+  std::vector<std::pair<std::u16string, std::u16string>> values;
+  Key k;
+  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return values;
+  DWORD count = 0, maxName = 0, maxData = 0;
+  if (RegQueryInfoKeyW(k.Handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData,
+                       nullptr, nullptr) != ERROR_SUCCESS)
+    return values;
+  std::u16string name(maxName + 1, u'\0');
+  std::vector<BYTE> data(maxData + 2);
+  for (DWORD i = 0; i < count; ++i) {
+    DWORD nameSize = static_cast<DWORD>(name.size()), dataSize = static_cast<DWORD>(data.size()), type = 0;
+    if (RegEnumValueW(k.Handle, i, reinterpret_cast<wchar_t*>(name.data()), &nameSize, nullptr, &type, data.data(),
+                      &dataSize) != ERROR_SUCCESS)
+      continue;  // changed while we read: skip it rather than read past our buffers
+    if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
+    std::u16string text(dataSize / 2, u'\0');
+    std::copy(data.data(), data.data() + text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+    values.emplace_back(name.substr(0, nameSize), std::move(text));
+  }
+  return values;
 }
 
 static bool WriteValue(RegRoot root, const std::u16string& key, const std::u16string& name, DWORD type,

@@ -35,9 +35,10 @@ void RecomputeSmoothing(AnimState& a) {
 }
 
 AnimState& A() {
-  static AnimState state = [] {
-    AnimState s;
-    RecomputeSmoothing(s);
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static AnimState& state = *[] {
+    auto* s = new AnimState;
+    RecomputeSmoothing(*s);
     return s;
   }();
   return state;

@@ -18,7 +18,8 @@ struct TimerWindowState {
 };
 
 TimerWindowState& TW() {
-  static TimerWindowState state;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static TimerWindowState& state = *new TimerWindowState;
   return state;
 }
 
@@ -65,7 +66,8 @@ struct HelperState {
 };
 
 HelperState& Helper() {
-  static HelperState state;
+  // Never destroyed: the module's end still uses it after the statics of other files are gone.
+  static HelperState& state = *new HelperState;
   return state;
 }
 
