@@ -7,8 +7,8 @@
 // Every routine checks its pointers first (ippStsNullPtrErr), then the length (len < 1 gives
 // ippStsSizeErr); on an error nothing is written. Non-"_I" forms may be given pSrc == pDst.
 //
-// Still to come in this library: the image routines (ippi...) and the vector renderer
-// factory exported as "A". Their declarations go below the row routines.
+// The vector renderer factory exported as "A" has its own contract in renderer_abi.h. Still to
+// come in this library: the image routines (ippi...), declared below the row routines.
 #include <cstdint>
 
 #include "platform/abi.h"

@@ -180,9 +180,9 @@ TEST_F(SignalLibraryLoad, shared_dlls_folder_is_loaded_and_its_routines_work) {
   uint32_t bits[3] = {1, 2, 4};
   EXPECT_EQ(dsp::Ipp().ippsOrC_32u_I(8, bits, 3), ippStsNoErr);
   EXPECT_EQ(bits[2], 12u);
+  EXPECT_NE(dsp::Ipp().A, nullptr) << "the renderer factory";
 #ifndef _WIN32
-  // The renderer factory is not part of this library yet.
-  EXPECT_EQ(platform::headless::DebugLines(), std::vector<std::u16string>{u"IPP function not found: A"});
+  EXPECT_TRUE(platform::headless::DebugLines().empty());
 #endif
 }
 

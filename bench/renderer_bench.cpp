@@ -1,0 +1,220 @@
+// The vector renderer of the signal-processing library against cairo's image backend, the
+// same shapes into the same 512 x 512 ARGB32 buffer size in one run. Compare the pairs
+// BM_Renderer/<shape>/<size> and BM_Cairo/<shape>/<size>.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dsp_ippv2/renderer_abi.h"
+
+extern "C" void* ZELKO_STDCALL A();
+
+namespace zelko {
+namespace {
+
+using namespace vector_renderer;
+
+constexpr int kSize = 512;
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kColor = 0xFF3366CCu;
+
+enum Shape { Disc, Ring, ThickLine, RoundRect, Pie, Cubic, LinearFill };
+
+struct TRenderer {
+  TRendererObject* R = static_cast<TRendererObject*>(A());
+  std::vector<uint32_t> Pixels = std::vector<uint32_t>(kSize * kSize, 0xFF202020u);
+  TRenderer() {
+    RendererCall<RP_Attach>(R, Pixels.data(), kSize, kSize, kSize * 4);
+    RendererCall<RP_SetFillColor>(R, kColor);
+    RendererCall<RP_SetLineColor>(R, kColor);
+    uint32_t* table = RendererCall<RP_GradientTable>(R, 1);
+    for (uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | (i << 16) | ((255 - i) << 8) | 0x40;
+  }
+  ~TRenderer() { RendererCall<RP_Release>(R); }
+};
+
+struct TCairo {
+  std::vector<uint32_t> Pixels = std::vector<uint32_t>(kSize * kSize, 0xFF202020u);
+  cairo_surface_t* Surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, kSize, kSize, kSize * 4);
+  cairo_t* Cr = cairo_create(Surface);
+  cairo_pattern_t* Gradient = cairo_pattern_create_linear(56, 0, 456, 0);
+  TCairo() {
+    cairo_set_source_rgb(Cr, 0x33 / 255.0, 0x66 / 255.0, 0xCC / 255.0);
+    cairo_pattern_add_color_stop_rgb(Gradient, 0, 0, 1, 0x40 / 255.0);
+    cairo_pattern_add_color_stop_rgb(Gradient, 1, 1, 0, 0x40 / 255.0);
+  }
+  ~TCairo() {
+    cairo_pattern_destroy(Gradient);
+    cairo_destroy(Cr);
+    cairo_surface_destroy(Surface);
+  }
+};
+
+// Sizes per shape: the radius of discs and rings, the width of lines, the corner radius of
+// rounded rectangles, the radius of pies and the half size of cubic and gradient shapes.
+void DrawRenderer(TRenderer& t, Shape shape, double s) {
+  TRendererObject* r = t.R;
+  const double c = kSize / 2.0;
+  RendererCall<RP_ResetPath>(r);
+  switch (shape) {
+    case Disc:
+      RendererCall<RP_AddEllipse>(r, c, c, s, s, 0);
+      RendererCall<RP_DrawPath>(r, 0);
+      break;
+    case Ring:
+      RendererCall<RP_AddEllipse>(r, c, c, s, s, 0);
+      RendererCall<RP_AddEllipse>(r, c, c, s * 0.7, s * 0.7, 1);
+      RendererCall<RP_DrawPath>(r, 0);
+      break;
+    case ThickLine:
+      RendererCall<RP_SetLineWidth>(r, s);
+      RendererCall<RP_MoveTo>(r, 20.0, 30.0);
+      RendererCall<RP_LineTo>(r, 490.0, 470.0);
+      RendererCall<RP_DrawPath>(r, 1);
+      break;
+    case RoundRect:
+      RendererCall<RP_AddRoundRect>(r, 40.0, 60.0, 470.0, 420.0, s);
+      RendererCall<RP_DrawPath>(r, 0);
+      break;
+    case Pie: {
+      const double a0 = 0.4, a1 = 4.9;
+      RendererCall<RP_MoveTo>(r, c, c);
+      RendererCall<RP_LineTo>(r, c + s * std::cos(a0), c + s * std::sin(a0));
+      RendererCall<RP_ArcTo>(r, s, s, 0.0, 1, 1, c + s * std::cos(a1), c + s * std::sin(a1));
+      RendererCall<RP_ClosePath>(r);
+      RendererCall<RP_DrawPath>(r, 0);
+      break;
+    }
+    case Cubic:
+      RendererCall<RP_MoveTo>(r, c - s, c);
+      RendererCall<RP_CurveTo4>(r, c - s, c - s * 1.3, c + s * 0.2, c - s, c + s, c - s * 0.1);
+      RendererCall<RP_CurveTo4>(r, c + s * 1.2, c + s * 0.8, c - s * 0.3, c + s * 0.4, c - s, c);
+      RendererCall<RP_ClosePath>(r);
+      RendererCall<RP_DrawPath>(r, 0);
+      break;
+    case LinearFill:
+      RendererCall<RP_GradientTable>(r, 1);
+      RendererCall<RP_LinearGradient>(r, 56.0, 0.0, 456.0, 0.0, 1);
+      RendererCall<RP_AddEllipse>(r, c, c, s, s, 0);
+      RendererCall<RP_DrawPath>(r, 0);
+      RendererCall<RP_SetFillColor>(r, kColor);
+      break;
+  }
+}
+
+void DrawCairo(TCairo& t, Shape shape, double s) {
+  cairo_t* cr = t.Cr;
+  const double c = kSize / 2.0;
+  cairo_new_path(cr);
+  switch (shape) {
+    case Disc:
+      cairo_arc(cr, c, c, s, 0, 2 * kPi);
+      cairo_fill(cr);
+      break;
+    case Ring:
+      cairo_arc(cr, c, c, s, 0, 2 * kPi);
+      cairo_close_path(cr);
+      cairo_new_sub_path(cr);
+      cairo_arc_negative(cr, c, c, s * 0.7, 0, -2 * kPi);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      break;
+    case ThickLine:
+      cairo_set_line_width(cr, s);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_move_to(cr, 20, 30);
+      cairo_line_to(cr, 490, 470);
+      cairo_stroke(cr);
+      break;
+    case RoundRect: {
+      const double l = 40, tp = 60, rt = 470, b = 420;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, rt - s, tp + s, s, -kPi / 2, 0);
+      cairo_arc(cr, rt - s, b - s, s, 0, kPi / 2);
+      cairo_arc(cr, l + s, b - s, s, kPi / 2, kPi);
+      cairo_arc(cr, l + s, tp + s, s, kPi, 3 * kPi / 2);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      break;
+    }
+    case Pie:
+      cairo_move_to(cr, c, c);
+      cairo_arc(cr, c, c, s, 0.4, 4.9);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      break;
+    case Cubic:
+      cairo_move_to(cr, c - s, c);
+      cairo_curve_to(cr, c - s, c - s * 1.3, c + s * 0.2, c - s, c + s, c - s * 0.1);
+      cairo_curve_to(cr, c + s * 1.2, c + s * 0.8, c - s * 0.3, c + s * 0.4, c - s, c);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      break;
+    case LinearFill:
+      cairo_set_source(cr, t.Gradient);
+      cairo_arc(cr, c, c, s, 0, 2 * kPi);
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 0x33 / 255.0, 0x66 / 255.0, 0xCC / 255.0);
+      break;
+  }
+}
+
+void BM_Renderer(benchmark::State& state) {
+  TRenderer t;
+  const auto shape = static_cast<Shape>(state.range(0));
+  const double size = static_cast<double>(state.range(1));
+  for (auto _ : state) {
+    DrawRenderer(t, shape, size);
+    benchmark::DoNotOptimize(t.Pixels.data());
+  }
+}
+
+void BM_Cairo(benchmark::State& state) {
+  TCairo t;
+  const auto shape = static_cast<Shape>(state.range(0));
+  const double size = static_cast<double>(state.range(1));
+  for (auto _ : state) {
+    DrawCairo(t, shape, size);
+    cairo_surface_flush(t.Surface);
+    benchmark::DoNotOptimize(t.Pixels.data());
+  }
+}
+
+// Each shape and size once for the renderer and at once for cairo, so that both meet the
+// same machine load.
+void RegisterPairs() {
+  const struct {
+    Shape Kind;
+    const char* Name;
+    std::vector<int> Sizes;
+  } shapes[] = {{Disc, "disc", {4, 16, 64, 128}},
+                {Ring, "ring", {4, 16, 64, 128}},
+                {ThickLine, "line", {2, 8, 24}},
+                {RoundRect, "roundrect", {4, 24}},
+                {Pie, "pie", {200}},
+                {Cubic, "cubic", {180}},
+                {LinearFill, "lineargradient", {200}}};
+  for (const auto& shape : shapes)
+    for (int size : shape.Sizes) {
+      const std::string name = std::string(shape.Name) + "/" + std::to_string(size);
+      benchmark::RegisterBenchmark(("renderer/" + name).c_str(), BM_Renderer)->Args({shape.Kind, size});
+      benchmark::RegisterBenchmark(("cairo/" + name).c_str(), BM_Cairo)->Args({shape.Kind, size});
+    }
+}
+
+}  // namespace
+}  // namespace zelko
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  zelko::RegisterPairs();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

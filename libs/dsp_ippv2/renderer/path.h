@@ -1,0 +1,63 @@
+#pragma once
+// The renderer's path: built from user coordinates, transformed when each point is added and
+// flattened at once into polylines in device pixels.
+#include <cstdint>
+#include <vector>
+
+#include "dsp_ippv2/renderer/geometry.h"
+
+namespace zelko::vector_renderer {
+
+struct TSubpath {
+  uint32_t Begin = 0, End = 0;  // range in TFlatPath::Points
+  bool Closed = false;
+};
+
+struct TFlatPath {
+  std::vector<TPoint> Points;
+  std::vector<TSubpath> Subpaths;
+};
+
+class TPath {
+ public:
+  void Reset();
+  void MoveTo(TPoint p);
+  void LineTo(TPoint p);
+  void QuadTo(TPoint c, TPoint p);
+  void CubicTo(TPoint c1, TPoint c2, TPoint p);
+  // Elliptical arc from the current point to p with SVG's endpoint rules: radii too small
+  // for the chord are scaled up, zero radii give a line, an arc to the current point nothing.
+  void ArcTo(double rx, double ry, double axisAngle, bool largeArc, bool sweep, TPoint p);
+  // A closed ellipse; reverse runs it the other way round.
+  void AddEllipse(TPoint centre, double rx, double ry, bool reverse);
+  void AddRoundRect(double left, double top, double right, double bottom, double radius);
+  void Close();
+
+  // Device pixels of deviation allowed between a curve and its polyline (clamped sensibly).
+  void SetTolerance(double pixels);
+  TAffine Transform;
+  const TFlatPath& Flat() const { return Data; }
+
+ private:
+  void BeginIfNeeded();
+  void AddDevice(TPoint device);
+  struct TArc {
+    TPoint Centre;
+    double Rx, Ry, Sin, Cos, Grow;
+    int Segments;
+  };
+  TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
+  TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
+  // Adds the arc's points after the current one, the last exactly at start + sweep.
+  void AddUserArc(TPoint centre, double rx, double ry, double axisAngle, double start, double sweep);
+  // Current point in user coordinates under the current transformation.
+  bool CurrentUser(TPoint& out) const;
+
+  TFlatPath Data;
+  double Tolerance = 0.2;
+  bool HasCurrent = false;
+  bool Open = false;      // the last subpath still takes points
+  TPoint Current, Start;  // device coordinates
+};
+
+}  // namespace zelko::vector_renderer

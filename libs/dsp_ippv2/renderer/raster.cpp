@@ -1,0 +1,405 @@
+#include "dsp_ippv2/renderer/raster.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zelko::vector_renderer {
+namespace {
+
+// Beyond this a coordinate is treated as broken input: its subpath is not drawn.
+constexpr double kMaxCoordinate = 1e9;
+
+bool Usable(const TFlatPath& path, const TSubpath& s) {
+  if (s.End - s.Begin < 2) return false;
+  for (uint32_t i = s.Begin; i < s.End; ++i) {
+    const TPoint& p = path.Points[i];
+    if (!(std::fabs(p.X) <= kMaxCoordinate) || !(std::fabs(p.Y) <= kMaxCoordinate)) return false;
+  }
+  return true;
+}
+
+// The bounding box of the usable subpaths grown by margin, in whole pixels, inside clip.
+TIntBox Bounds(const TFlatPath& path, double margin, const TIntBox& clip) {
+  double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+  for (const TSubpath& s : path.Subpaths) {
+    if (!Usable(path, s)) continue;
+    for (uint32_t i = s.Begin; i < s.End; ++i) {
+      minX = std::min(minX, path.Points[i].X);
+      maxX = std::max(maxX, path.Points[i].X);
+      minY = std::min(minY, path.Points[i].Y);
+      maxY = std::max(maxY, path.Points[i].Y);
+    }
+  }
+  if (minX > maxX) return {};
+  auto clampTo = [](double v, int32_t lo, int32_t hi) {
+    return static_cast<int32_t>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+  };
+  TIntBox box;
+  box.Left = clampTo(std::floor(minX - margin), clip.Left, clip.Right);
+  box.Right = clampTo(std::ceil(maxX + margin), clip.Left, clip.Right);
+  box.Top = clampTo(std::floor(minY - margin), clip.Top, clip.Bottom);
+  box.Bottom = clampTo(std::ceil(maxY + margin), clip.Top, clip.Bottom);
+  // Edges left of the clip still count for the winding, so the box starts at the clip then.
+  if (minX < clip.Left) box.Left = clip.Left;
+  return box;
+}
+
+// The first block from `from` on whose bit is `set`, or limit.
+int32_t NextBlock(const uint64_t* bits, int32_t from, int32_t limit, bool set) {
+  int32_t w = from >> 6;
+  uint64_t word = (set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from & 63));
+  const int32_t words = (limit + 63) >> 6;
+  while (word == 0) {
+    if (++w >= words) return limit;
+    word = set ? bits[w] : ~bits[w];
+  }
+  return std::min(limit, (w << 6) + __builtin_ctzll(word));
+}
+
+}  // namespace
+
+void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
+  if (clip.Empty()) return;
+  const TIntBox box = Bounds(path, 0, clip);
+  if (box.Empty()) return;
+  Width = box.Right - box.Left;
+  Height = box.Bottom - box.Top;
+  // Two guard cells: a crossing at the right edge deposits up to index Width + 1.
+  Blocks = (Width + 2 + kBlock - 1) >> kBlockShift;
+  Stride = Blocks << kBlockShift;
+  const size_t cells = static_cast<size_t>(Stride) * static_cast<size_t>(Height);
+  if (Cells.size() < cells) Cells.resize(cells, 0.0f);
+  WordsPerRow = (Blocks + 63) >> 6;
+  const size_t flags = static_cast<size_t>(WordsPerRow) * static_cast<size_t>(Height);
+  if (Touched.size() < flags) Touched.resize(flags, 0);
+  if (Line.size() < static_cast<size_t>(Stride)) Line.resize(static_cast<size_t>(Stride));
+
+  for (const TSubpath& s : path.Subpaths) {
+    if (!Usable(path, s)) continue;
+    // Every subpath of a fill is closed.
+    for (uint32_t i = s.Begin; i < s.End; ++i) {
+      const TPoint& a = path.Points[i];
+      const TPoint& b = path.Points[i + 1 < s.End ? i + 1 : s.Begin];
+      AddEdge(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
+    }
+  }
+
+  // Running sums per row; blocks that received nothing share one coverage and go out as a
+  // run, and the cells are cleared for the next draw as they are read. Cells of a touched block
+  // that repeat the coverage of the run before or after it join that run.
+  for (int32_t y = 0; y < Height; ++y) {
+    float* row = &Cells[static_cast<size_t>(y) * Stride];
+    uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
+    float sum = 0;
+    int32_t runX = 0, runLen = 0;
+    float runCoverage = 0;
+    auto flush = [&] {
+      if (runLen > 0 && runCoverage > 0) sink.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
+      runLen = 0;
+    };
+    int32_t b = 0;
+    while (b < Blocks) {
+      const bool isTouched = (touched[b >> 6] >> (b & 63)) & 1;
+      const int32_t e = NextBlock(touched, b, Blocks, !isTouched);
+      const int32_t x0 = b << kBlockShift;
+      if (!isTouched) {
+        const int32_t x1 = std::min(e << kBlockShift, Width);
+        const float coverage = std::min(1.0f, std::fabs(sum));
+        if (x1 > x0) {
+          if (runLen > 0 && runX + runLen == x0 && runCoverage == coverage) {
+            runLen += x1 - x0;
+          } else {
+            flush();
+            runX = x0, runLen = x1 - x0, runCoverage = coverage;
+          }
+        }
+      } else {
+        const int32_t x1 = e << kBlockShift;
+        float* line = Line.data() - x0;
+        // Prefix sums four cells at a time, in a fixed order of additions, so that only the
+        // carry waits for the previous group. The vector and the scalar forms agree.
+        int32_t x = x0;
+#if defined(__SSE2__)
+        const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+        __m128 carry = _mm_set1_ps(sum);
+        for (; x < x1; x += 4) {
+          const __m128 c = _mm_loadu_ps(row + x);
+          const __m128 v1 = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
+          const __m128 v2 = _mm_add_ps(v1, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v1), 8)));
+          _mm_storeu_ps(line + x, _mm_min_ps(_mm_andnot_ps(sign, _mm_add_ps(carry, v2)), one));
+          _mm_storeu_ps(row + x, _mm_setzero_ps());
+          carry = _mm_add_ps(carry, _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
+        sum = _mm_cvtss_f32(carry);
+#endif
+        for (; x < x1; x += 4) {
+          const float c0 = row[x], c1 = row[x + 1], c2 = row[x + 2], c3 = row[x + 3];
+          const float s01 = c0 + c1, s23 = c2 + c3;
+          const float p[4] = {c0, s01, (c1 + c2) + c0, s23 + s01};
+          for (int i = 0; i < 4; ++i) {
+            const float v = std::fabs(sum + p[i]);
+            line[x + i] = v < 1.0f ? v : 1.0f;
+            row[x + i] = 0;
+          }
+          sum += p[3];
+        }
+        const int32_t n = std::min(x1, Width) - x0;
+        if (n <= 0) continue;
+        const float* cov = Line.data();
+        int32_t lead = 0, trail = 0;
+        if (runLen > 0 && runX + runLen == x0)
+          while (lead < n && cov[lead] == runCoverage) ++lead;
+        runLen += lead;
+        flush();
+        const float next = std::min(1.0f, std::fabs(sum));
+        while (trail < n - lead && cov[n - 1 - trail] == next) ++trail;
+        if (n - lead - trail > 0) sink.Cells(box.Top + y, box.Left + x0 + lead, n - lead - trail, cov + lead);
+        runX = x0 + n - trail, runLen = trail, runCoverage = next;
+      }
+      b = e;
+    }
+    flush();
+    std::fill(touched, touched + WordsPerRow, uint64_t{0});
+  }
+}
+
+// Keeps the part of the edge within the rows of the box.
+void TRasterizer::AddEdge(double x0, double y0, double x1, double y1) {
+  const double h = Height;
+  if (y0 == y1 || (y0 <= 0 && y1 <= 0) || (y0 >= h && y1 >= h)) return;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double tTop = -y0 / dy, tBottom = (h - y0) / dy;
+  const double ta = std::max(0.0, std::min(tTop, tBottom)), tb = std::min(1.0, std::max(tTop, tBottom));
+  if (!(ta < tb)) return;
+  const double xa = ta > 0 ? x0 + dx * ta : x0, ya = ta > 0 ? y0 + dy * ta : y0;
+  const double xb = tb < 1 ? x0 + dx * tb : x1, yb = tb < 1 ? y0 + dy * tb : y1;
+  AddClippedEdge(xa, std::clamp(ya, 0.0, h), xb, std::clamp(yb, 0.0, h));
+}
+
+// Splits the edge where it crosses the box's left and right sides: the part on the left
+// becomes a vertical edge on the left side (its winding still reaches every cell), the part on
+// the right is dropped (it reaches no cell of the box).
+void TRasterizer::AddClippedEdge(double x0, double y0, double x1, double y1) {
+  const double w = Width, dx = x1 - x0, dy = y1 - y0;
+  double t[4] = {0, 0, 0, 1};
+  int n = 1;
+  if (dx != 0) {
+    for (double side : {0.0, w}) {
+      const double ts = (side - x0) / dx;
+      if (ts > 0 && ts < 1) t[n++] = ts;
+    }
+  }
+  if (n == 3 && t[2] < t[1]) std::swap(t[1], t[2]);
+  t[n++] = 1;
+  auto at = [&](double s, double& x, double& y) {
+    x = s <= 0 ? x0 : s >= 1 ? x1 : x0 + dx * s;
+    y = s <= 0 ? y0 : s >= 1 ? y1 : y0 + dy * s;
+  };
+  for (int i = 0; i + 1 < n; ++i) {
+    double xa, ya, xb, yb;
+    at(t[i], xa, ya);
+    at(t[i + 1], xb, yb);
+    const double mid = (xa + xb) / 2;
+    if (mid >= w) continue;
+    if (mid <= 0)
+      Deposit(0, ya, 0, yb);
+    else
+      Deposit(std::clamp(xa, 0.0, w), ya, std::clamp(xb, 0.0, w), yb);
+  }
+}
+
+// Exact signed area per cell of one edge inside the box: each row's share of the edge goes
+// to the cells it crosses so that a running sum along the row gives the covered area.
+void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
+  if (y0 == y1) return;
+  double dir = 1;
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+    dir = -1;
+  }
+  const double w = Width;
+  const int32_t yStart = static_cast<int32_t>(y0);
+  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(y1)));
+  if (x0 == x1) {
+    // Vertical: the same two cells in every row (the one-cell case below, without the slope).
+    const double xFloor = std::floor(x0), f = x0 - xFloor;
+    const int32_t xi = static_cast<int32_t>(xFloor);
+    const uint64_t bit0 = uint64_t{1} << ((xi >> kBlockShift) & 63);
+    const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
+    const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
+    for (int32_t y = yStart; y < yEnd; ++y) {
+      float* row = &Cells[static_cast<size_t>(y) * Stride];
+      uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
+      const double d = (std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0)) * dir;
+      row[xi] += static_cast<float>(d - d * f);
+      row[xi + 1] += static_cast<float>(d * f);
+      touched[word0] |= bit0;
+      touched[word1] |= bit1;
+    }
+    return;
+  }
+  const double dxdy = (x1 - x0) / (y1 - y0);
+  double x = x0;
+  for (int32_t y = yStart; y < yEnd; ++y) {
+    float* row = &Cells[static_cast<size_t>(y) * Stride];
+    uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
+    const double dy = std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0);
+    const double xNext = std::clamp(x + dxdy * dy, 0.0, w);
+    const double d = dy * dir;
+    const double xl = std::min(x, xNext), xr = std::max(x, xNext);
+    const double xlFloor = std::floor(xl);
+    const int32_t xli = static_cast<int32_t>(xlFloor);
+    const int32_t xri = static_cast<int32_t>(std::ceil(xr));
+    int32_t last;
+    if (xri <= xli + 1) {
+      // Within one cell: the part right of the edge's mean x is covered.
+      const double xmf = 0.5 * (x + xNext) - xlFloor;
+      row[xli] += static_cast<float>(d - d * xmf);
+      row[xli + 1] += static_cast<float>(d * xmf);
+      last = xli + 1;
+    } else {
+      const double s = 1 / (xr - xl);
+      const double x0f = xl - xlFloor;
+      const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
+      const double x1f = xr - xri + 1;
+      const double am = 0.5 * s * x1f * x1f;
+      row[xli] += static_cast<float>(d * a0);
+      if (xri == xli + 2) {
+        row[xli + 1] += static_cast<float>(d * (1 - a0 - am));
+      } else {
+        const double a1 = s * (1.5 - x0f);
+        row[xli + 1] += static_cast<float>(d * (a1 - a0));
+        const float step = static_cast<float>(d * s);
+        for (int32_t xi = xli + 2; xi < xri - 1; ++xi) row[xi] += step;
+        const double a2 = a1 + (xri - xli - 3) * s;
+        row[xri - 1] += static_cast<float>(d * (1 - a2 - am));
+      }
+      row[xri] += static_cast<float>(d * am);
+      last = xri;
+    }
+    for (int32_t blk = xli >> kBlockShift; blk <= (last >> kBlockShift); ++blk)
+      touched[blk >> 6] |= uint64_t{1} << (blk & 63);
+    x = xNext;
+  }
+}
+
+void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& clip, TCoverageSink& sink) {
+  if (clip.Empty() || !(width > 0) || !(width < kMaxCoordinate)) return;
+  const double half = width / 2;
+  Reach = half + 0.5;
+  Box = Bounds(path, Reach, clip);
+  if (Box.Empty()) return;
+  Width = Box.Right - Box.Left;
+  Height = Box.Bottom - Box.Top;
+  const size_t pixels = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+  if (Distance.size() < pixels) Distance.resize(pixels);
+  if (Line.size() < static_cast<size_t>(Width)) Line.resize(static_cast<size_t>(Width));
+  RowLo.assign(static_cast<size_t>(Height), 0);
+  RowHi.assign(static_cast<size_t>(Height), 0);
+
+  for (const TSubpath& s : path.Subpaths) {
+    if (!Usable(path, s)) continue;
+    for (uint32_t i = s.Begin; i + 1 < s.End; ++i) StrokeSegment(path.Points[i], path.Points[i + 1]);
+    if (s.Closed) StrokeSegment(path.Points[s.End - 1], path.Points[s.Begin]);
+  }
+
+  // coverage = clamp(half - distance + 0.5, 0, 1)
+  const float reach = static_cast<float>(Reach);
+  for (int32_t y = 0; y < Height; ++y) {
+    const int32_t lo = RowLo[static_cast<size_t>(y)], hi = RowHi[static_cast<size_t>(y)];
+    if (lo >= hi) continue;
+    const float* d = &Distance[static_cast<size_t>(y) * Width] + lo;
+    float* line = Line.data();
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 vReach = _mm_set1_ps(reach), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (; i + 4 <= hi - lo; i += 4) {
+      const __m128 c = _mm_sub_ps(vReach, _mm_sqrt_ps(_mm_loadu_ps(d + i)));
+      _mm_storeu_ps(line + i, _mm_max_ps(_mm_min_ps(c, one), zero));
+    }
+#endif
+    for (; i < hi - lo; ++i) {
+      float c = reach - std::sqrt(d[i]);
+      c = c < 1.0f ? c : 1.0f;
+      line[i] = c > 0.0f ? c : 0.0f;
+    }
+    sink.Cells(Box.Top + y, Box.Left + lo, hi - lo, Line.data());
+  }
+}
+
+// Lowers the stored distance of the pixels this segment can reach: per row only the columns
+// inside the band of half-width Reach around the segment's line.
+void TRasterizer::StrokeSegment(TPoint a, TPoint b) {
+  const double ax = a.X - Box.Left, ay = a.Y - Box.Top, bx = b.X - Box.Left, by = b.Y - Box.Top;
+  const double dx = bx - ax, dy = by - ay;
+  const double len2 = dx * dx + dy * dy, len = std::sqrt(len2);
+  const double yFirst = std::ceil(std::min(ay, by) - Reach - 0.5), yLast = std::floor(std::max(ay, by) + Reach - 0.5);
+  const int32_t y0 = static_cast<int32_t>(std::max(0.0, yFirst));
+  const int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(Height - 1), yLast));
+  const double xMin = std::min(ax, bx) - Reach, xMax = std::max(ax, bx) + Reach;
+  const bool band = std::fabs(dy) > 1e-9;
+  const double slope = band ? dx / dy : 0, halfBand = band ? Reach * len / std::fabs(dy) : 0;
+  const float fax = static_cast<float>(ax), fay = static_cast<float>(ay);
+  const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
+  const float invLen2 = len2 > 0 ? static_cast<float>(1 / len2) : 0.0f;
+  for (int32_t y = y0; y <= y1; ++y) {
+    const double yc = y + 0.5;
+    double lo = xMin, hi = xMax;
+    if (band) {
+      const double xc = ax + (yc - ay) * slope;
+      lo = std::max(lo, xc - halfBand);
+      hi = std::min(hi, xc + halfBand);
+    }
+    const int32_t x0 = static_cast<int32_t>(std::max(0.0, std::ceil(lo - 0.5)));
+    const int32_t x1 = static_cast<int32_t>(std::min(static_cast<double>(Width), std::floor(hi - 0.5) + 1));
+    if (x0 >= x1) continue;
+    float* d = &Distance[static_cast<size_t>(y) * Width];
+    int32_t& rowLo = RowLo[static_cast<size_t>(y)];
+    int32_t& rowHi = RowHi[static_cast<size_t>(y)];
+    if (rowLo >= rowHi) {
+      std::fill(d + x0, d + x1, FLT_MAX);
+      rowLo = x0;
+      rowHi = x1;
+    } else {
+      if (x0 < rowLo) std::fill(d + x0, d + rowLo, FLT_MAX), rowLo = x0;
+      if (x1 > rowHi) std::fill(d + rowHi, d + x1, FLT_MAX), rowHi = x1;
+    }
+    const float py = static_cast<float>(yc) - fay;
+    const float pyDy = py * fdy;
+    // Squared distance to the segment: t clamped to the segment, then the offset from there.
+    // The vector and the scalar forms make the same operations in the same order.
+    int32_t x = x0;
+#if defined(__SSE2__)
+    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 vFax = _mm_set1_ps(fax), vFdx = _mm_set1_ps(fdx), vFdy = _mm_set1_ps(fdy);
+    const __m128 vPy = _mm_set1_ps(py), vPyDy = _mm_set1_ps(pyDy), vInv = _mm_set1_ps(invLen2);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), halfPixel = _mm_set1_ps(0.5f);
+    for (; x + 4 <= x1; x += 4) {
+      const __m128 xs = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), step));
+      const __m128 px = _mm_sub_ps(_mm_add_ps(xs, halfPixel), vFax);
+      __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(px, vFdx), vPyDy), vInv);
+      t = _mm_min_ps(_mm_max_ps(t, zero), one);
+      const __m128 qx = _mm_sub_ps(px, _mm_mul_ps(t, vFdx)), qy = _mm_sub_ps(vPy, _mm_mul_ps(t, vFdy));
+      const __m128 q = _mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy));
+      _mm_storeu_ps(d + x, _mm_min_ps(q, _mm_loadu_ps(d + x)));
+    }
+#endif
+    for (; x < x1; ++x) {
+      const float px = (static_cast<float>(x) + 0.5f) - fax;
+      float t = (px * fdx + pyDy) * invLen2;
+      t = t > 0.0f ? t : 0.0f;
+      t = t < 1.0f ? t : 1.0f;
+      const float qx = px - t * fdx, qy = py - t * fdy;
+      const float q = qx * qx + qy * qy;
+      d[x] = q < d[x] ? q : d[x];
+    }
+  }
+}
+
+}  // namespace zelko::vector_renderer

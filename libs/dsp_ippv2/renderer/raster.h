@@ -1,0 +1,53 @@
+#pragma once
+// Coverage of flattened paths over device pixels: exact-area fills with the non-zero rule
+// and round-jointed, round-capped strokes from the distance to the polyline.
+#include <cstdint>
+#include <vector>
+
+#include "dsp_ippv2/renderer/path.h"
+
+namespace zelko::vector_renderer {
+
+struct TIntBox {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+};
+
+// Receives coverage 0..1 row by row, each row from left to right.
+class TCoverageSink {
+ public:
+  virtual ~TCoverageSink() = default;
+  // len pixels from (x, y) that share one coverage.
+  virtual void Run(int32_t y, int32_t x, int32_t len, float coverage) = 0;
+  // len pixels from (x, y), one coverage each.
+  virtual void Cells(int32_t y, int32_t x, int32_t len, const float* coverage) = 0;
+};
+
+// Keeps its scratch buffers between draws; the fill buffer is left all zero after each draw.
+class TRasterizer {
+ public:
+  void Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink);
+  void Stroke(const TFlatPath& path, double width, const TIntBox& clip, TCoverageSink& sink);
+
+ private:
+  void AddEdge(double x0, double y0, double x1, double y1);
+  void AddClippedEdge(double x0, double y0, double x1, double y1);
+  void Deposit(double x0, double y0, double x1, double y1);
+  void StrokeSegment(TPoint a, TPoint b);
+
+  // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
+  // cells of a row that has received anything, WordsPerRow words per row.
+  static constexpr int kBlockShift = 2, kBlock = 1 << kBlockShift;
+  std::vector<float> Cells;
+  std::vector<uint64_t> Touched;
+  std::vector<float> Line;
+  int32_t Width = 0, Height = 0, Stride = 0, Blocks = 0, WordsPerRow = 0;
+
+  // Stroke: smallest squared distance per pixel, valid on [RowLo, RowHi) of each row.
+  std::vector<float> Distance;
+  std::vector<int32_t> RowLo, RowHi;
+  TIntBox Box;
+  double Reach = 0;
+};
+
+}  // namespace zelko::vector_renderer
