@@ -124,7 +124,10 @@ void TDIB::ReadData(TStream& stream) {
     ReadExact(stream, m, 12);
     masks[0] = U32(m), masks[1] = U32(m + 4), masks[2] = U32(m + 8);
     if (bitCount == 16) {
-      // Our 16-bit layout is three adjacent runs, red highest, each up to 8 bits.
+      // Our 16-bit layout is three adjacent runs, red highest, each up to 8 bits. Wider runs
+      // are refused first: the layout's own masks could not even be formed from them.
+      for (uint32_t mask : masks)
+        if (TMaskChannel(mask).Bits > 8) throw EInvalidGraphic();
       format = MakeDIBPixelFormatMask(masks[0], masks[1], masks[2]);
       const bool packed = uint32_t(format.RBitMask) == masks[0] &&
                           uint32_t(format.GBitMask) == masks[1] &&

@@ -37,6 +37,19 @@ uint32_t PixelsPerMetre(const uint8_t* d, size_t n) {
   return 0;
 }
 
+// stb_image reserves a chunk's declared length before reading it, so a few bytes claiming
+// gigabytes would allocate them: every chunk up to IEND has to lie inside the data.
+bool ChunksInside(const uint8_t* d, size_t n) {
+  size_t at = 8;
+  while (at + 8 <= n) {
+    const uint32_t length = BE32(d + at);
+    if (length > n - at - 8) return false;
+    if (std::memcmp(d + at + 4, "IEND", 4) == 0) break;
+    at += 12 + size_t(length);
+  }
+  return true;
+}
+
 void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
   PutBE32(out, uint32_t(size));
   const size_t start = out.size();
@@ -52,7 +65,8 @@ struct TStbFree {
 }  // namespace
 
 void TDIB::LoadFromPNG(const uint8_t* data, size_t size) {
-  if (size < 8 || size > size_t(INT32_MAX) || std::memcmp(data, kSignature, 8) != 0)
+  if (size < 8 || size > size_t(INT32_MAX) || std::memcmp(data, kSignature, 8) != 0 ||
+      !ChunksInside(data, size))
     throw EInvalidGraphic();
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) ||

@@ -237,6 +237,10 @@ std::vector<TBad> BadFiles() {
   { auto t = s; t.BitCount = 8; t.Table = Table(10); add("short colour table", t); }
   { auto t = s; t.BitCount = 16; t.Compression = 3; t.Masks = {0xF000, 0x0F00, 0x00F0};
     add("16-bit masks with a gap", t); }
+  { auto t = s; t.BitCount = 16; t.Compression = 3; t.Masks = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    add("16-bit masks of 32 bits", t); }
+  { auto t = s; t.BitCount = 16; t.Compression = 3; t.Masks = {0xFFFF0000, 0x0000FF00, 0x000000FF};
+    add("16-bit red mask beyond 16 bits", t); }
   { auto t = s; t.OffBits = 100000; add("pixel offset past the end", t); }
   add("rle8 run past row end", Rle8({5, 1, 0, 1}));
   add("rle8 literal past row end", Rle8({2, 1, 0, 3, 1, 2, 3, 0, 0, 1}));

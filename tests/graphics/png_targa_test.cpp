@@ -137,6 +137,9 @@ TEST(Png, unreadable_data_is_refused_and_the_previous_image_kept) {
   auto deep = good;
   deep[24] = 7;  // bit depth 7
   bad.push_back({"bit depth", deep});
+  auto longChunk = good;
+  longChunk[33] = 0x7F;  // the first chunk after IHDR claims 2 GiB
+  bad.push_back({"chunk longer than the data", longChunk});
   for (auto& [name, bytes] : bad) {
     SCOPED_TRACE(name);
     TDIB d(2, 2, 32, true);
