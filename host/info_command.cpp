@@ -24,7 +24,7 @@ void CheckLayout(const Instance& plug, TestHost& host, int32_t tag) {
   if (tagField != tag) throw HostError("instance tag is not at its offset");
   if (hostField != host.Object()) throw HostError("host object is not at its offset");
   if (editor != nullptr) throw HostError("editor window is set before request 0");
-  for (size_t off = kEditor + P; off < kHost; ++off)
+  for (size_t off = kEditor + P; off < kEditor + P + 132; ++off)  // not the padding before HostObject
     if (raw[off] != 0) throw HostError("unused interface fields are not zero");
   const auto* rec = static_cast<const uint8_t*>(info);
   int32_t version, flags, count;
