@@ -1,6 +1,7 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
 #include "filter/test_plug.h"
+#include "graphics/font_startup.h"
 #include "plugin/interface.h"
 #include "plugin/startup.h"
 #include "services/display_metrics.h"
@@ -20,6 +21,10 @@ void StartServices() {
   gServicesStarted = true;
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
+  graphics::InitFonts();
+  // Every module of the family shares the one ticker the font-cache library hands out.
+  if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
+    SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
   InitAnimInterval();
   GuiHooks().SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
 }
@@ -31,6 +36,7 @@ struct TModule {
     if (gServicesStarted) {
       ShutdownTimers();
       ForgetAnimTicker();
+      graphics::FinalizeFonts();
       FinalizeDisplayMetrics();
     }
     dsp::UnloadSignalLibrary();
