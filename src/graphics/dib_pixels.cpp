@@ -4,6 +4,10 @@
 
 #include "graphics/dib.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelko::graphics {
 
 void TDIB::Premultiply(const TRect& rect) {
@@ -12,7 +16,27 @@ void TDIB::Premultiply(const TRect& rect) {
   Flush();
   for (int y = r.Top; y < r.Bottom; ++y) {
     uint8_t* p = Row(y) + size_t(r.Left) * 4;
-    for (int x = r.Left; x < r.Right; ++x, p += 4) {
+    int x = r.Left;
+#if defined(__SSE2__)
+    // Four pixels per step: v = c x a + 127 in 16-bit lanes, and v div 255 as
+    // (v x 32897) >> 23, exact for every v up to 255 x 255 + 127. Alpha is put back after.
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(127);
+    const __m128i magic = _mm_set1_epi16(short(32897));
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    auto half = [&](__m128i c) {
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+      const __m128i v = _mm_add_epi16(_mm_mullo_epi16(c, a), bias);
+      return _mm_srli_epi16(_mm_mulhi_epu16(v, magic), 7);
+    };
+    for (; x + 4 <= r.Right; x += 4, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i rgb =
+          _mm_packus_epi16(half(_mm_unpacklo_epi8(v, zero)), half(_mm_unpackhi_epi8(v, zero)));
+      const __m128i out = _mm_or_si128(_mm_andnot_si128(alphaBytes, rgb), _mm_and_si128(alphaBytes, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+#endif
+    for (; x < r.Right; ++x, p += 4) {
       const int a = p[3];
       for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * a + 127) / 255);
     }

@@ -5,6 +5,10 @@
 
 #include "graphics/dib.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelko::graphics {
 namespace {
 
@@ -58,6 +62,39 @@ uint8_t Sat(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 inline void Over(uint8_t* d, const uint8_t* s) {
   const int keep = 255 - s[3];
   for (int c = 0; c < 4; ++c) d[c] = Sat(s[c] + (((d[c] + 1) * keep) >> 8));
+}
+
+// Rows of premultiplied source-over; with 1 <= alpha <= 255 the source is first scaled by
+// (s x alpha) >> 8. Four pixels per step in 16-bit lanes, where (d + 1) x (255 - sA) fits.
+void OverRow(uint8_t* d, const uint8_t* s, int n, int alpha) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i scale = _mm_set1_epi16(short(alpha));
+  auto half = [&](__m128i sv, __m128i dv) {
+    if (alpha < 256) sv = _mm_srli_epi16(_mm_mullo_epi16(sv, scale), 8);
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
+    const __m128i keep = _mm_sub_epi16(full, sa);
+    return _mm_add_epi16(sv, _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(dv, one), keep), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+    const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint8_t* p = s + 4 * i;
+    if (alpha >= 256) {
+      Over(d + 4 * i, p);
+    } else {
+      const uint8_t scaled[4] = {uint8_t((p[0] * alpha) >> 8), uint8_t((p[1] * alpha) >> 8),
+                                 uint8_t((p[2] * alpha) >> 8), uint8_t((p[3] * alpha) >> 8)};
+      Over(d + 4 * i, scaled);
+    }
+  }
 }
 
 void PutColor(const TDIB& dib, uint8_t* p, uint32_t rgb) {
@@ -159,14 +196,8 @@ void TDIB::BlendTo(TDIB& dest, int x, int y, const TRect& source, int alpha) con
   for (int r = 0; r < t.H; ++r) {
     const uint8_t* s = Row(t.SrcY + r) + size_t(t.SrcX) * 4;
     uint8_t* d = dest.Row(t.DstY + r) + size_t(t.DstX) * 4;
-    if (alpha >= 256) {
-      for (int i = 0; i < t.W; ++i, s += 4, d += 4) Over(d, s);
-    } else if (alpha > 0) {
-      for (int i = 0; i < t.W; ++i, s += 4, d += 4) {
-        const uint8_t scaled[4] = {uint8_t((s[0] * alpha) >> 8), uint8_t((s[1] * alpha) >> 8),
-                                   uint8_t((s[2] * alpha) >> 8), uint8_t((s[3] * alpha) >> 8)};
-        Over(d, scaled);
-      }
+    if (alpha > 0) {
+      OverRow(d, s, t.W, std::min(alpha, 256));
     } else {
       // Cross-fade by |alpha| / 256 that ignores the source's own alpha.
       const int a = -alpha;
