@@ -2,6 +2,7 @@
 #include "dsp/ipp_loader.h"
 #include "filter/test_plug.h"
 #include "graphics/font_startup.h"
+#include "graphics/renderer_link.h"
 #include "plugin/interface.h"
 #include "plugin/startup.h"
 #include "services/display_metrics.h"
@@ -21,6 +22,9 @@ void StartServices() {
   gServicesStarted = true;
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
+  // Surfaces make their vector renderer from the signal library's factory "A".
+  graphics::SetRendererFactory(dsp::Ipp().A);
+  graphics::SetRendererDensity(MainMetrics ? MainMetrics->TruePPI : 96);
   graphics::InitFonts();
   // Every module of the family shares the one ticker the font-cache library hands out.
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
