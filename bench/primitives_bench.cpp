@@ -18,7 +18,8 @@ constexpr int kSize = 512;
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kColor = 0xFF3366CCu;
 
-enum Shape { Disc, Ring, ThickLine, RoundRect };
+// PanelRect: the size of the editor's rounded panels (160 x 45 at 96 pixels per inch).
+enum Shape { Disc, Ring, ThickLine, RoundRect, PanelRect };
 
 void DrawPrim(TDIB& dib, Shape shape, float s) {
   const float c = kSize / 2.0f;
@@ -34,6 +35,9 @@ void DrawPrim(TDIB& dib, Shape shape, float s) {
       break;
     case RoundRect:
       RoundRectFill(dib, {40, 60, 470, 420}, int(s), kColor, 256);
+      break;
+    case PanelRect:
+      RoundRectFill(dib, {40, 60, 200, 105}, int(s), kColor, 256);
       break;
   }
 }
@@ -61,8 +65,9 @@ void DrawCairo(cairo_t* cr, Shape shape, double s) {
       cairo_line_to(cr, 490, 470);
       cairo_stroke(cr);
       break;
-    case RoundRect: {
-      const double l = 40, t = 60, r = 470, b = 420;
+    case RoundRect:
+    case PanelRect: {
+      const double l = 40, t = 60, r = shape == RoundRect ? 470 : 200, b = shape == RoundRect ? 420 : 105;
       cairo_new_sub_path(cr);
       cairo_arc(cr, r - s, t + s, s, -kPi / 2, 0);
       cairo_arc(cr, r - s, b - s, s, 0, kPi / 2);
@@ -205,7 +210,8 @@ void Register() {
   } shapes[] = {{Disc, "disc", {4, 8, 16, 32, 64, 128}},
                 {Ring, "ring", {4, 8, 16, 32, 64, 128}},
                 {ThickLine, "line", {2, 8, 24}},
-                {RoundRect, "roundrect", {4, 24}}};
+                {RoundRect, "roundrect", {4, 24}},
+                {PanelRect, "panel", {4, 8}}};
   for (const auto& s : shapes)
     for (int size : s.Sizes) {
       benchmark::RegisterBenchmark((std::string("BM_Prim/") + s.Name + "/" + std::to_string(size)).c_str(), BM_Prim)
