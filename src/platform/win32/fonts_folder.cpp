@@ -1,19 +1,10 @@
 #include <windows.h>
 
-#include "platform/fonts_folder.h"
+#include <string>
 
 namespace zelko::platform {
-namespace {
 
-std::optional<std::u16string>& Override() {
-  static std::optional<std::u16string> folder;
-  return folder;
-}
-
-}  // namespace
-
-std::u16string SystemFontsFolder() {
-  if (Override()) return *Override();
+std::u16string NativeFontsFolder() {
   wchar_t buffer[MAX_PATH];
   const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
@@ -21,7 +12,5 @@ std::u16string SystemFontsFolder() {
   if (folder.back() != u'\\') folder += u'\\';
   return folder + u"Fonts\\";
 }
-
-void OverrideSystemFontsFolder(std::optional<std::u16string> folder) { Override() = std::move(folder); }
 
 }  // namespace zelko::platform
