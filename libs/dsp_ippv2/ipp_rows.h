@@ -7,8 +7,8 @@
 // Every routine checks its pointers first (ippStsNullPtrErr), then the length (len < 1 gives
 // ippStsSizeErr); on an error nothing is written. Non-"_I" forms may be given pSrc == pDst.
 //
-// The vector renderer factory exported as "A" has its own contract in renderer_abi.h. Still to
-// come in this library: the image routines (ippi...), declared below the row routines.
+// The vector renderer factory exported as "A" has its own contract in renderer_abi.h; the image
+// routines (ippi...) are declared in ipp_images.h.
 #include <cstdint>
 
 #include "platform/abi.h"

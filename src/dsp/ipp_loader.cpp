@@ -93,6 +93,7 @@ IppRoutines LookUpRoutines(const TSymbolLookup& lookup) {
   IppRoutines r;
 #define ZELKO_IPP_LOOK_UP(name) r.name = reinterpret_cast<decltype(r.name)>(LookUpRoutine(lookup, #name));
   DSP_IPPV2_ROW_ROUTINES(ZELKO_IPP_LOOK_UP)
+  DSP_IPPV2_IMAGE_ROUTINES(ZELKO_IPP_LOOK_UP)
 #undef ZELKO_IPP_LOOK_UP
   r.A = LookUpRoutine(lookup, "A");
   return r;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp_ippv2/ipp_images.h"
 #include "dsp_ippv2/ipp_rows.h"
 
 namespace zelko::dsp {
@@ -14,6 +15,7 @@ namespace zelko::dsp {
 struct IppRoutines {
 #define ZELKO_IPP_SLOT(name) decltype(&::name) name = nullptr;
   DSP_IPPV2_ROW_ROUTINES(ZELKO_IPP_SLOT)
+  DSP_IPPV2_IMAGE_ROUTINES(ZELKO_IPP_SLOT)
 #undef ZELKO_IPP_SLOT
   // Export "A", the vector renderer factory; the renderer interface gives it its type.
   void* A = nullptr;

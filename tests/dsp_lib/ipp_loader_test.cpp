@@ -145,11 +145,14 @@ TEST(LookUpRoutine, every_slot_and_the_renderer_factory_are_looked_up) {
     asked.emplace_back(name);
     return &target;
   });
-  EXPECT_EQ(asked.size(), 28u);
+  EXPECT_EQ(asked.size(), 27u + 25u + 1u) << "row routines, image routines, the factory";
   EXPECT_EQ(asked.front(), "ippsMove_8u");
+  EXPECT_EQ(asked[27], "ippiSet_8u_C3R");
   EXPECT_EQ(asked.back(), "A");
   EXPECT_EQ(reinterpret_cast<void*>(r.ippsOrC_32u_I), &target);
   EXPECT_EQ(reinterpret_cast<void*>(r.ippsConvert_32f32s_Sfs), &target);
+  EXPECT_EQ(reinterpret_cast<void*>(r.ippiCopy_8u_C4R), &target);
+  EXPECT_EQ(reinterpret_cast<void*>(r.ippiCopyReplicateBorder_8u_C4R), &target);
   EXPECT_EQ(r.A, &target);
 }
 
