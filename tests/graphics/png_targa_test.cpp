@@ -44,6 +44,7 @@ std::vector<uint8_t> BuildPng(uint32_t w, uint32_t h, int colorType, int channel
   }
   std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8),
                             uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
+  z.reserve(z.size() + raw.size() + 4);  // also keeps GCC 12's bounds warning quiet at -O2
   z.insert(z.end(), raw.begin(), raw.end());
   uint32_t a = 1, b = 0;
   for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
