@@ -152,7 +152,9 @@ TEST_F(ApplyPPITest, notice_stays_once_set_and_is_translated) {
   GuiHooks().Translate = [](const std::u16string& s) { return u"[" + s + u"]"; };
   hl::SetDesktopHeight(720);
   ApplyPPI(192, 0, 0, 0, 0);
-  const std::u16string expected = u"[" + std::u16string(ScalingClipText) + u"]";
+  std::u16string expected = u"[";  // built step by step: GCC 12 misreads the + chain at -O2
+  expected += ScalingClipText;
+  expected += u"]";
   EXPECT_EQ(ScalingNotice, expected);
   hl::SetDesktopHeight(2160);
   ApplyPPI(192, 0, 0, 0, 0);
