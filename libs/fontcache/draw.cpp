@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace fontcache {
@@ -17,12 +18,24 @@ inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t a) {
 // The colour and the opacity of one drawing call.
 struct Source {
   std::uint32_t R, G, B;
-  // Alpha for each coverage value: min(255, (coverage × opacity + 128) >> 8).
-  std::uint8_t AlphaOf[256];
+  // Alpha for each coverage value: min(255, (coverage × opacity + 128) >> 8). Full opacity,
+  // the common case, maps every coverage to itself and needs no table of its own.
+  const std::uint8_t* AlphaOf;
+  std::uint8_t Scaled[256];
 
   Source(std::uint32_t color, int opacity) : R(color & 0xFF), G((color >> 8) & 0xFF), B((color >> 16) & 0xFF) {
+    static const auto identity = [] {
+      std::array<std::uint8_t, 256> t{};
+      for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+      return t;
+    }();
+    if (opacity == 256) {
+      AlphaOf = identity.data();
+      return;
+    }
     for (std::uint32_t c = 0; c < 256; ++c)
-      AlphaOf[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * static_cast<std::uint32_t>(opacity) + 128) >> 8));
+      Scaled[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * static_cast<std::uint32_t>(opacity) + 128) >> 8));
+    AlphaOf = Scaled;
   }
 
   // Premultiplied "source over" of the colour with alpha a onto one pixel.
@@ -51,6 +64,22 @@ inline void Blend2(std::uint8_t* p, __m128i source, std::uint32_t a0, std::uint3
   _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_packus_epi16(_mm_add_epi16(t1, t2), zero));
 }
 
+// One pixel the same way (the low four lanes).
+inline void Blend1(std::uint8_t* p, __m128i source, std::uint32_t a0) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i a = _mm_set1_epi16(short(a0));
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero);
+  __m128i t1 = _mm_add_epi16(_mm_mullo_epi16(source, a), half);
+  __m128i t2 = _mm_add_epi16(_mm_mullo_epi16(d, keep), half);
+  t1 = _mm_srli_epi16(_mm_add_epi16(t1, _mm_srli_epi16(t1, 8)), 8);
+  t2 = _mm_srli_epi16(_mm_add_epi16(t2, _mm_srli_epi16(t2, 8)), 8);
+  word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(t1, t2), zero)));
+  std::memcpy(p, &word, 4);
+}
+
 // Coverage rows of a box placed at (x, y); null coverage means solid.
 void Composite(const PixelArea& area, const Source& src, int x, int y, int w, int h, const std::uint8_t* coverage) {
   const int x0 = std::max(x, area.Clip.Left), x1 = std::min(x + w, area.Clip.Right);
@@ -62,7 +91,17 @@ void Composite(const PixelArea& area, const Source& src, int x, int y, int w, in
     const std::uint8_t* cov = coverage ? coverage + static_cast<std::size_t>(py - y) * w - x : nullptr;
     int px = x0;
     if (cov) {
-      // Glyph boxes are mostly empty around the strokes: skip four blank pixels at a time.
+      // Glyph boxes are mostly empty around the strokes: skip blank pixels sixteen, then four
+      // at a time.
+      const __m128i zero = _mm_setzero_si128();
+      for (; px + 15 < x1; px += 16) {
+        const __m128i c16 = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(cov + px));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c16, zero)) == 0xFFFF) continue;
+        for (int k = px; k < px + 16; k += 2) {
+          const std::uint32_t a0 = src.AlphaOf[cov[k]], a1 = src.AlphaOf[cov[k + 1]];
+          if (a0 | a1) Blend2(row + 4 * k, source, a0, a1);
+        }
+      }
       for (; px + 3 < x1; px += 4) {
         std::uint32_t four;
         std::memcpy(&four, cov + px, 4);
@@ -77,7 +116,8 @@ void Composite(const PixelArea& area, const Source& src, int x, int y, int w, in
       const std::uint32_t a0 = src.AlphaOf[cov ? cov[px] : 255], a1 = src.AlphaOf[cov ? cov[px + 1] : 255];
       if (a0 | a1) Blend2(row + 4 * px, source, a0, a1);
     }
-    if (px < x1) src.Blend(row + 4 * px, src.AlphaOf[cov ? cov[px] : 255]);
+    if (px < x1)
+      if (const std::uint32_t a = src.AlphaOf[cov ? cov[px] : 255]) Blend1(row + 4 * px, source, a);
   }
 }
 

@@ -19,6 +19,9 @@ using Line = std::vector<Char>;
 // UTF-16 to characters; "&" marks the next character as the accelerator when asked to.
 std::vector<Char> Decode(const char16_t* text, bool accelerators) {
   std::vector<Char> out;
+  std::size_t length = 0;
+  while (text[length] && length < kMaxChars) ++length;
+  out.reserve(length);
   bool underlineNext = false;
   for (std::size_t i = 0; text[i] && out.size() < kMaxChars; ++i) {
     char32_t c = text[i];
@@ -166,8 +169,10 @@ TextLayout LayOut(Font& font, const FontTextRecord& r) {
   const double extra = std::isfinite(r.XSpacing) ? r.XSpacing * font.Height() / kDesignHeight : 0.0;
   const Measurer m(font, static_cast<float>(std::clamp(extra, -maxExtra, maxExtra)));
 
+  // Sized up front: a caption is laid out on every redraw, so no vector grows step by step.
   std::vector<Char> chars = Decode(r.Text, accelerators);
   std::vector<Line> paragraphs(1);
+  paragraphs.back().reserve(chars.size());
   for (Char& c : chars) {
     if (c.Code == U'\n') {
       paragraphs.emplace_back();
@@ -183,22 +188,24 @@ TextLayout LayOut(Font& font, const FontTextRecord& r) {
 
   const float width = r.Right - r.Left;
   const bool ellipsize = flags & (FTF_EndEllipsis | FTF_StartEllipsis | FTF_PathEllipsis);
-  Line ellipsis{{0x2026, false}};
-  m.Resolve(ellipsis[0]);
-  if (!ellipsis[0].Glyph) {
-    ellipsis.assign(3, Char{U'.', false});
-    for (Char& c : ellipsis) m.Resolve(c);
-  }
   std::vector<Line> lines;
-  for (const Line& p : paragraphs) {
+  lines.reserve(paragraphs.size());
+  for (Line& p : paragraphs) {
     if (flags & FTF_WordWrap) {
       for (Line& l : Wrap(p, m, width, !ellipsize)) lines.push_back(std::move(l));
     } else {
-      lines.push_back(p);
+      lines.push_back(std::move(p));
     }
   }
-  if (ellipsize)
+  if (ellipsize) {
+    Line ellipsis{{0x2026, false}};
+    m.Resolve(ellipsis[0]);
+    if (!ellipsis[0].Glyph) {
+      ellipsis.assign(3, Char{U'.', false});
+      for (Char& c : ellipsis) m.Resolve(c);
+    }
     for (Line& l : lines) Ellipsize(l, m, width, flags, ellipsis);
+  }
   if (std::all_of(lines.begin(), lines.end(), [](const Line& l) { return l.empty(); })) return out;
 
   // Vertical placement of the block of lines.
@@ -222,6 +229,8 @@ TextLayout LayOut(Font& font, const FontTextRecord& r) {
   const float underlineDrop = std::max(1.0f, std::round(font.Metric(FM_Descent) * 0.35f));
   const int underlineThickness = std::max(1, Round(font.Height() / 14));
   std::vector<float> pen;
+  pen.reserve(chars.size() + 3);
+  out.Glyphs.reserve(chars.size() + 3);
   bool anyBox = false;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
