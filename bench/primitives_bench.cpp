@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "cairo_shapes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,7 +17,6 @@ namespace zelko::graphics {
 namespace {
 
 constexpr int kSize = 512;
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kColor = 0xFF3366CCu;
 
 // PanelRect: the size of the editor's rounded panels (160 x 45 at 96 pixels per inch).
@@ -47,36 +48,20 @@ void DrawCairo(cairo_t* cr, Shape shape, double s) {
   cairo_new_path(cr);
   switch (shape) {
     case Disc:
-      cairo_arc(cr, c, c, s, 0, 2 * kPi);
-      cairo_fill(cr);
+      bench::CairoDisc(cr, c, c, s);
       break;
     case Ring:
-      cairo_arc(cr, c, c, s, 0, 2 * kPi);
-      cairo_close_path(cr);
-      cairo_new_sub_path(cr);
-      cairo_arc_negative(cr, c, c, s * 0.7, 0, -2 * kPi);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      bench::CairoRing(cr, c, c, s, s * 0.7);
       break;
     case ThickLine:
-      cairo_set_line_width(cr, s);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_move_to(cr, 20, 30);
-      cairo_line_to(cr, 490, 470);
-      cairo_stroke(cr);
+      bench::CairoRoundLine(cr, 20, 30, 490, 470, s);
       break;
     case RoundRect:
-    case PanelRect: {
-      const double l = 40, t = 60, r = shape == RoundRect ? 470 : 200, b = shape == RoundRect ? 420 : 105;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, r - s, t + s, s, -kPi / 2, 0);
-      cairo_arc(cr, r - s, b - s, s, 0, kPi / 2);
-      cairo_arc(cr, l + s, b - s, s, kPi / 2, kPi);
-      cairo_arc(cr, l + s, t + s, s, kPi, 3 * kPi / 2);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      bench::CairoRoundRect(cr, 40, 60, 470, 420, s);
       break;
-    }
+    case PanelRect:
+      bench::CairoRoundRect(cr, 40, 60, 200, 105, s);
+      break;
   }
 }
 

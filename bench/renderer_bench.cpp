@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "cairo_shapes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -113,36 +115,17 @@ void DrawCairo(TCairo& t, Shape shape, double s) {
   cairo_new_path(cr);
   switch (shape) {
     case Disc:
-      cairo_arc(cr, c, c, s, 0, 2 * kPi);
-      cairo_fill(cr);
+      bench::CairoDisc(cr, c, c, s);
       break;
     case Ring:
-      cairo_arc(cr, c, c, s, 0, 2 * kPi);
-      cairo_close_path(cr);
-      cairo_new_sub_path(cr);
-      cairo_arc_negative(cr, c, c, s * 0.7, 0, -2 * kPi);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      bench::CairoRing(cr, c, c, s, s * 0.7);
       break;
     case ThickLine:
-      cairo_set_line_width(cr, s);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_move_to(cr, 20, 30);
-      cairo_line_to(cr, 490, 470);
-      cairo_stroke(cr);
+      bench::CairoRoundLine(cr, 20, 30, 490, 470, s);
       break;
-    case RoundRect: {
-      const double l = 40, tp = 60, rt = 470, b = 420;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, rt - s, tp + s, s, -kPi / 2, 0);
-      cairo_arc(cr, rt - s, b - s, s, 0, kPi / 2);
-      cairo_arc(cr, l + s, b - s, s, kPi / 2, kPi);
-      cairo_arc(cr, l + s, tp + s, s, kPi, 3 * kPi / 2);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+    case RoundRect:
+      bench::CairoRoundRect(cr, 40, 60, 470, 420, s);
       break;
-    }
     case Pie:
       cairo_move_to(cr, c, c);
       cairo_arc(cr, c, c, s, 0.4, 4.9);
