@@ -280,33 +280,23 @@ void TQuickFont::DrawTextRect(TDIB& surface, const std::u16string& text, int opa
   DrawText(surface, text, opacity, color, flags, r);
 }
 
+namespace {
+
+// The text range on one axis for a point: it extends kFar away on the free side(s) only.
+enum class TAnchor { Start, End, Middle };
+void ExtendFrom(float at, TAnchor anchor, float& low, float& high) {
+  low = anchor == TAnchor::Start ? at : at - kFar;
+  high = anchor == TAnchor::End ? at : at + kFar;
+}
+
+}  // namespace
+
 void TQuickFont::DrawTextAt(TDIB& surface, const std::u16string& text, int opacity, uint32_t color, uint32_t flags,
                             int y, int x) {
-  const float fx = float(x), fy = float(y);
   TTextRect r;
-  switch (flags & 0x3) {
-    case 0:
-      r.Left = fx, r.Right = fx + kFar;
-      break;
-    case 1:
-      r.Left = fx - kFar, r.Right = fx;
-      break;
-    default:
-      r.Left = fx - kFar, r.Right = fx + kFar;
-      break;
-  }
-  switch (flags & 0x38) {
-    case 0:
-    case 8:
-      r.Top = fy, r.Bottom = fy + kFar;
-      break;
-    case 16:
-      r.Top = fy - kFar, r.Bottom = fy;
-      break;
-    default:
-      r.Top = fy - kFar, r.Bottom = fy + kFar;
-      break;
-  }
+  const uint32_t horz = flags & 0x3, vert = flags & 0x38;
+  ExtendFrom(float(x), horz == 0 ? TAnchor::Start : horz == 1 ? TAnchor::End : TAnchor::Middle, r.Left, r.Right);
+  ExtendFrom(float(y), vert <= 8 ? TAnchor::Start : vert == 16 ? TAnchor::End : TAnchor::Middle, r.Top, r.Bottom);
   DrawText(surface, text, opacity, color, flags, r);
 }
 
