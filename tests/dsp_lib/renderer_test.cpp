@@ -570,5 +570,34 @@ TEST_F(Renderer, a_mixed_scene_comes_out_bit_identical_in_every_build) {
   EXPECT_EQ(hash, 13670232279408885535ull);
 }
 
+// Axis-aligned sides repeat the same coverage on many rows; rows that start or end a side,
+// slanted edges among vertical ones, sides of several subpaths, clipping and translucent
+// paint all come out as when every row was computed on its own (the hash was taken so).
+TEST_F(Renderer, rows_of_vertical_sides_come_out_as_when_drawn_row_by_row) {
+  std::fill(Pixels.begin(), Pixels.end(), 0x80402010u);
+  Call<RP_SetFillColor>(0xFF3366CCu);
+  Call<RP_AddRoundRect>(3.25, 2.5, 60.75, 61.4, 7.0);
+  Rect(10.3, 5.7, 20.6, 40.2);  // same direction: winding 2 still covers once
+  Call<RP_MoveTo>(30.5, 8.25);  // vertical sides with one slanted side between them
+  Call<RP_LineTo>(50.2, 8.25);
+  Call<RP_LineTo>(50.2, 30.0);
+  Call<RP_LineTo>(40.0, 33.0);
+  Call<RP_LineTo>(30.5, 50.75);
+  Call<RP_ClosePath>();
+  Call<RP_DrawPath>(0);
+  Call<RP_ResetPath>();
+  Call<RP_SetFillColor>(0x905080F0u);
+  Call<RP_SetClipBox>(0, 12, 48, 56);
+  Rect(-10.0, 14.5, 44.4, 20.0);  // a side left of the clip
+  Rect(42.5, 22.0, 52.5, 54.9);   // a side right of the clip
+  Rect(12.0, 44.0, 28.0, 30.0);   // the other direction
+  Call<RP_DrawPath>(0);
+  uint64_t hash = 1469598103934665603ull;
+  for (uint32_t p : Pixels) {
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((p >> (8 * i)) & 255)) * 1099511628211ull;
+  }
+  EXPECT_EQ(hash, 18190390973941074171ull);
+}
+
 }  // namespace
 }  // namespace zelko

@@ -61,6 +61,28 @@ int32_t NextBlock(const uint64_t* bits, int32_t from, int32_t limit, bool set) {
   return std::min(limit, (w << 6) + __builtin_ctzll(word));
 }
 
+// Passes coverage on and keeps a copy of it, relative to the box.
+class TRecorder final : public TCoverageSink {
+ public:
+  TRecorder(TCoverageSink& sink, std::vector<TRasterizer::TOp>& ops, std::vector<float>& saved, int32_t left)
+      : Sink(sink), Ops(ops), Saved(saved), Left(left) {}
+  void Run(int32_t y, int32_t x, int32_t len, float coverage) override {
+    Sink.Run(y, x, len, coverage);
+    Ops.push_back({x - Left, len, -1, coverage});
+  }
+  void Cells(int32_t y, int32_t x, int32_t len, const float* coverage) override {
+    Sink.Cells(y, x, len, coverage);
+    Ops.push_back({x - Left, len, static_cast<int32_t>(Saved.size()), 0.0f});
+    Saved.insert(Saved.end(), coverage, coverage + len);
+  }
+
+ private:
+  TCoverageSink& Sink;
+  std::vector<TRasterizer::TOp>& Ops;
+  std::vector<float>& Saved;
+  int32_t Left;
+};
+
 }  // namespace
 
 void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
@@ -78,6 +100,7 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
   const size_t flags = static_cast<size_t>(WordsPerRow) * static_cast<size_t>(Height);
   if (Touched.size() < flags) Touched.resize(flags, 0);
   if (Line.size() < static_cast<size_t>(Stride)) Line.resize(static_cast<size_t>(Stride));
+  Uneven.assign(static_cast<size_t>(Height), 0);
 
   for (const TSubpath& s : path.Subpaths) {
     if (!Usable(path, s)) continue;
@@ -89,82 +112,115 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
     }
   }
 
-  // Running sums per row; blocks that received nothing share one coverage and go out as a
-  // run, and the cells are cleared for the next draw as they are read. Cells of a touched block
-  // that repeat the coverage of the run before or after it join that run.
+  // Rows that repeat the row above replay its output.
+  TRecorder recorder(sink, Ops, Saved, box.Left);
+  bool recorded = false;  // Ops hold the output of the row above
   for (int32_t y = 0; y < Height; ++y) {
-    float* row = &Cells[static_cast<size_t>(y) * Stride];
-    uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
-    float sum = 0;
-    int32_t runX = 0, runLen = 0;
-    float runCoverage = 0;
-    auto flush = [&] {
-      if (runLen > 0 && runCoverage > 0) sink.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
-      runLen = 0;
-    };
-    int32_t b = 0;
-    while (b < Blocks) {
-      const bool isTouched = (touched[b >> 6] >> (b & 63)) & 1;
-      const int32_t e = NextBlock(touched, b, Blocks, !isTouched);
-      const int32_t x0 = b << kBlockShift;
-      if (!isTouched) {
-        const int32_t x1 = std::min(e << kBlockShift, Width);
-        const float coverage = std::min(1.0f, std::fabs(sum));
-        if (x1 > x0) {
-          if (runLen > 0 && runX + runLen == x0 && runCoverage == coverage) {
-            runLen += x1 - x0;
-          } else {
-            flush();
-            runX = x0, runLen = x1 - x0, runCoverage = coverage;
-          }
-        }
-      } else {
-        const int32_t x1 = e << kBlockShift;
-        float* line = Line.data() - x0;
-        // Prefix sums four cells at a time, in a fixed order of additions, so that only the
-        // carry waits for the previous group. The vector and the scalar forms agree.
-        int32_t x = x0;
-#if defined(__SSE2__)
-        const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
-        __m128 carry = _mm_set1_ps(sum);
-        for (; x < x1; x += 4) {
-          const __m128 c = _mm_loadu_ps(row + x);
-          const __m128 v1 = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
-          const __m128 v2 = _mm_add_ps(v1, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v1), 8)));
-          _mm_storeu_ps(line + x, _mm_min_ps(_mm_andnot_ps(sign, _mm_add_ps(carry, v2)), one));
-          _mm_storeu_ps(row + x, _mm_setzero_ps());
-          carry = _mm_add_ps(carry, _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(3, 3, 3, 3)));
-        }
-        sum = _mm_cvtss_f32(carry);
-#endif
-        for (; x < x1; x += 4) {
-          const float c0 = row[x], c1 = row[x + 1], c2 = row[x + 2], c3 = row[x + 3];
-          const float s01 = c0 + c1, s23 = c2 + c3;
-          const float p[4] = {c0, s01, (c1 + c2) + c0, s23 + s01};
-          for (int i = 0; i < 4; ++i) {
-            const float v = std::fabs(sum + p[i]);
-            line[x + i] = v < 1.0f ? v : 1.0f;
-            row[x + i] = 0;
-          }
-          sum += p[3];
-        }
-        const int32_t n = std::min(x1, Width) - x0;
-        if (n <= 0) continue;
-        const float* cov = Line.data();
-        int32_t lead = 0, trail = 0;
-        if (runLen > 0 && runX + runLen == x0)
-          while (lead < n && cov[lead] == runCoverage) ++lead;
-        runLen += lead;
-        flush();
-        const float next = std::min(1.0f, std::fabs(sum));
-        while (trail < n - lead && cov[n - 1 - trail] == next) ++trail;
-        if (n - lead - trail > 0) sink.Cells(box.Top + y, box.Left + x0 + lead, n - lead - trail, cov + lead);
-        runX = x0 + n - trail, runLen = trail, runCoverage = next;
-      }
-      b = e;
+    if (recorded && !Uneven[static_cast<size_t>(y)]) {
+      ReplayRow(y, box, sink);
+      continue;
     }
-    flush();
-    std::fill(touched, touched + WordsPerRow, uint64_t{0});
+    const bool record = !Uneven[static_cast<size_t>(y)] && y + 1 < Height && !Uneven[static_cast<size_t>(y) + 1];
+    if (record) Ops.clear(), Saved.clear();
+    ComputeRow(y, box, record ? static_cast<TCoverageSink&>(recorder) : sink);
+    recorded = record;
+  }
+}
+
+// Running sums along one row; blocks that received nothing share one coverage and go out as a
+// run, and the cells are cleared for the next draw as they are read. Cells of a touched block
+// that repeat the coverage of the run before or after it join that run.
+void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) {
+  float* row = &Cells[static_cast<size_t>(y) * Stride];
+  uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
+  float sum = 0;
+  int32_t runX = 0, runLen = 0;
+  float runCoverage = 0;
+  auto flush = [&] {
+    if (runLen > 0 && runCoverage > 0) out.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
+    runLen = 0;
+  };
+  int32_t b = 0;
+  while (b < Blocks) {
+    const bool isTouched = (touched[b >> 6] >> (b & 63)) & 1;
+    const int32_t e = NextBlock(touched, b, Blocks, !isTouched);
+    const int32_t x0 = b << kBlockShift;
+    if (!isTouched) {
+      const int32_t x1 = std::min(e << kBlockShift, Width);
+      const float coverage = std::min(1.0f, std::fabs(sum));
+      if (x1 > x0) {
+        if (runLen > 0 && runX + runLen == x0 && runCoverage == coverage) {
+          runLen += x1 - x0;
+        } else {
+          flush();
+          runX = x0, runLen = x1 - x0, runCoverage = coverage;
+        }
+      }
+    } else {
+      const int32_t x1 = e << kBlockShift;
+      float* line = Line.data() - x0;
+      // Prefix sums four cells at a time, in a fixed order of additions, so that only the
+      // carry waits for the previous group. The vector and the scalar forms agree.
+      int32_t x = x0;
+#if defined(__SSE2__)
+      const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+      __m128 carry = _mm_set1_ps(sum);
+      for (; x < x1; x += 4) {
+        const __m128 c = _mm_loadu_ps(row + x);
+        const __m128 v1 = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
+        const __m128 v2 = _mm_add_ps(v1, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v1), 8)));
+        _mm_storeu_ps(line + x, _mm_min_ps(_mm_andnot_ps(sign, _mm_add_ps(carry, v2)), one));
+        _mm_storeu_ps(row + x, _mm_setzero_ps());
+        carry = _mm_add_ps(carry, _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(3, 3, 3, 3)));
+      }
+      sum = _mm_cvtss_f32(carry);
+#endif
+      for (; x < x1; x += 4) {
+        const float c0 = row[x], c1 = row[x + 1], c2 = row[x + 2], c3 = row[x + 3];
+        const float s01 = c0 + c1, s23 = c2 + c3;
+        const float p[4] = {c0, s01, (c1 + c2) + c0, s23 + s01};
+        for (int i = 0; i < 4; ++i) {
+          const float v = std::fabs(sum + p[i]);
+          line[x + i] = v < 1.0f ? v : 1.0f;
+          row[x + i] = 0;
+        }
+        sum += p[3];
+      }
+      const int32_t n = std::min(x1, Width) - x0;
+      if (n <= 0) continue;
+      const float* cov = Line.data();
+      int32_t lead = 0, trail = 0;
+      if (runLen > 0 && runX + runLen == x0)
+        while (lead < n && cov[lead] == runCoverage) ++lead;
+      runLen += lead;
+      flush();
+      const float next = std::min(1.0f, std::fabs(sum));
+      while (trail < n - lead && cov[n - 1 - trail] == next) ++trail;
+      if (n - lead - trail > 0) out.Cells(box.Top + y, box.Left + x0 + lead, n - lead - trail, cov + lead);
+      runX = x0 + n - trail, runLen = trail, runCoverage = next;
+    }
+    b = e;
+  }
+  flush();
+  std::fill(touched, touched + WordsPerRow, uint64_t{0});
+}
+
+// A row with the cells of the row above: its output again, and its cells cleared.
+__attribute__((noinline)) void TRasterizer::ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink) {
+  float* row = &Cells[static_cast<size_t>(y) * Stride];
+  uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
+  for (const TOp& op : Ops) {
+    if (op.Offset < 0)
+      sink.Run(box.Top + y, box.Left + op.X, op.Len, op.Coverage);
+    else
+      sink.Cells(box.Top + y, box.Left + op.X, op.Len, Saved.data() + op.Offset);
+  }
+  for (int32_t w = 0; w < WordsPerRow; ++w) {
+    for (uint64_t bits = touched[w]; bits != 0; bits &= bits - 1) {
+      const int32_t x = ((w << 6) + __builtin_ctzll(bits)) << kBlockShift;
+      std::fill(row + x, row + x + kBlock, 0.0f);
+    }
+    touched[w] = 0;
   }
 }
 
@@ -233,6 +289,7 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
     const uint64_t bit0 = uint64_t{1} << ((xi >> kBlockShift) & 63);
     const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
     const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
+    if (yStart < yEnd) Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
     for (int32_t y = yStart; y < yEnd; ++y) {
       float* row = &Cells[static_cast<size_t>(y) * Stride];
       uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
@@ -244,6 +301,7 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
     }
     return;
   }
+  if (yStart < yEnd) std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
   const double dxdy = (x1 - x0) / (y1 - y0);
   double x = x0;
   for (int32_t y = yStart; y < yEnd; ++y) {

@@ -26,10 +26,19 @@ class TCoverageSink {
 // Keeps its scratch buffers between draws; the fill buffer is left all zero after each draw.
 class TRasterizer {
  public:
+  // A piece of a row's output: a run (Offset < 0) or cells whose coverage starts at
+  // Saved[Offset]; x relative to the box.
+  struct TOp {
+    int32_t X, Len, Offset;
+    float Coverage;
+  };
+
   void Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink);
   void Stroke(const TFlatPath& path, double width, const TIntBox& clip, TCoverageSink& sink);
 
  private:
+  void ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out);
+  void ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink);
   void AddEdge(double x0, double y0, double x1, double y1);
   void AddClippedEdge(double x0, double y0, double x1, double y1);
   void Deposit(double x0, double y0, double x1, double y1);
@@ -42,6 +51,13 @@ class TRasterizer {
   std::vector<uint64_t> Touched;
   std::vector<float> Line;
   int32_t Width = 0, Height = 0, Stride = 0, Blocks = 0, WordsPerRow = 0;
+  // Rows that a slanted edge crossed or where a vertical edge begins or ends. Any other row
+  // holds the same cells as the row above it when that one is not marked either: the same
+  // vertical edges put the same values into it in the same order.
+  std::vector<uint8_t> Uneven;
+  // The output of the last computed row, for the rows that repeat it.
+  std::vector<TOp> Ops;
+  std::vector<float> Saved;
 
   // Stroke: smallest squared distance per pixel, valid on [RowLo, RowHi) of each row.
   std::vector<float> Distance;
