@@ -98,10 +98,25 @@ void TPath::CubicTo(TPoint c1, TPoint c2, TPoint p) {
 }
 
 TPoint TPath::ArcPoint(const TArc& arc, double angle, double grow) const {
-  double s, c;
-  DetSinCos(angle, s, c);
-  const double x = arc.Rx * c * grow, y = arc.Ry * s * grow;
+  TPoint sinCos;
+  DetSinCos(angle, sinCos.X, sinCos.Y);
+  return ArcPoint(arc, sinCos, grow);
+}
+
+TPoint TPath::ArcPoint(const TArc& arc, TPoint sinCos, double grow) const {
+  const double x = arc.Rx * sinCos.Y * grow, y = arc.Ry * sinCos.X * grow;
   return Transform.Apply({arc.Centre.X + arc.Cos * x - arc.Sin * y, arc.Centre.Y + arc.Sin * x + arc.Cos * y});
+}
+
+const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
+  for (const TAngles& a : Angles)
+    if (a.N == n && a.Start == start && a.Sweep == sweep) return a.SinCos.data();
+  TAngles& a = Angles[NextAngles];
+  NextAngles = (NextAngles + 1) % 4;
+  a.Start = start, a.Sweep = sweep, a.N = n;
+  a.SinCos.resize(static_cast<size_t>(n));
+  for (int i = 1; i < n; ++i) DetSinCos(start + sweep * i / n, a.SinCos[i].X, a.SinCos[i].Y);
+  return a.SinCos.data();
 }
 
 TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
@@ -130,7 +145,8 @@ TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, do
 
 void TPath::AddUserArc(TPoint centre, double rx, double ry, double axisAngle, double start, double sweep) {
   const TArc arc = Arc(centre, rx, ry, axisAngle, sweep, false);
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, start + sweep * i / arc.Segments, arc.Grow));
+  const TPoint* angles = ArcAngles(start, sweep, arc.Segments);
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
   AddDevice(ArcPoint(arc, start + sweep, 1));
 }
 
@@ -190,7 +206,8 @@ void TPath::AddEllipse(TPoint c, double rx, double ry, bool reverse) {
   HasCurrent = true;
   Open = false;
   BeginIfNeeded();
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, sweep * i / arc.Segments, arc.Grow));
+  const TPoint* angles = ArcAngles(0, sweep, arc.Segments);
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
   Close();
 }
 

@@ -48,12 +48,23 @@ class TPath {
   };
   TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
   TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
+  TPoint ArcPoint(const TArc& arc, TPoint sinCos, double grow) const;
+  // Sine (X) and cosine (Y) of start + sweep * i / n for i = 1 .. n - 1, kept for the last few
+  // arcs: knobs and discs draw the same arcs again on every frame.
+  const TPoint* ArcAngles(double start, double sweep, int n);
   // Adds the arc's points after the current one, the last exactly at start + sweep.
   void AddUserArc(TPoint centre, double rx, double ry, double axisAngle, double start, double sweep);
   // Current point in user coordinates under the current transformation.
   bool CurrentUser(TPoint& out) const;
 
   TFlatPath Data;
+  struct TAngles {
+    double Start = 0, Sweep = 0;
+    int N = 0;
+    std::vector<TPoint> SinCos;
+  };
+  TAngles Angles[4];
+  int NextAngles = 0;
   double Tolerance = 0.2;
   bool HasCurrent = false;
   bool Open = false;      // the last subpath still takes points
