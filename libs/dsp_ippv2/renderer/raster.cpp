@@ -284,8 +284,8 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(y1)));
   if (x0 == x1) {
     // Vertical: the same two cells in every row (the one-cell case below, without the slope).
-    const double xFloor = std::floor(x0), f = x0 - xFloor;
-    const int32_t xi = static_cast<int32_t>(xFloor);
+    const int32_t xi = static_cast<int32_t>(x0);  // x0 in [0, Width]
+    const double f = x0 - xi;
     const uint64_t bit0 = uint64_t{1} << ((xi >> kBlockShift) & 63);
     const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
     const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
@@ -311,9 +311,11 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
     const double xNext = std::clamp(x + dxdy * dy, 0.0, w);
     const double d = dy * dir;
     const double xl = std::min(x, xNext), xr = std::max(x, xNext);
-    const double xlFloor = std::floor(xl);
-    const int32_t xli = static_cast<int32_t>(xlFloor);
-    const int32_t xri = static_cast<int32_t>(std::ceil(xr));
+    // x stays within [0, Width], where truncation is the floor.
+    const int32_t xli = static_cast<int32_t>(xl);
+    const double xlFloor = xli;
+    const int32_t xrTrunc = static_cast<int32_t>(xr);
+    const int32_t xri = xrTrunc + (static_cast<double>(xrTrunc) < xr);
     int32_t last;
     if (xri <= xli + 1) {
       // Within one cell: the part right of the edge's mean x is covered.
