@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -96,6 +97,22 @@ void BM_Cairo(benchmark::State& state) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// The least any drawing of the large rounded rectangle can do: one store of its colour into
+// every pixel of its 430 x 360 box, with the C library's widest stores. Half of cairo's time
+// is out of reach where this alone takes more.
+void BM_StoreBound(benchmark::State& state) {
+  std::vector<uint32_t> pixels(size_t(kSize) * kSize, 0xFF202020u);
+  for (auto _ : state) {
+    for (int y = 60; y < 420; ++y) {
+      uint32_t* row = pixels.data() + size_t(y) * kSize + 40;
+      static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+      std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(kColor), 430);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,6 +221,7 @@ void Register() {
       benchmark::RegisterBenchmark((std::string("BM_Cairo/") + s.Name + "/" + std::to_string(size)).c_str(), BM_Cairo)
           ->Args({s.Kind, size});
     }
+  benchmark::RegisterBenchmark("BM_StoreBound/roundrect", BM_StoreBound);
   const char* transfers[] = {"copy", "blend", "premultiply"};
   for (int t = 0; t < 3; ++t) {
     benchmark::RegisterBenchmark((std::string("BM_Transfer/") + transfers[t]).c_str(), BM_Transfer)->Arg(t);

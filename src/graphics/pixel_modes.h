@@ -5,6 +5,7 @@
 // nothing.
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "graphics/dib.h"
 
@@ -48,8 +49,16 @@ inline uint32_t Load32(const uint8_t* p) {
 }
 inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// n copies of the word v: aligned 64-byte steps once the row reaches a 16-byte boundary.
+// n copies of the word v: aligned 64-byte steps once the row reaches a 16-byte boundary, or,
+// for long runs where the C library has a 32-bit wide character fill, the widest stores the
+// processor offers.
 inline void FillWords(uint8_t* p, int n, uint32_t v) {
+#if WCHAR_MAX == 0x7FFFFFFF
+  if (n >= 64 && (reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>(n));
+    return;
+  }
+#endif
   int i = 0;
 #if defined(__SSE2__)
   for (; i < n && (reinterpret_cast<uintptr_t>(p + 4 * i) & 15) != 0; ++i) Store32(p + 4 * i, v);
