@@ -570,6 +570,29 @@ TEST_F(Renderer, a_mixed_scene_comes_out_bit_identical_in_every_build) {
   EXPECT_EQ(hash, 13670232279408885535ull);
 }
 
+// Edges that end on the right side of their box, where rounding can carry x onto the side
+// for whole rows, with widths that leave the side in a block of its own: every fill ends and
+// leaves the pixels right of the box alone.
+TEST_F(Renderer, polygons_ending_on_the_right_side_of_their_box_finish_and_stay_inside) {
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int round = 0; round < 3000; ++round) {
+    Clear();
+    Call<RP_ResetPath>();
+    const double right = 4.0 * (1 + next() % 8);
+    Call<RP_MoveTo>(right * (next() % 1000) / 1000.0, (next() % 4000) / 100.0);
+    // The corner on the side lies just past a row boundary: one ulp, or a few.
+    double cornerY = 1.0 + next() % 60;
+    for (uint32_t k = next() % 4; k > 0; --k) cornerY = std::nextafter(cornerY, 100.0);
+    Call<RP_LineTo>(right, cornerY);
+    Call<RP_LineTo>(right * (next() % 1000) / 1000.0, (next() % 4000) / 100.0);
+    Call<RP_ClosePath>();
+    Call<RP_DrawPath>(0);
+    for (int y = 0; y < H; ++y)
+      for (int x = static_cast<int>(right); x < W; ++x) ASSERT_EQ(At(x, y), 0u) << round << " " << x << "," << y;
+  }
+}
+
 // Axis-aligned sides repeat the same coverage on many rows; rows that start or end a side,
 // slanted edges among vertical ones, sides of several subpaths, clipping and translucent
 // paint all come out as when every row was computed on its own (the hash was taken so).

@@ -49,18 +49,6 @@ TIntBox Bounds(const TFlatPath& path, double margin, const TIntBox& clip) {
   return box;
 }
 
-// The first block from `from` on whose bit is `set`, or limit.
-int32_t NextBlock(const uint64_t* bits, int32_t from, int32_t limit, bool set) {
-  int32_t w = from >> 6;
-  uint64_t word = (set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from & 63));
-  const int32_t words = (limit + 63) >> 6;
-  while (word == 0) {
-    if (++w >= words) return limit;
-    word = set ? bits[w] : ~bits[w];
-  }
-  return std::min(limit, (w << 6) + __builtin_ctzll(word));
-}
-
 // Passes coverage on and keeps a copy of it, relative to the box.
 class TRecorder final : public TCoverageSink {
  public:
@@ -140,69 +128,73 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
     if (runLen > 0 && runCoverage > 0) out.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
     runLen = 0;
   };
-  int32_t b = 0;
-  while (b < Blocks) {
-    const bool isTouched = (touched[b >> 6] >> (b & 63)) & 1;
-    const int32_t e = NextBlock(touched, b, Blocks, !isTouched);
-    const int32_t x0 = b << kBlockShift;
-    if (!isTouched) {
-      const int32_t x1 = std::min(e << kBlockShift, Width);
-      const float coverage = std::min(1.0f, std::fabs(sum));
-      if (x1 > x0) {
-        if (runLen > 0 && runX + runLen == x0 && runCoverage == coverage) {
-          runLen += x1 - x0;
-        } else {
-          flush();
-          runX = x0, runLen = x1 - x0, runCoverage = coverage;
-        }
-      }
+  // Cells [x0, x1) that received nothing: the coverage of the sum so far.
+  auto untouched = [&](int32_t x0, int32_t x1) {
+    x1 = std::min(x1, Width);
+    if (x1 <= x0) return;
+    const float coverage = std::min(1.0f, std::fabs(sum));
+    if (runLen > 0 && runX + runLen == x0 && runCoverage == coverage) {
+      runLen += x1 - x0;
     } else {
-      const int32_t x1 = e << kBlockShift;
-      float* line = Line.data() - x0;
-      // Prefix sums four cells at a time, in a fixed order of additions, so that only the
-      // carry waits for the previous group. The vector and the scalar forms agree.
-      int32_t x = x0;
+      flush();
+      runX = x0, runLen = x1 - x0, runCoverage = coverage;
+    }
+  };
+  // Touched cells [x0, x1), their coverage in Line from index 0.
+  auto touchedCells = [&](int32_t x0, int32_t x1) {
+    const int32_t n = std::min(x1, Width) - x0;
+    if (n <= 0) return;
+    const float* cov = Line.data();
+    int32_t lead = 0, trail = 0;
+    if (runLen > 0 && runX + runLen == x0)
+      while (lead < n && cov[lead] == runCoverage) ++lead;
+    runLen += lead;
+    flush();
+    const float next = std::min(1.0f, std::fabs(sum));
+    while (trail < n - lead && cov[n - 1 - trail] == next) ++trail;
+    if (n - lead - trail > 0) out.Cells(box.Top + y, box.Left + x0 + lead, n - lead - trail, cov + lead);
+    runX = x0 + n - trail, runLen = trail, runCoverage = next;
+  };
+  // Touched blocks one set bit at a time; adjacent ones make one stretch of cells.
+  int32_t segX = 0, segEnd = 0;
+  for (int32_t w = 0; w < WordsPerRow; ++w) {
+    for (uint64_t bits = touched[w]; bits != 0; bits &= bits - 1) {
+      const int32_t x = ((w << 6) + __builtin_ctzll(bits)) << kBlockShift;
+      if (x != segEnd || segEnd == 0) {
+        if (segEnd > segX) touchedCells(segX, segEnd);
+        untouched(segEnd, x);
+        segX = x;
+      }
+      // Prefix sums of the four cells in a fixed order of additions, so that only the carry
+      // waits for the previous block. The vector and the scalar forms agree.
+      float* line = Line.data() + (x - segX);
 #if defined(__SSE2__)
       const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
-      __m128 carry = _mm_set1_ps(sum);
-      for (; x < x1; x += 4) {
-        const __m128 c = _mm_loadu_ps(row + x);
-        const __m128 v1 = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
-        const __m128 v2 = _mm_add_ps(v1, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v1), 8)));
-        _mm_storeu_ps(line + x, _mm_min_ps(_mm_andnot_ps(sign, _mm_add_ps(carry, v2)), one));
-        _mm_storeu_ps(row + x, _mm_setzero_ps());
-        carry = _mm_add_ps(carry, _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(3, 3, 3, 3)));
+      const __m128 carry = _mm_set1_ps(sum);
+      const __m128 c = _mm_loadu_ps(row + x);
+      const __m128 v1 = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
+      const __m128 v2 = _mm_add_ps(v1, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v1), 8)));
+      _mm_storeu_ps(line, _mm_min_ps(_mm_andnot_ps(sign, _mm_add_ps(carry, v2)), one));
+      _mm_storeu_ps(row + x, _mm_setzero_ps());
+      sum = _mm_cvtss_f32(_mm_add_ps(carry, _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(3, 3, 3, 3))));
+#else
+      const float c0 = row[x], c1 = row[x + 1], c2 = row[x + 2], c3 = row[x + 3];
+      const float s01 = c0 + c1, s23 = c2 + c3;
+      const float p[4] = {c0, s01, (c1 + c2) + c0, s23 + s01};
+      for (int i = 0; i < 4; ++i) {
+        const float v = std::fabs(sum + p[i]);
+        line[i] = v < 1.0f ? v : 1.0f;
+        row[x + i] = 0;
       }
-      sum = _mm_cvtss_f32(carry);
+      sum += p[3];
 #endif
-      for (; x < x1; x += 4) {
-        const float c0 = row[x], c1 = row[x + 1], c2 = row[x + 2], c3 = row[x + 3];
-        const float s01 = c0 + c1, s23 = c2 + c3;
-        const float p[4] = {c0, s01, (c1 + c2) + c0, s23 + s01};
-        for (int i = 0; i < 4; ++i) {
-          const float v = std::fabs(sum + p[i]);
-          line[x + i] = v < 1.0f ? v : 1.0f;
-          row[x + i] = 0;
-        }
-        sum += p[3];
-      }
-      const int32_t n = std::min(x1, Width) - x0;
-      if (n <= 0) continue;
-      const float* cov = Line.data();
-      int32_t lead = 0, trail = 0;
-      if (runLen > 0 && runX + runLen == x0)
-        while (lead < n && cov[lead] == runCoverage) ++lead;
-      runLen += lead;
-      flush();
-      const float next = std::min(1.0f, std::fabs(sum));
-      while (trail < n - lead && cov[n - 1 - trail] == next) ++trail;
-      if (n - lead - trail > 0) out.Cells(box.Top + y, box.Left + x0 + lead, n - lead - trail, cov + lead);
-      runX = x0 + n - trail, runLen = trail, runCoverage = next;
+      segEnd = x + kBlock;
     }
-    b = e;
+    touched[w] = 0;
   }
+  if (segEnd > segX) touchedCells(segX, segEnd);
+  untouched(segEnd, Width);
   flush();
-  std::fill(touched, touched + WordsPerRow, uint64_t{0});
 }
 
 // A row with the cells of the row above: its output again, and its cells cleared.
