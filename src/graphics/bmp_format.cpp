@@ -43,37 +43,42 @@ void SetIndex(uint8_t* row, int x, int bitCount, int v) {
   }
 }
 
-// RLE8 (rle4 false) or RLE4 data into a fresh bottom-up image; refuses runs, literals and
-// skips that leave the row or the image.
+// RLE8 (rle4 false) or RLE4 data into a fresh bottom-up image. Pixels that runs, literals and
+// skips take past the row or the image are dropped, as the system's own decoder does (common
+// tools run the row padding on past the width); data that ends inside a literal or a skip is
+// refused.
 void DecodeRLE(const uint8_t* d, size_t n, bool rle4, TDIBSharedImage& image) {
   const int w = image.Width, h = image.Height, bc = image.BitCount;
   auto row = [&](int y) { return image.Bits + size_t(h - 1 - y) * image.WidthBytes; };
+  // x and y stop at w and h, so that no amount of data can overflow them.
   int x = 0, y = 0;
   size_t i = 0;
   while (i + 1 < n) {
     const int a = d[i], b = d[i + 1];
     i += 2;
     if (a > 0) {
-      if (y >= h || x + a > w) throw EInvalidGraphic();
-      uint8_t* r = row(y);
-      for (int k = 0; k < a; ++k) SetIndex(r, x + k, bc, rle4 ? (k & 1 ? b & 15 : b >> 4) : b);
-      x += a;
+      if (y < h) {
+        uint8_t* r = row(y);
+        for (int k = 0; k < a && x + k < w; ++k) SetIndex(r, x + k, bc, rle4 ? (k & 1 ? b & 15 : b >> 4) : b);
+      }
+      x = std::min(w, x + a);
     } else if (b == 0) {
-      x = 0, ++y;
+      x = 0, y = std::min(h, y + 1);
     } else if (b == 1) {
       return;
     } else if (b == 2) {
       if (i + 2 > n) throw EInvalidGraphic();
-      x += d[i], y += d[i + 1];
+      x = std::min(w, x + d[i]), y = std::min(h, y + d[i + 1]);
       i += 2;
-      if (x > w || y > h) throw EInvalidGraphic();
     } else {
       const size_t bytes = rle4 ? (size_t(b) + 1) / 2 : size_t(b);
-      if (i + bytes > n || y >= h || x + b > w) throw EInvalidGraphic();
-      uint8_t* r = row(y);
-      for (int k = 0; k < b; ++k)
-        SetIndex(r, x + k, bc, rle4 ? (k & 1 ? d[i + k / 2] & 15 : d[i + k / 2] >> 4) : d[i + k]);
-      x += b;
+      if (i + bytes > n) throw EInvalidGraphic();
+      if (y < h) {
+        uint8_t* r = row(y);
+        for (int k = 0; k < b && x + k < w; ++k)
+          SetIndex(r, x + k, bc, rle4 ? (k & 1 ? d[i + k / 2] & 15 : d[i + k / 2] >> 4) : d[i + k]);
+      }
+      x = std::min(w, x + b);
       i += std::min((bytes + 1) & ~size_t(1), n - i);
     }
   }

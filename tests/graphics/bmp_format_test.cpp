@@ -242,18 +242,38 @@ std::vector<TBad> BadFiles() {
   { auto t = s; t.BitCount = 16; t.Compression = 3; t.Masks = {0xFFFF0000, 0x0000FF00, 0x000000FF};
     add("16-bit red mask beyond 16 bits", t); }
   { auto t = s; t.OffBits = 100000; add("pixel offset past the end", t); }
-  add("rle8 run past row end", Rle8({5, 1, 0, 1}));
-  add("rle8 literal past row end", Rle8({2, 1, 0, 3, 1, 2, 3, 0, 0, 1}));
-  add("rle8 skip past row end", Rle8({0, 2, 5, 0, 0, 1}));
-  add("rle8 skip past image end", Rle8({0, 2, 0, 3, 0, 1}));
-  add("rle8 run after the last row", Rle8({0, 0, 0, 0, 1, 1, 0, 1}));
   add("rle8 literal beyond the data", Rle8({0, 4, 1, 2}));
   add("rle8 skip beyond the data", Rle8({0, 2, 1}));
   { auto t = Rle8({1, 1, 0, 1}); t.Height = -2; add("rle8 top-down", t); }
   { auto t = Rle8({1, 1, 0, 1}); t.SizeImage = 400; add("rle8 size beyond the data", t); }
-  { auto t = Rle8({3, 0x11, 0, 1}); t.BitCount = 4; t.Compression = 2; t.Width = 2; t.Table = Table(16);
-    add("rle4 run past row end", t); }
   return bad;
+}
+
+// Writers such as ImageMagick run a row's padding on past the width; what leaves the row or
+// the image is dropped, and nothing else moves.
+TEST(BmpFormat, rle_pixels_past_the_row_or_the_image_are_dropped) {
+  const struct {
+    const char* Name;
+    int BitCount;
+    std::vector<uint8_t> Data;
+    int Want[2][4];  // top row first
+  } cases[] = {
+      {"run past the row", 8, {5, 1, 0, 0, 2, 3, 0, 1}, {{3, 3, 0, 0}, {1, 1, 1, 1}}},
+      {"literal past the row", 8, {2, 1, 0, 3, 4, 5, 6, 0, 0, 0, 1, 7, 0, 1}, {{7, 0, 0, 0}, {1, 1, 4, 5}}},
+      {"skip past the row", 8, {0, 2, 9, 0, 1, 2, 0, 0, 1, 3, 0, 1}, {{3, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"skip and runs past the image", 8, {1, 4, 0, 2, 0, 7, 3, 5, 0, 0, 2, 6, 0, 1}, {{0, 0, 0, 0}, {4, 0, 0, 0}}},
+      {"rows after the last", 8, {0, 0, 0, 0, 0, 0, 4, 2, 0, 3, 1, 2, 3, 0, 0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"rle4 run past the row", 4, {6, 0x12, 0, 0, 3, 0x34, 0, 1}, {{3, 4, 3, 0}, {1, 2, 1, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBmpLayout layout = Rle8(c.Data);
+    if (c.BitCount == 4) layout.BitCount = 4, layout.Compression = 2, layout.Table = Table(16);
+    TDIB d;
+    Load(d, BuildBmp(layout));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(Index(d, x, y), c.Want[y][x]) << x << "," << y;
+  }
 }
 
 TEST(BmpFormat, unreadable_data_is_refused_and_the_previous_image_kept) {
