@@ -99,6 +99,10 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
       AddEdge(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
     }
   }
+  // Now that every row knows whether it repeats the row above, the edges go into the rows that
+  // are computed, in the order they came.
+  for (const TEdge& e : Edges) DepositEdge(e);
+  Edges.clear();
 
   // Rows that repeat the row above replay its output.
   TRecorder recorder(sink, Ops, Saved, box.Left);
@@ -197,22 +201,13 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
   flush();
 }
 
-// A row with the cells of the row above: its output again, and its cells cleared.
+// A row with the cells of the row above: its output again (nothing was put into its cells).
 __attribute__((noinline)) void TRasterizer::ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink) {
-  float* row = &Cells[static_cast<size_t>(y) * Stride];
-  uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
   for (const TOp& op : Ops) {
     if (op.Offset < 0)
       sink.Run(box.Top + y, box.Left + op.X, op.Len, op.Coverage);
     else
       sink.Cells(box.Top + y, box.Left + op.X, op.Len, Saved.data() + op.Offset);
-  }
-  for (int32_t w = 0; w < WordsPerRow; ++w) {
-    for (uint64_t bits = touched[w]; bits != 0; bits &= bits - 1) {
-      const int32_t x = ((w << 6) + __builtin_ctzll(bits)) << kBlockShift;
-      std::fill(row + x, row + x + kBlock, 0.0f);
-    }
-    touched[w] = 0;
   }
 }
 
@@ -261,10 +256,24 @@ void TRasterizer::AddClippedEdge(double x0, double y0, double x1, double y1) {
   }
 }
 
-// Exact signed area per cell of one edge inside the box: each row's share of the edge goes
-// to the cells it crosses so that a running sum along the row gives the covered area.
+// Marks the rows that an edge inside the box makes differ from the row above, and keeps the
+// edge for DepositEdge.
 void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
+  Edges.push_back({x0, y0, x1, y1});
+  const int32_t yStart = static_cast<int32_t>(std::min(y0, y1));
+  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(std::max(y0, y1))));
+  if (yStart >= yEnd) return;
+  if (x0 == x1)
+    Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
+  else
+    std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
+}
+
+// Exact signed area per cell of one edge inside the box: each row's share of the edge goes
+// to the cells it crosses so that a running sum along the row gives the covered area.
+void TRasterizer::DepositEdge(const TEdge& e) {
+  double x0 = e.X0, y0 = e.Y0, x1 = e.X1, y1 = e.Y1;
   double dir = 1;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -275,14 +284,15 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   const int32_t yStart = static_cast<int32_t>(y0);
   const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(y1)));
   if (x0 == x1) {
-    // Vertical: the same two cells in every row (the one-cell case below, without the slope).
+    // Vertical: the same two cells in every row (the one-cell case below, without the slope),
+    // except the rows that will repeat the row above.
     const int32_t xi = static_cast<int32_t>(x0);  // x0 in [0, Width]
     const double f = x0 - xi;
     const uint64_t bit0 = uint64_t{1} << ((xi >> kBlockShift) & 63);
     const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
     const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
-    if (yStart < yEnd) Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
     for (int32_t y = yStart; y < yEnd; ++y) {
+      if (y > 0 && !Uneven[static_cast<size_t>(y)] && !Uneven[static_cast<size_t>(y) - 1]) continue;
       float* row = &Cells[static_cast<size_t>(y) * Stride];
       uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
       const double d = (std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0)) * dir;
@@ -293,7 +303,6 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
     }
     return;
   }
-  if (yStart < yEnd) std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
   const double dxdy = (x1 - x0) / (y1 - y0);
   double x = x0;
   for (int32_t y = yStart; y < yEnd; ++y) {

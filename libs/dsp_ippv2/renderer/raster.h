@@ -41,7 +41,11 @@ class TRasterizer {
   void ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink);
   void AddEdge(double x0, double y0, double x1, double y1);
   void AddClippedEdge(double x0, double y0, double x1, double y1);
+  struct TEdge {
+    double X0, Y0, X1, Y1;
+  };
   void Deposit(double x0, double y0, double x1, double y1);
+  void DepositEdge(const TEdge& e);
   void StrokeSegment(TPoint a, TPoint b);
 
   // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
@@ -55,6 +59,7 @@ class TRasterizer {
   // holds the same cells as the row above it when that one is not marked either: the same
   // vertical edges put the same values into it in the same order.
   std::vector<uint8_t> Uneven;
+  std::vector<TEdge> Edges;
   // The output of the last computed row, for the rows that repeat it.
   std::vector<TOp> Ops;
   std::vector<float> Saved;
