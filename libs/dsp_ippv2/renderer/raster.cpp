@@ -308,7 +308,10 @@ void TRasterizer::DepositEdge(const TEdge& e) {
   for (int32_t y = yStart; y < yEnd; ++y) {
     float* row = &Cells[static_cast<size_t>(y) * Stride];
     uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
-    const double dy = std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0);
+    // Rows between the first and the last are crossed whole: dy is exactly 1 there.
+    const double dy = y > yStart && y + 1 < yEnd
+                          ? 1.0
+                          : std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0);
     const double xNext = std::clamp(x + dxdy * dy, 0.0, w);
     const double d = dy * dir;
     const double xl = std::min(x, xNext), xr = std::max(x, xNext);
@@ -344,8 +347,12 @@ void TRasterizer::DepositEdge(const TEdge& e) {
       row[xri] += static_cast<float>(d * am);
       last = xri;
     }
-    for (int32_t blk = xli >> kBlockShift; blk <= (last >> kBlockShift); ++blk)
-      touched[blk >> 6] |= uint64_t{1} << (blk & 63);
+    const int32_t b0 = xli >> kBlockShift, b1 = last >> kBlockShift;
+    if ((b0 >> 6) == (b1 >> 6)) {
+      touched[b0 >> 6] |= (~uint64_t{0} >> (63 - (b1 - b0))) << (b0 & 63);
+    } else {
+      for (int32_t blk = b0; blk <= b1; ++blk) touched[blk >> 6] |= uint64_t{1} << (blk & 63);
+    }
     x = xNext;
   }
 }
