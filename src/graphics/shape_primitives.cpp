@@ -205,8 +205,11 @@ void RoundRectShape(TDIB& dib, const TRect& rect, int radius, TCorners corners, 
     auto fill = [&](const TRect& part) {
       detail::ForEachRectMinus(part, hole, [&](TRect piece) {
         if (!ClipBox(dib, piece, clip)) return;
-        for (int y = piece.Top; y < piece.Bottom; ++y)
-          rowWriter(y).Fill(dib.PixelPtr(piece.Left, y), piece.Width(), alpha);
+        // The row address steps by the stride: the writes could alias the surface's fields.
+        uint8_t* p = dib.PixelPtr(piece.Left, piece.Top);
+        const ptrdiff_t stride = dib.WidthBytes();
+        const int n = piece.Width();
+        for (int y = piece.Top; y < piece.Bottom; ++y, p += stride) rowWriter(y).Fill(p, n, alpha);
       });
     };
     fill({l, t + radius, r, b - radius});
