@@ -365,6 +365,51 @@ TEST(RoundRectFill, translucent_fill_blends_each_pixel_once) {
   EXPECT_EQ(dib.Pixel32(7, 3), 0x7F7F7F7Fu);
 }
 
+// A rounded rectangle is its bands filled with FillRectAlpha and each corner a RingAA disc of
+// radius + 1 drawn with the clip narrowed to the corner's square: the same pixels, for sizes,
+// radii, opacities, corner flags and clips that cut through it.
+TEST(RoundRectFill, equals_its_bands_and_corner_discs) {
+  uint32_t seed = 7;
+  auto next = [&](int n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % uint32_t(n)); };
+  for (int round = 0; round < 300; ++round) {
+    const int l = next(20) - 6, t = next(16) - 6;
+    const TRect rect{l, t, l + 1 + next(60), t + 1 + next(40)};
+    const int radius = next(30), alpha = round % 3 == 0 ? 256 : 1 + next(256);
+    const TCorners corners{next(4) != 0, next(4) != 0, next(4) != 0, next(4) != 0};
+    const uint32_t color = 0xFF000000u | uint32_t(next(1 << 24));
+    const TRect clip = round % 4 == 0 ? TRect{next(10), next(10), 40 + next(24), 30 + next(20)} : TRect{0, 0, 64, 48};
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    TDIB got(64, 48, 32, true), want(64, 48, 32, true);
+    Fill(got, 0x40302010u), Fill(want, 0x40302010u);
+    got.SetClipRect(clip, 0), want.SetClipRect(clip, 0);
+    RoundRectFill(got, rect, radius, color, alpha, corners);
+
+    const int k = std::clamp(radius, 0, std::min(rect.Width(), rect.Height()) / 2);
+    const int r = rect.Right, b = rect.Bottom;
+    FillRectAlpha(want, {l, t + k, r, b - k}, color, alpha);
+    FillRectAlpha(want, {l + k, t, r - k, t + k}, color, alpha);
+    FillRectAlpha(want, {l + k, b - k, r - k, b}, color, alpha);
+    const struct {
+      bool Round;
+      TRect Square;
+      float CX, CY;
+    } corner[4] = {{corners.TopLeft, {l, t, l + k, t + k}, float(l + k), float(t + k)},
+                   {corners.TopRight, {r - k, t, r, t + k}, float(r - k - 1), float(t + k)},
+                   {corners.BottomLeft, {l, b - k, l + k, b}, float(l + k), float(b - k - 1)},
+                   {corners.BottomRight, {r - k, b - k, r, b}, float(r - k - 1), float(b - k - 1)}};
+    for (const auto& c : corner) {
+      if (!c.Round) {
+        FillRectAlpha(want, c.Square, color, alpha);
+        continue;
+      }
+      want.SetClipRect(Intersect(clip, c.Square), 0);
+      RingAA(want, color, alpha / 256.0f, float(k + 1), 0, c.CX, c.CY);
+      want.SetClipRect(clip, 0);
+    }
+    ASSERT_EQ(Snapshot(got), Snapshot(want));
+  }
+}
+
 TEST(RoundRectGradient, corners_take_the_colour_of_their_row) {
   TDIB dib(30, 20, 32, true);
   Fill(dib, 0);
