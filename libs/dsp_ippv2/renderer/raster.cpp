@@ -80,11 +80,11 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
   Width = box.Right - box.Left;
   Height = box.Bottom - box.Top;
   // Two guard cells: a crossing at the right edge deposits up to index Width + 1.
-  Blocks = (Width + 2 + kBlock - 1) >> kBlockShift;
-  Stride = Blocks << kBlockShift;
+  const int32_t blocks = (Width + 2 + kBlock - 1) >> kBlockShift;
+  Stride = blocks << kBlockShift;
   const size_t cells = static_cast<size_t>(Stride) * static_cast<size_t>(Height);
   if (Cells.size() < cells) Cells.resize(cells, 0.0f);
-  WordsPerRow = (Blocks + 63) >> 6;
+  WordsPerRow = (blocks + 63) >> 6;
   const size_t flags = static_cast<size_t>(WordsPerRow) * static_cast<size_t>(Height);
   if (Touched.size() < flags) Touched.resize(flags, 0);
   if (Line.size() < static_cast<size_t>(Stride)) Line.resize(static_cast<size_t>(Stride));
@@ -104,18 +104,16 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
   for (const TEdge& e : Edges) DepositEdge(e);
   Edges.clear();
 
-  // Rows that repeat the row above replay its output.
+  // Rows that repeat the row above replay its output; a row is recorded when the next repeats it.
   TRecorder recorder(sink, Ops, Saved, box.Left);
-  bool recorded = false;  // Ops hold the output of the row above
   for (int32_t y = 0; y < Height; ++y) {
-    if (recorded && !Uneven[static_cast<size_t>(y)]) {
+    if (Repeats(y)) {
       ReplayRow(y, box, sink);
       continue;
     }
-    const bool record = !Uneven[static_cast<size_t>(y)] && y + 1 < Height && !Uneven[static_cast<size_t>(y) + 1];
+    const bool record = y + 1 < Height && Repeats(y + 1);
     if (record) Ops.clear(), Saved.clear();
     ComputeRow(y, box, record ? static_cast<TCoverageSink&>(recorder) : sink);
-    recorded = record;
   }
 }
 
@@ -292,7 +290,7 @@ void TRasterizer::DepositEdge(const TEdge& e) {
     const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
     const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
     for (int32_t y = yStart; y < yEnd; ++y) {
-      if (y > 0 && !Uneven[static_cast<size_t>(y)] && !Uneven[static_cast<size_t>(y) - 1]) continue;
+      if (Repeats(y)) continue;
       float* row = &Cells[static_cast<size_t>(y) * Stride];
       uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
       const double d = (std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0)) * dir;

@@ -1,6 +1,7 @@
 #pragma once
 // Coverage of flattened paths over device pixels: exact-area fills with the non-zero rule
 // and round-jointed, round-capped strokes from the distance to the polyline.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,11 +55,14 @@ class TRasterizer {
   std::vector<float> Cells;
   std::vector<uint64_t> Touched;
   std::vector<float> Line;
-  int32_t Width = 0, Height = 0, Stride = 0, Blocks = 0, WordsPerRow = 0;
+  int32_t Width = 0, Height = 0, Stride = 0, WordsPerRow = 0;
   // Rows that a slanted edge crossed or where a vertical edge begins or ends. Any other row
   // holds the same cells as the row above it when that one is not marked either: the same
   // vertical edges put the same values into it in the same order.
   std::vector<uint8_t> Uneven;
+  bool Repeats(int32_t y) const {
+    return y > 0 && !Uneven[static_cast<size_t>(y)] && !Uneven[static_cast<size_t>(y) - 1];
+  }
   std::vector<TEdge> Edges;
   // The output of the last computed row, for the rows that repeat it.
   std::vector<TOp> Ops;
