@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cwchar>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "dsp/det_math.h"
+#include "graphics/fill_words.h"
 
 namespace zelko::vector_renderer {
 namespace {
@@ -89,18 +89,6 @@ void Composite(uint32_t* d, int32_t n, const uint32_t* s, const float* coverage)
   }
 }
 
-// Long solid runs are bound by the stores; where the C library has a 32-bit wide character
-// fill, it uses the widest stores the processor offers.
-void FillPixels(uint32_t* d, int32_t n, uint32_t color) {
-#if WCHAR_MAX == 0x7FFFFFFF
-  if (n >= 64) {
-    std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(color), static_cast<size_t>(n));
-    return;
-  }
-#endif
-  std::fill(d, d + n, color);
-}
-
 inline uint8_t EntryOf(float t) {
   const float f = t * 255.0f + 0.5f;
   return f >= 255.0f ? 255 : f > 0.0f ? static_cast<uint8_t>(f) : 0;
@@ -151,24 +139,29 @@ void TPainter::Entries(int32_t y, int32_t x, int32_t len, uint8_t* out) const {
   }
 }
 
-void TPainter::Run(int32_t y, int32_t x, int32_t len, float coverage) {
-  uint32_t* d = Surface.Row(y) + x;
-  if (Paint.Kind == TPaintKind::Solid) {
-    const uint32_t a = Opacity(coverage, SolidAlpha);
-    if (a >= 255)
-      FillPixels(d, len, Paint.Color);
-    else if (a > 0)
-      Composite<true, true>(d, len, &Paint.Color, &coverage);
-    return;
-  }
+template <bool ConstCoverage>
+void TPainter::Gradient(uint32_t* d, int32_t y, int32_t x, int32_t len, const float* coverage) const {
   uint8_t entries[kChunk];
   uint32_t colors[kChunk];
   for (int32_t done = 0; done < len; done += kChunk) {
     const int32_t n = std::min(kChunk, len - done);
     Entries(y, x + done, n, entries);
     for (int32_t i = 0; i < n; ++i) colors[i] = Table[entries[i]];
-    Composite<false, true>(d + done, n, colors, &coverage);
+    Composite<false, ConstCoverage>(d + done, n, colors, ConstCoverage ? coverage : coverage + done);
   }
+}
+
+void TPainter::Run(int32_t y, int32_t x, int32_t len, float coverage) {
+  uint32_t* d = Surface.Row(y) + x;
+  if (Paint.Kind == TPaintKind::Solid) {
+    const uint32_t a = Opacity(coverage, SolidAlpha);
+    if (a >= 255)
+      graphics::pixel_ops::FillWords(reinterpret_cast<uint8_t*>(d), len, Paint.Color);
+    else if (a > 0)
+      Composite<true, true>(d, len, &Paint.Color, &coverage);
+    return;
+  }
+  Gradient<true>(d, y, x, len, &coverage);
 }
 
 void TPainter::Cells(int32_t y, int32_t x, int32_t len, const float* coverage) {
@@ -177,14 +170,7 @@ void TPainter::Cells(int32_t y, int32_t x, int32_t len, const float* coverage) {
     Composite<true, false>(d, len, &Paint.Color, coverage);
     return;
   }
-  uint8_t entries[kChunk];
-  uint32_t colors[kChunk];
-  for (int32_t done = 0; done < len; done += kChunk) {
-    const int32_t n = std::min(kChunk, len - done);
-    Entries(y, x + done, n, entries);
-    for (int32_t i = 0; i < n; ++i) colors[i] = Table[entries[i]];
-    Composite<false, false>(d + done, n, colors, coverage + done);
-  }
+  Gradient<false>(d, y, x, len, coverage);
 }
 
 }  // namespace zelko::vector_renderer

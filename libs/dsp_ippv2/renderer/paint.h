@@ -45,6 +45,10 @@ class TPainter final : public TCoverageSink {
  private:
   // Table entries of len pixels from (x, y).
   void Entries(int32_t y, int32_t x, int32_t len, uint8_t* out) const;
+  // The gradient's colours of len pixels from (x, y) composited onto d, a chunk at a time;
+  // ConstCoverage takes coverage[0] for every pixel.
+  template <bool ConstCoverage>
+  void Gradient(uint32_t* d, int32_t y, int32_t x, int32_t len, const float* coverage) const;
 
   const TSurface& Surface;
   const TPaint& Paint;
