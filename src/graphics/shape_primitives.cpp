@@ -184,14 +184,17 @@ void RingIn(TDIB& dib, const TRect& clip, uint32_t color, float opacity, float o
 // Rounded rectangles: straight bands as rectangle fills, each rounded corner a disc (or ring,
 // for frames) of radius Radius + 1 clipped to its Radius x Radius square. frameWidth 0 fills.
 
-// The top and bottom bands of a filled rounded rectangle that lies wholly inside the clip, a
-// row at a time: each round corner's edge ramp evaluated as RasterRing evaluates its disc of
-// radius k + 1 in the corner's square, and one run from the left corner's first solid column
-// to the right corner's last. RasterRing would fill the same solid columns at the same alpha,
-// so the pixels are those of the bands and corners drawn one by one, with a third of the runs.
+// The top and bottom bands of a filled rounded rectangle, a row at a time within clip: each
+// round corner's edge ramp evaluated as RasterRing evaluates its disc of radius k + 1 in the
+// corner's square (cut by the clip), and one run from the left corner's first solid column to
+// the right corner's last. RasterRing would fill the same solid columns at the same alpha, so
+// the pixels are those of the bands and corners drawn one by one, with a third of the runs.
 template <class RowWriter>
-void FilledBands(const TDIB& dib, const TRect& rect, int k, TCorners corners, int alpha, const RowWriter& rowWriter) {
+void FilledBands(const TDIB& dib, const TRect& rect, int k, TCorners corners, int alpha, const TRect& clip,
+                 const RowWriter& rowWriter) {
   const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
+  const int left = std::max(l, clip.Left), right = std::min(r, clip.Right);
+  if (left >= right) return;
   const float outer = float(k + 1);
   const TRingCoverage coverage(alpha / 256.0f * 256, outer, 0, false);
   const float solidR2 = (outer - 1) * (outer - 1);
@@ -202,14 +205,14 @@ void FilledBands(const TDIB& dib, const TRect& rect, int k, TCorners corners, in
     const bool roundR = band == 0 ? corners.TopRight : corners.BottomRight;
     const float cy = band == 0 ? float(t + k) : float(b - k - 1);
     const int y0 = band == 0 ? t : b - k;
-    for (int y = y0; y < y0 + k; ++y) {
+    for (int y = std::max(y0, clip.Top); y < std::min(y0 + k, clip.Bottom); ++y) {
       const auto w = rowWriter(y);
       constexpr int bytes = std::decay_t<decltype(w)>::Bytes;
       uint8_t* row = dib.PixelPtr(0, y);
       const float dy = y - cy, dy2 = dy * dy;
       // The corner squares are [l, l + k) and [r - k, r); the discs' centres sit on their inner
       // columns' far side, so each square holds one ramp and then solid columns (or only ramp).
-      int solidFrom = l, solidTo = r;
+      int solidFrom = left, solidTo = right;
       auto ramp = [&](float cx, int a, int e) {
         for (int x = a; x < e; ++x) cov[x - a] = int(coverage((x - cx) * (x - cx) + dy2));
         CoverRun(w, row, cov - a, a, e);
@@ -221,21 +224,21 @@ void FilledBands(const TDIB& dib, const TRect& rect, int k, TCorners corners, in
         o = InnerSpan(cx, extent, lo, hi);
         solid = solid2 > 0 ? InnerSpan(cx, solidExtent, o.A, o.B) : TSpan{o.A, o.A};
       };
-      if (roundL) {
+      if (roundL && left < std::min(l + k, right)) {
         const float cx = float(l + k);
         TSpan o, solid;
-        spans(cx, l, l + k, o, solid);
+        spans(cx, left, std::min(l + k, right), o, solid);
         solidFrom = solid.B <= solid.A ? o.B : solid.A;
         ramp(cx, o.A, solidFrom);
       }
-      if (roundR) {
+      if (roundR && std::max(r - k, left) < right) {
         const float cx = float(r - k - 1);
         TSpan o, solid;
-        spans(cx, r - k, r, o, solid);
+        spans(cx, std::max(r - k, left), right, o, solid);
         solidTo = solid.B <= solid.A ? o.A : solid.B;
         ramp(cx, solidTo, o.B);
       }
-      w.Fill(row + ptrdiff_t(solidFrom) * bytes, solidTo - solidFrom, alpha);
+      if (solidTo > solidFrom) w.Fill(row + ptrdiff_t(solidFrom) * bytes, solidTo - solidFrom, alpha);
     }
   }
 }
@@ -269,14 +272,12 @@ void RoundRectShape(TDIB& dib, const TRect& rect, int radius, TCorners corners, 
       });
     };
     fill({l, t + radius, r, b - radius});
-    if (frameWidth == 0 && radius > 0 && Intersect(clip, rect) == rect) {
-      FilledBands(dib, rect, radius, corners, alpha, rowWriter);
-      return;
-    }
+    if (frameWidth == 0) return FilledBands(dib, rect, radius, corners, alpha, clip, rowWriter);
+    // Frames: the bands' pieces beside the hole, and rings clipped to the corner squares.
     fill({l + radius, t, r - radius, t + radius});
     fill({l + radius, b - radius, r - radius, b});
     const float outer = float(radius + 1);
-    const float inner = frameWidth > 0 ? float(radius + 1 - frameWidth) : 0.0f;
+    const float inner = float(radius + 1 - frameWidth);
     const struct {
       bool Round;
       TRect Square;
