@@ -41,4 +41,30 @@ inline void CairoRoundRect(cairo_t* cr, double left, double top, double right, d
   cairo_fill(cr);
 }
 
+// The shapes both benchmarks draw on their 512 x 512 surfaces, in the order of their Shape
+// enumerations. Size: the radius of discs and rings (the hole takes kRingHole of it), the width
+// of lines, the corner radius of rectangles.
+enum TCommonShape { kDisc, kRing, kThickLine, kRoundRect };
+constexpr double kCentre = 256, kRingHole = 0.7;
+constexpr double kLine[4] = {20, 30, 490, 470};   // x1, y1, x2, y2
+constexpr double kRect[4] = {40, 60, 470, 420};   // left, top, right, bottom
+constexpr double kPanel[4] = {40, 60, 200, 105};  // the editor's rounded panels at 96 ppi
+
+inline void CairoCommon(cairo_t* cr, int shape, double size) {
+  switch (shape) {
+    case kDisc:
+      CairoDisc(cr, kCentre, kCentre, size);
+      break;
+    case kRing:
+      CairoRing(cr, kCentre, kCentre, size, size * kRingHole);
+      break;
+    case kThickLine:
+      CairoRoundLine(cr, kLine[0], kLine[1], kLine[2], kLine[3], size);
+      break;
+    case kRoundRect:
+      CairoRoundRect(cr, kRect[0], kRect[1], kRect[2], kRect[3], size);
+      break;
+  }
+}
+
 }  // namespace bench

@@ -23,46 +23,40 @@ constexpr uint32_t kColor = 0xFF3366CCu;
 // PanelRect: the size of the editor's rounded panels (160 x 45 at 96 pixels per inch).
 enum Shape { Disc, Ring, ThickLine, RoundRect, PanelRect };
 
+static_assert(int(Disc) == bench::kDisc && int(Ring) == bench::kRing && int(ThickLine) == bench::kThickLine &&
+              int(RoundRect) == bench::kRoundRect);
+
+TRect RectOf(const double (&r)[4]) { return {int(r[0]), int(r[1]), int(r[2]), int(r[3])}; }
+
 void DrawPrim(TDIB& dib, Shape shape, float s) {
-  const float c = kSize / 2.0f;
+  const float c = float(bench::kCentre);
+  const auto& line = bench::kLine;
   switch (shape) {
     case Disc:
       RingAA(dib, kColor, 1, s, 0, c, c);
       break;
     case Ring:
-      RingAA(dib, kColor, 1, s, s * 0.7f, c, c);
+      RingAA(dib, kColor, 1, s, s * float(bench::kRingHole), c, c);
       break;
     case ThickLine:
-      LineAA(dib, kColor, 0, 20, 30, 490, 470, s / 2, 1);
+      LineAA(dib, kColor, 0, float(line[0]), float(line[1]), float(line[2]), float(line[3]), s / 2, 1);
       break;
     case RoundRect:
-      RoundRectFill(dib, {40, 60, 470, 420}, int(s), kColor, 256);
+      RoundRectFill(dib, RectOf(bench::kRect), int(s), kColor, 256);
       break;
     case PanelRect:
-      RoundRectFill(dib, {40, 60, 200, 105}, int(s), kColor, 256);
+      RoundRectFill(dib, RectOf(bench::kPanel), int(s), kColor, 256);
       break;
   }
 }
 
 void DrawCairo(cairo_t* cr, Shape shape, double s) {
-  const double c = kSize / 2.0;
   cairo_new_path(cr);
-  switch (shape) {
-    case Disc:
-      bench::CairoDisc(cr, c, c, s);
-      break;
-    case Ring:
-      bench::CairoRing(cr, c, c, s, s * 0.7);
-      break;
-    case ThickLine:
-      bench::CairoRoundLine(cr, 20, 30, 490, 470, s);
-      break;
-    case RoundRect:
-      bench::CairoRoundRect(cr, 40, 60, 470, 420, s);
-      break;
-    case PanelRect:
-      bench::CairoRoundRect(cr, 40, 60, 200, 105, s);
-      break;
+  if (shape == PanelRect) {
+    const auto& p = bench::kPanel;
+    bench::CairoRoundRect(cr, p[0], p[1], p[2], p[3], s);
+  } else {
+    bench::CairoCommon(cr, shape, s);
   }
 }
 
@@ -105,10 +99,11 @@ void BM_Cairo(benchmark::State& state) {
 void BM_StoreBound(benchmark::State& state) {
   std::vector<uint32_t> pixels(size_t(kSize) * kSize, 0xFF202020u);
   for (auto _ : state) {
-    for (int y = 60; y < 420; ++y) {
-      uint32_t* row = pixels.data() + size_t(y) * kSize + 40;
+    const TRect box = RectOf(bench::kRect);
+    for (int y = box.Top; y < box.Bottom; ++y) {
+      uint32_t* row = pixels.data() + size_t(y) * kSize + box.Left;
       static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-      std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(kColor), 430);
+      std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(kColor), size_t(box.Width()));
     }
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();

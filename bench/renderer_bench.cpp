@@ -25,6 +25,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kColor = 0xFF3366CCu;
 
 enum Shape { Disc, Ring, ThickLine, RoundRect, Pie, Cubic, LinearFill };
+static_assert(int(Disc) == bench::kDisc && int(Ring) == bench::kRing && int(ThickLine) == bench::kThickLine &&
+              int(RoundRect) == bench::kRoundRect);
 
 struct TRenderer {
   TRendererObject* R = static_cast<TRendererObject*>(A());
@@ -70,17 +72,17 @@ void DrawRenderer(TRenderer& t, Shape shape, double s) {
       break;
     case Ring:
       RendererCall<RP_AddEllipse>(r, c, c, s, s, 0);
-      RendererCall<RP_AddEllipse>(r, c, c, s * 0.7, s * 0.7, 1);
+      RendererCall<RP_AddEllipse>(r, c, c, s * bench::kRingHole, s * bench::kRingHole, 1);
       RendererCall<RP_DrawPath>(r, 0);
       break;
     case ThickLine:
       RendererCall<RP_SetLineWidth>(r, s);
-      RendererCall<RP_MoveTo>(r, 20.0, 30.0);
-      RendererCall<RP_LineTo>(r, 490.0, 470.0);
+      RendererCall<RP_MoveTo>(r, bench::kLine[0], bench::kLine[1]);
+      RendererCall<RP_LineTo>(r, bench::kLine[2], bench::kLine[3]);
       RendererCall<RP_DrawPath>(r, 1);
       break;
     case RoundRect:
-      RendererCall<RP_AddRoundRect>(r, 40.0, 60.0, 470.0, 420.0, s);
+      RendererCall<RP_AddRoundRect>(r, bench::kRect[0], bench::kRect[1], bench::kRect[2], bench::kRect[3], s);
       RendererCall<RP_DrawPath>(r, 0);
       break;
     case Pie: {
@@ -115,16 +117,10 @@ void DrawCairo(TCairo& t, Shape shape, double s) {
   cairo_new_path(cr);
   switch (shape) {
     case Disc:
-      bench::CairoDisc(cr, c, c, s);
-      break;
     case Ring:
-      bench::CairoRing(cr, c, c, s, s * 0.7);
-      break;
     case ThickLine:
-      bench::CairoRoundLine(cr, 20, 30, 490, 470, s);
-      break;
     case RoundRect:
-      bench::CairoRoundRect(cr, 40, 60, 470, 420, s);
+      bench::CairoCommon(cr, shape, s);
       break;
     case Pie:
       cairo_move_to(cr, c, c);
