@@ -10,7 +10,8 @@ namespace {
 
 template <class... P>
 inline IppStatus CheckArgs(int len, const P*... pointers) {
-  if (((pointers == nullptr) || ...)) return ippStsNullPtrErr;
+  const bool anyNull = ((pointers == nullptr) || ...);
+  if (anyNull) return ippStsNullPtrErr;
   return len < 1 ? ippStsSizeErr : ippStsNoErr;
 }
 
