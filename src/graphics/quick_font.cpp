@@ -137,7 +137,7 @@ void TQuickFont::SetColor(int32_t value) {
   if (OnChange) OnChange(*this);
 }
 
-void TQuickFont::AssignVCLFont(const platform::TFont& font) {
+void TQuickFont::AssignVCLFont(const vcl::TFont& font) {
   TQuickFont f;
   f.SetName(font.Name);
   f.SetSize(static_cast<float>(font.Size));
@@ -174,7 +174,7 @@ void TQuickFont::AssignVCLFont(const platform::TFont& font) {
   MarkChanged();
 }
 
-void TQuickFont::AssignVCLFontColor(const platform::TFont* font) {
+void TQuickFont::AssignVCLFontColor(const vcl::TFont* font) {
   if (!font) return;
   if (font->Name.empty()) return AssignVCLFont(*font);
   if (Color_ == kNoFontColor) SetColor(font->Color);

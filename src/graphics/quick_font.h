@@ -8,7 +8,7 @@
 
 #include "fontcache/fontcache_abi.h"
 #include "graphics/dib.h"
-#include "platform/font_record.h"
+#include "vcl/font.h"
 
 namespace zelko::graphics {
 
@@ -74,10 +74,10 @@ class TQuickFont {
   // Name, file, parameter block, spacing and Color; the font is re-acquired before next use.
   void Assign(const TQuickFont& source);
   void AssignWithoutColor(const TQuickFont& source);
-  void AssignVCLFont(const platform::TFont& font);
+  void AssignVCLFont(const vcl::TFont& font);
   // Null is ignored; a font without a name is converted; otherwise only its colour is taken,
   // and only while this font has none.
-  void AssignVCLFontColor(const platform::TFont* font);
+  void AssignVCLFontColor(const vcl::TFont* font);
 
   // A preset name (any letter case) copies the preset; anything else is a face or file name.
   void SetName(const std::u16string& value);

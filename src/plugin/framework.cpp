@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/idle.h"
 #include "platform/modules.h"
 #include "platform/text.h"
 #include "plugin/exception_report.h"
+#include "vcl/application.h"
 
 namespace zelko {
 namespace {
@@ -23,7 +22,7 @@ std::u16string& ProgramPathRef() {
 thread_local TZelkoPlugBase* tProgressOwner = nullptr;
 thread_local std::u16string tProgressText;
 
-void AppIdle() {
+void AppIdle(vcl::TObject*, bool&) {
   if (gHelper && !gHelper->PlugList.empty()) gHelper->PlugList.front()->HostRequest(HR_AppIdle, 0, 0);
 }
 
@@ -40,11 +39,11 @@ void LibraryStart(const void* moduleAddress) {
   // on its own (aligned types use aligned new); numbers format with "." through text.h.
   ProgramPathRef() = platform::FolderOf(platform::ModulePathOf(moduleAddress));
   gHelper = new TPlugHelper;
-  platform::Application().OnIdle = AppIdle;
+  vcl::Application().OnIdle = AppIdle;
 }
 
 void LibraryEnd() {
-  auto& app = platform::Application();
+  auto& app = vcl::Application();
   app.OnIdle = nullptr;
   app.Handle = nullptr;
   app.OnGetMainFormHandle = nullptr;
@@ -78,7 +77,7 @@ void TRegisteredSideIOList::Reannounce() {
 TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   Iface.Owner = this;
   // 1. The latest instance reports the application's exceptions.
-  platform::Application().OnException = [this](const std::exception& e) { ReportException(this, e); };
+  vcl::Application().OnException = [this](const std::exception& e) { ReportException(this, e); };
   // 2.
   Iface.InstanceTag = tag;
   Iface.HostObject = host;
@@ -87,14 +86,14 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   // 4.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
-  platform::StartIdleHook();
+  vcl::Application().HookMessageLoop();
   // 5.-8.
-  auto& app = platform::Application();
+  auto& app = vcl::Application();
   app.MainFormOnTaskBar = true;
   gHelper->MainFormHandle = reinterpret_cast<WindowHandle>(HostRequest(HR_MainWindow, 0, 0));
   app.OnGetMainFormHandle = GetMainFormHandle;
   app.Handle = host ? host->HostAppWindow : nullptr;
-  platform::FormsIdleHintTracking = false;
+  vcl::FormsIdleHintTracking = false;
   // 9.-10.
   AudioRenderer = std::make_unique<TAudioRenderer>(44100);
   tProgressOwner = this;
@@ -120,10 +119,10 @@ TZelkoPlugBase::~TZelkoPlugBase() {
   tProgressOwner = next;
   // The exception handler must not outlive the instance it is bound to: the most recently
   // created remaining instance takes it over.
-  auto& app = platform::Application();
+  auto& app = vcl::Application();
   if (plugs.empty()) {
     app.OnException = nullptr;
-    platform::StopIdleHook();
+    vcl::Application().UnhookMessageLoop();
   } else {
     TZelkoPlugBase* latest = plugs.back();
     app.OnException = [latest](const std::exception& e) { ReportException(latest, e); };
@@ -193,7 +192,7 @@ std::u16string TZelkoPlugBase::GetPlugFolder() {
   return Utf8ToUtf16(name ? name : "") + u"\\";
 }
 
-int32_t TZelkoPlugBase::ParamIndexOfControl(const platform::TComponent* control) {
+int32_t TZelkoPlugBase::ParamIndexOfControl(const vcl::TComponent* control) {
   if (control && EditorForm && control->Owner() == EditorForm.get()) return control->Tag;
   return -1;
 }

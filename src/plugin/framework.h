@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/components.h"
+#include "vcl/component.h"
 #include "plugin/audio_renderer.h"
 #include "plugin/host_abi.h"
 #include "plugin/path_manager.h"
@@ -68,7 +68,7 @@ class TZelkoPlugBase {
   virtual void PlugDestroying(TZelkoPlugBase* plug, bool isFirst) {}
   virtual void SendHintText(const std::u16string& value, const std::u16string& prefix);
   virtual std::u16string GetPlugFolder();
-  virtual int32_t ParamIndexOfControl(const platform::TComponent* control);
+  virtual int32_t ParamIndexOfControl(const vcl::TComponent* control);
   virtual void EditorTick() {}
 
   void ShowProgressText(const std::u16string& text, const std::u16string& prefix);
@@ -79,7 +79,7 @@ class TZelkoPlugBase {
   int32_t InstanceTag() const { return Iface.InstanceTag; }
   THostObject* Host() const { return Iface.HostObject; }
 
-  std::unique_ptr<platform::TComponent> EditorForm;
+  std::unique_ptr<vcl::TComponent> EditorForm;
   std::unique_ptr<TAudioRenderer> AudioRenderer;
   void* TempBuffer = nullptr;
   int32_t TempBufferSize = 0;

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "platform/application.h"
 #include "plugin/exception_report.h"
 #include "plugin/framework.h"
+#include "vcl/application.h"
 
 namespace zelko {
 
@@ -14,9 +14,9 @@ void ReportCaught(const std::exception* error) {
   if (!dynamic_cast<const EZelkoError*>(error)) CaptureStack(nullptr);
   try {
     if (error)
-      platform::Application().HandleException(*error);
+      vcl::Application().HandleException(*error);
     else
-      platform::Application().HandleException(std::runtime_error("unknown exception"));
+      vcl::Application().HandleException(std::runtime_error("unknown exception"));
   } catch (...) {
   }
 }

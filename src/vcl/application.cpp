@@ -1,9 +1,11 @@
-#include "platform/application.h"
+#include "vcl/application.h"
 
+#include "platform/idle.h"
 #include "platform/modules.h"
 #include "platform/text.h"
+#include "vcl/guarded.h"
 
-namespace zelko::platform {
+namespace zelko::vcl {
 
 bool FormsIdleHintTracking = true;
 
@@ -16,19 +18,37 @@ TApplication& Application() {
 void TApplication::SetHint(const std::u16string& text) {
   if (text == HintText) return;
   HintText = text;
-  if (OnHint) OnHint();
+  OnHint(this);
 }
 
-void TApplication::HandleException(const std::exception& error) {
-  if (OnException) {
-    OnException(error);
-    return;
+void TApplication::HandleException(const std::exception& error) noexcept {
+  try {
+    if (OnException) {
+      OnException(error);
+      return;
+    }
+    platform::DebugOutput(u"Unhandled exception: " + Utf8ToUtf16(error.what()));
+  } catch (...) {
+    // A failing reporter has nowhere left to report to.
   }
-  DebugOutput(u"Unhandled exception: " + Utf8ToUtf16(error.what()));
 }
 
-void TApplication::Idle() {
-  if (OnIdle) OnIdle();
+bool TApplication::Idle() noexcept {
+  bool done = true;
+  Guarded([&] { OnIdle(this, done); });
+  return done;
 }
 
-}  // namespace zelko::platform
+void TApplication::HookMessageLoop() {
+  if (Hooked) return;
+  Hooked = true;
+  platform::StartIdleHook([](void* context) { static_cast<TApplication*>(context)->Idle(); }, this);
+}
+
+void TApplication::UnhookMessageLoop() {
+  if (!Hooked) return;
+  Hooked = false;
+  platform::StopIdleHook();
+}
+
+}  // namespace zelko::vcl

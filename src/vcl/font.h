@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zelko::platform {
+namespace zelko::vcl {
 
 struct TFont {
   std::u16string Name = u"Tahoma";
@@ -14,4 +14,4 @@ struct TFont {
   int32_t Color = 0;  // platform colour 0x00BBGGRR, or a system colour
 };
 
-}  // namespace zelko::platform
+}  // namespace zelko::vcl

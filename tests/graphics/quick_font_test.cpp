@@ -372,11 +372,11 @@ TEST_F(QuickFont, vcl_fonts_convert_to_presets_or_keep_their_own_file) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Name) + " " + std::to_string(c.Height));
-    p::TFont vcl;
-    vcl.Name = c.Name, vcl.Size = 99, vcl.Height = c.Height, vcl.Bold = c.Bold, vcl.Italic = c.Italic;
-    vcl.Color = 0x00112233;
+    vcl::TFont record;
+    record.Name = c.Name, record.Size = 99, record.Height = c.Height, record.Bold = c.Bold, record.Italic = c.Italic;
+    record.Color = 0x00112233;
     TQuickFont f;
-    f.AssignVCLFont(vcl);
+    f.AssignVCLFont(record);
     EXPECT_EQ(f.Name(), c.ResultName);
     EXPECT_EQ(f.Height(), c.ResultHeight);
     EXPECT_EQ(f.Weight(), c.Weight);
@@ -384,7 +384,7 @@ TEST_F(QuickFont, vcl_fonts_convert_to_presets_or_keep_their_own_file) {
     EXPECT_EQ(f.Italic(), c.Italic2);
     EXPECT_EQ(f.Color(), 0x00112233);
   }
-  p::TFont segoe;
+  vcl::TFont segoe;
   segoe.Name = u"Segoe UI", segoe.Height = 15;
   TQuickFont f;
   f.AssignVCLFont(segoe);
@@ -396,7 +396,7 @@ TEST_F(QuickFont, vcl_font_colour_is_taken_only_while_none_is_set) {
   TQuickFont f;
   f.AssignVCLFontColor(nullptr);
   EXPECT_EQ(f.Color(), kNoFontColor);
-  p::TFont named;
+  vcl::TFont named;
   named.Name = u"Tahoma", named.Height = 11, named.Color = 0x0000AA;
   f.AssignVCLFontColor(&named);
   EXPECT_EQ(f.Color(), 0x0000AA);
@@ -404,7 +404,7 @@ TEST_F(QuickFont, vcl_font_colour_is_taken_only_while_none_is_set) {
   named.Color = 0x00BB00;
   f.AssignVCLFontColor(&named);
   EXPECT_EQ(f.Color(), 0x0000AA);
-  p::TFont unnamed;
+  vcl::TFont unnamed;
   unnamed.Name.clear(), unnamed.Height = 20, unnamed.Color = 0x00CC00;
   f.AssignVCLFontColor(&unnamed);
   EXPECT_EQ(f.Height(), 20);

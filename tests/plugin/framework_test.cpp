@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/application.h"
+#include "vcl/application.h"
 #include "platform/idle.h"
 #include "plugin/framework.h"
 #include "support/fake_host.h"
@@ -33,9 +33,9 @@ TEST(Framework, construction_asks_the_host_in_order_and_joins_the_live_list) {
   EXPECT_EQ(plug.HostString, u"fake host");
   EXPECT_TRUE(plug.HintsOn);
   EXPECT_EQ(PlugHelper()->PlugList.back(), &plug);
-  EXPECT_EQ(platform::Application().MainFormHandle(), reinterpret_cast<WindowHandle>(0x77));
-  EXPECT_EQ(platform::Application().Handle, host.Object()->HostAppWindow);
-  EXPECT_FALSE(platform::FormsIdleHintTracking);
+  EXPECT_EQ(vcl::Application().MainFormHandle(), reinterpret_cast<WindowHandle>(0x77));
+  EXPECT_EQ(vcl::Application().Handle, host.Object()->HostAppWindow);
+  EXPECT_FALSE(vcl::FormsIdleHintTracking);
   EXPECT_EQ(plug.AudioRenderer->Rate, 44100);
   EXPECT_EQ(ThreadProgressOwner(), &plug);
 }
@@ -69,11 +69,11 @@ TEST(Framework, last_instance_gone_leaves_no_progress_owner_and_no_exception_han
   {
     test::FakeHost host;
     RecordingPlug plug(host.Object(), 1);
-    EXPECT_TRUE(platform::Application().OnException != nullptr);
+    EXPECT_TRUE(vcl::Application().OnException != nullptr);
   }
   EXPECT_EQ(ThreadProgressOwner(), nullptr);
   EXPECT_TRUE(PlugHelper()->PlugList.empty());
-  EXPECT_TRUE(platform::Application().OnException == nullptr);
+  EXPECT_TRUE(vcl::Application().OnException == nullptr);
 }
 
 TEST(Framework, progress_letters_follow_position_over_total) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "vcl/application.h"
 #include "platform/timer_queue.h"
 #include "services/timing/timers.h"
 
@@ -28,7 +28,7 @@ class TimersTest : public testing::Test {
 TEST_F(TimersTest, running_timer_fires_within_generous_bound) {
   TQuickTimer timer;
   int ticks = 0;
-  timer.OnTimer = [&](platform::TComponent* sender) {
+  timer.OnTimer = [&](vcl::TComponent* sender) {
     EXPECT_EQ(sender, &timer);
     ++ticks;
   };
@@ -41,7 +41,7 @@ TEST_F(TimersTest, running_timer_fires_within_generous_bound) {
 TEST_F(TimersTest, stopped_timer_never_fires_again) {
   TQuickTimer timer;
   int ticks = 0;
-  timer.OnTimer = [&](platform::TComponent*) { ++ticks; };
+  timer.OnTimer = [&](vcl::TComponent*) { ++ticks; };
   timer.SetInterval(5);
   timer.SetEnabled(true);
   ASSERT_TRUE(platform::RunMessagesUntil([&] { return ticks >= 1; }, 5000));
@@ -56,7 +56,7 @@ TEST_F(TimersTest, no_overflow_timer_with_slow_handler_keeps_firing) {
   TQuickTimer timer;
   int ticks = 0;
   timer.SetNoOverflow(true);
-  timer.OnTimer = [&](platform::TComponent*) { ++ticks; };
+  timer.OnTimer = [&](vcl::TComponent*) { ++ticks; };
   timer.SetInterval(5);
   timer.SetEnabled(true);
   EXPECT_TRUE(platform::RunMessagesUntil([&] { return ticks >= 3; }, 5000));
@@ -134,7 +134,7 @@ TEST_F(TimersTest, no_overflow_handler_slower_than_interval_gets_one_tick_per_ha
   size_t mostQueued = 0;
   timer.SetNoOverflow(true);
   timer.SetInterval(10);
-  timer.OnTimer = [&](platform::TComponent*) {
+  timer.OnTimer = [&](vcl::TComponent*) {
     missed.push_back(timer.MissedTicks());
     hl::AdvanceClockWhileBusy(25);  // slow work: ticks at +10 and +20 arrive meanwhile
     mostQueued = std::max(mostQueued, TimerTicksQueued());
@@ -152,7 +152,7 @@ TEST_F(TimersTest, plain_handler_slower_than_interval_lets_ticks_queue_up) {
   int handled = 0;
   size_t mostQueued = 0;
   timer.SetInterval(10);
-  timer.OnTimer = [&](platform::TComponent*) {
+  timer.OnTimer = [&](vcl::TComponent*) {
     EXPECT_EQ(timer.MissedTicks(), 0);
     if (++handled > 4) return;
     hl::AdvanceClockWhileBusy(25);
@@ -177,7 +177,7 @@ TEST_F(TimersTest, ticks_while_interface_thread_is_busy) {
     std::vector<int32_t> missed;
     timer.SetNoOverflow(c.noOverflow);
     timer.SetInterval(10);
-    timer.OnTimer = [&](platform::TComponent*) { missed.push_back(timer.MissedTicks()); };
+    timer.OnTimer = [&](vcl::TComponent*) { missed.push_back(timer.MissedTicks()); };
     timer.SetEnabled(true);
     hl::AdvanceClockWhileBusy(50);
     hl::DeliverMessages();
@@ -188,8 +188,8 @@ TEST_F(TimersTest, ticks_while_interface_thread_is_busy) {
 TEST_F(TimersTest, stop_removes_own_ticks_and_keeps_other_timers_ticks_and_quit) {
   TQuickTimer a, b;
   int ticksA = 0, ticksB = 0;
-  a.OnTimer = [&](platform::TComponent*) { ++ticksA; };
-  b.OnTimer = [&](platform::TComponent*) { ++ticksB; };
+  a.OnTimer = [&](vcl::TComponent*) { ++ticksA; };
+  b.OnTimer = [&](vcl::TComponent*) { ++ticksB; };
   for (TQuickTimer* t : {&a, &b}) {
     t->SetInterval(10);
     t->SetEnabled(true);
@@ -217,7 +217,7 @@ TEST_F(TimersTest, stop_removes_own_ticks_and_keeps_other_timers_ticks_and_quit)
 TEST_F(TimersTest, interval_change_restarts_running_timer_and_only_stores_on_stopped_one) {
   TQuickTimer timer;
   std::vector<uint64_t> at;
-  timer.OnTimer = [&](platform::TComponent*) { at.push_back(hl::ClockMs()); };
+  timer.OnTimer = [&](vcl::TComponent*) { at.push_back(hl::ClockMs()); };
   timer.SetInterval(50);
   EXPECT_FALSE(timer.Enabled());
   EXPECT_EQ(hl::RunningQueueTimers(), 0u);
@@ -249,7 +249,7 @@ TEST_F(TimersTest, handler_may_free_its_own_timer) {
   int ticks = 0;
   timer->SetInterval(10);
   timer->SetNoOverflow(true);
-  timer->OnTimer = [&](platform::TComponent*) {
+  timer->OnTimer = [&](vcl::TComponent*) {
     ++ticks;
     timer.reset();
   };
@@ -261,14 +261,14 @@ TEST_F(TimersTest, handler_may_free_its_own_timer) {
 
 TEST_F(TimersTest, handler_exception_goes_to_application_and_timer_keeps_running) {
   std::vector<std::string> reported;
-  platform::Application().OnException = [&](const std::exception& e) { reported.push_back(e.what()); };
+  vcl::Application().OnException = [&](const std::exception& e) { reported.push_back(e.what()); };
   TQuickTimer timer;
   timer.SetInterval(10);
   timer.SetNoOverflow(true);
-  timer.OnTimer = [](platform::TComponent*) { throw std::runtime_error("knob broke"); };
+  timer.OnTimer = [](vcl::TComponent*) { throw std::runtime_error("knob broke"); };
   timer.SetEnabled(true);
   hl::AdvanceClock(20);
-  platform::Application().OnException = nullptr;
+  vcl::Application().OnException = nullptr;
   EXPECT_EQ(reported, (std::vector<std::string>{"knob broke", "knob broke"}));
 }
 
@@ -298,7 +298,7 @@ TEST_F(TimersTest, video_mode_without_compositor_coalesces_at_fixed_period) {
   std::vector<uint64_t> at;
   timer.SetMode(QT_Video);
   timer.SetInterval(16);
-  timer.OnTimer = [&](platform::TComponent*) { at.push_back(hl::ClockMs()); };
+  timer.OnTimer = [&](vcl::TComponent*) { at.push_back(hl::ClockMs()); };
   timer.SetEnabled(true);
   EXPECT_FALSE(timer.FollowsVBlank());
   const uint64_t start = hl::ClockMs();
@@ -318,7 +318,7 @@ TEST_F(TimersTest, video_mode_follows_the_vertical_blank) {
   std::vector<int64_t> at;
   timer.SetMode(QT_Video);
   timer.SetInterval(16);
-  timer.OnTimer = [&](platform::TComponent*) { at.push_back(static_cast<int64_t>(hl::ClockMs()) * 1000 - blank0); };
+  timer.OnTimer = [&](vcl::TComponent*) { at.push_back(static_cast<int64_t>(hl::ClockMs()) * 1000 - blank0); };
   timer.SetEnabled(true);
   EXPECT_TRUE(timer.FollowsVBlank());
   hl::AdvanceClock(200);
@@ -338,8 +338,8 @@ TEST_F(TimersTest, attached_timer_shares_the_masters_ticks) {
   TQuickTimer master;
   auto follower = std::make_unique<TQuickTimer>();
   int masterTicks = 0, followerTicks = 0;
-  master.OnTimer = [&](platform::TComponent*) { ++masterTicks; };
-  follower->OnTimer = [&](platform::TComponent* sender) {
+  master.OnTimer = [&](vcl::TComponent*) { ++masterTicks; };
+  follower->OnTimer = [&](vcl::TComponent* sender) {
     EXPECT_EQ(sender, follower.get());
     ++followerTicks;
   };

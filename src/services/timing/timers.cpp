@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "platform/application.h"
+#include "vcl/application.h"
 
 namespace zelko {
 namespace {
@@ -73,7 +73,7 @@ HelperState& Helper() {
 
 }  // namespace
 
-TQuickCustomTimer::TQuickCustomTimer(platform::TComponent* owner) : TQuickBaseTimer(owner) {
+TQuickCustomTimer::TQuickCustomTimer(vcl::TComponent* owner) : TQuickBaseTimer(owner) {
   TW().Live.insert(this);
 }
 
@@ -254,9 +254,9 @@ void TQuickCustomTimer::HandleTick(TQuickCustomTimer* timer, int32_t missed) {
     try {
       timer->OnTimer(timer);
     } catch (const std::exception& e) {
-      platform::Application().HandleException(e);
+      vcl::Application().HandleException(e);
     } catch (...) {
-      platform::Application().HandleException(std::runtime_error("Unknown error in a timer handler"));
+      vcl::Application().HandleException(std::runtime_error("Unknown error in a timer handler"));
     }
   }
   if (!*alive) return;
@@ -271,7 +271,7 @@ void StartHelperTimer(int32_t interval, THelperTimerProc method, void* control) 
   if (!h.Timer) {
     h.Timer = new TQuickTimer;
     h.Timer->SetNoOverflow(true);
-    h.Timer->OnTimer = [](platform::TComponent*) {
+    h.Timer->OnTimer = [](vcl::TComponent*) {
       if (Helper().Method) Helper().Method(Helper().Control);
     };
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/abi.h"
-#include "platform/components.h"
+#include "vcl/component.h"
 #include "platform/timer_queue.h"
 
 namespace zelko {
@@ -27,14 +27,14 @@ inline constexpr char16_t kTimerWindowClass[] = u"TTimerWindow";
 // Resolution a streamed timer asks for; a timer made in code asks for none until told.
 constexpr int32_t kStreamingTimerResolution = 4;
 
-class TQuickBaseTimer : public platform::TComponent {
+class TQuickBaseTimer : public vcl::TComponent {
  public:
-  explicit TQuickBaseTimer(platform::TComponent* owner = nullptr) : platform::TComponent(owner) {}
+  explicit TQuickBaseTimer(vcl::TComponent* owner = nullptr) : vcl::TComponent(owner) {}
 };
 
 class TQuickCustomTimer : public TQuickBaseTimer {
  public:
-  explicit TQuickCustomTimer(platform::TComponent* owner = nullptr);
+  explicit TQuickCustomTimer(vcl::TComponent* owner = nullptr);
   ~TQuickCustomTimer() override;
 
   // Start (re)creates the platform timer; Enabled becomes true only when it was made.
@@ -63,7 +63,7 @@ class TQuickCustomTimer : public TQuickBaseTimer {
   // True when the running timer follows the vertical blank (video mode with known timing).
   bool FollowsVBlank() const { return Routine == &VideoRoutine && EnabledFlag; }
 
-  std::function<void(platform::TComponent* sender)> OnTimer;
+  std::function<void(vcl::TComponent* sender)> OnTimer;
 
   // The follower receives this timer's ticks (coalescing and video routines), as its own
   // tick messages, until detached or destroyed.
