@@ -22,6 +22,8 @@ class EComponentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TFormReader;
+
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner = nullptr);
@@ -54,9 +56,8 @@ class TComponent : public TObject {
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
 
-  // Reading a form description: every published property is set between these two.
-  void BeginLoading() { State += TComponentState{csLoading, csReading}; }
-  // Called once for each component read, after all of them have their properties.
+  // Called once for each component read from a form description, after all of them have
+  // their properties (TFormReader); ends the loading state.
   virtual void Loaded();
 
  protected:
@@ -67,6 +68,7 @@ class TComponent : public TObject {
   void MarkDestroying() { State += csDestroying; }
 
  private:
+  friend class TFormReader;
   TComponent* OwnerRef = nullptr;
   std::vector<TComponent*> Owned;
   std::vector<TComponent*> FreeNotifies;
