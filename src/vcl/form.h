@@ -1,0 +1,82 @@
+#pragma once
+// Forms: top-level windows (or windows inside a foreign parent window) that own their
+// controls. A form is made by CreateForm: it is constructed, its description (Describe) is
+// read in the loading state, each component's Loaded runs, and then OnCreate fires.
+#include <string>
+#include <utility>
+
+#include "vcl/form_reader.h"
+#include "vcl/guarded.h"
+#include "vcl/win_control.h"
+
+namespace zelko::vcl {
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  std::u16string Caption;
+  TFormBorderStyle BorderStyle() const { return BorderStyleValue; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TBorderIcons BorderIcons = {biSystemMenu, biMinimize, biMaximize};
+  TFormStyle FormStyle() const { return FormStyleValue; }
+  void SetFormStyle(TFormStyle style);
+  TPosition Position = poDesigned;
+  // With Scaled, a form read at another density than the screen's is scaled to the screen's
+  // once it is loaded; PixelsPerInch then says the density it has.
+  bool Scaled = true;
+  int PixelsPerInch = 96;
+  bool KeyPreview = false;
+  bool OldCreateOrder = false;
+
+  void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
+  void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+
+  TWinControl* ActiveControl() const { return ActiveControlValue; }
+  void SetActiveControl(TWinControl* control);
+
+  TNotifyEvent OnCreate, OnDestroy;
+
+  // The form's description: the components it owns and their published properties.
+  virtual void Describe(TFormReader& reader) {}
+  void Loaded() override;
+  // Fires OnCreate; an exception there is reported and the form goes on being made.
+  virtual void DoCreate();
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TFormBorderStyle BorderStyleValue = bsSizeable;
+  TFormStyle FormStyleValue = fsNormal;
+  TWinControl* ActiveControlValue = nullptr;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+// Constructs a form, reads its description and fires OnCreate. The form is not shown.
+template <typename F, typename... Args>
+F* CreateForm(TComponent* owner, Args&&... args) {
+  F* form = new F(owner, std::forward<Args>(args)...);
+  try {
+    ReadComponents(*form, [form](TFormReader& reader) { form->Describe(reader); });
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  form->DoCreate();
+  return form;
+}
+
+}  // namespace zelko::vcl

@@ -1,0 +1,541 @@
+#include "vcl/win_control.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "vcl/form.h"
+#include "vcl/guarded.h"
+#include "vcl/pending_messages.h"
+#include "vcl/window_calls.h"
+
+namespace zelko::vcl {
+namespace {
+
+std::unordered_map<WindowHandle, TWinControl*>& Windows() {
+  static auto* map = new std::unordered_map<WindowHandle, TWinControl*>;
+  return *map;
+}
+
+// The windowless or windowed control the mouse was last over, for enter and leave.
+TControl* gMouseControl = nullptr;
+
+}  // namespace
+
+TCustomForm* GetParentForm(const TControl* control) {
+  TCustomForm* form = nullptr;
+  for (const TControl* c = control; c; c = c->Parent())
+    if (auto* f = dynamic_cast<const TCustomForm*>(c)) form = const_cast<TCustomForm*>(f);
+  return form;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  MarkDestroying();
+  // Children that this control does not own still leave it; owned ones are freed by the owner.
+  while (!ControlsList.empty()) ControlsList.back()->SetParent(nullptr);
+  DestroyHandle();
+}
+
+// ---- Children ----------------------------------------------------------------------------------
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c == this) return true;
+  return false;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  ControlsList.push_back(control);
+  control->ParentRef = this;
+  if (auto* w = dynamic_cast<TWinControl*>(control)) {
+    // A window made before it had a parent moves under this control's window.
+    if (w->HandleAllocated() && HandleAllocated()) {
+      window_calls::SetParent(w->WindowValue, WindowValue);
+      w->ApplyBoundsToWindow();
+    }
+  }
+  if (control->Align() != alNone) Realign();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (control->Visible()) InvalidateChildRect(control, control->BoundsRect());
+  ControlsList.erase(std::remove(ControlsList.begin(), ControlsList.end(), control), ControlsList.end());
+  control->ParentRef = nullptr;
+  if (CaptureControl() == control) SetCaptureControl(nullptr);
+  if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
+    window_calls::SetParent(w->WindowValue, w->ParentWindowValue);
+  if (control->Align() != alNone && !Destroying()) Realign();
+}
+
+void TWinControl::ForgetControl(TControl* control) {
+  if (gMouseControl == control) gMouseControl = nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  TControl::SetParent(parent);
+  // A window that had no parent window but now has a parent control is placed inside it.
+  if (parent && HandleAllocated() && !parent->HandleAllocated()) DestroyHandle();
+}
+
+TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWinControls) const {
+  for (auto it = ControlsList.rbegin(); it != ControlsList.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
+    if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
+    // The child's own idea of its mouse area decides, so it may reach past its bounds.
+    if (c->GetClientRect().Offset(c->Left(), c->Top()).Contains(pos)) return c;
+  }
+  return nullptr;
+}
+
+void TWinControl::SetChildOrder(TControl* child, int position) {
+  auto it = std::find(ControlsList.begin(), ControlsList.end(), child);
+  if (it == ControlsList.end()) return;
+  ControlsList.erase(it);
+  if (position < 0 || position >= static_cast<int>(ControlsList.size()))
+    ControlsList.push_back(child);
+  else
+    ControlsList.insert(ControlsList.begin() + position, child);
+  if (dynamic_cast<TWinControl*>(child))
+    ApplyZOrderToWindow(child);
+  else
+    InvalidateChildRect(child, child->BoundsRect());
+}
+
+void TWinControl::BringToFront() {
+  if (Parent()) return TControl::BringToFront();
+  if (HandleAllocated()) window_calls::SetZOrder(WindowValue, true);
+}
+
+void TWinControl::SendToBack() {
+  if (Parent()) return TControl::SendToBack();
+  if (HandleAllocated()) window_calls::SetZOrder(WindowValue, false);
+}
+
+void TWinControl::ApplyZOrderToWindow(TControl* child) {
+  auto* w = static_cast<TWinControl*>(child);
+  if (!w->HandleAllocated()) return;
+  // Windows follow the list: each windowed child goes on top of those before it.
+  for (TControl* c : ControlsList)
+    if (auto* cw = dynamic_cast<TWinControl*>(c); cw && cw->HandleAllocated())
+      window_calls::SetZOrder(cw->WindowValue, true);
+}
+
+void TWinControl::NotifyControls(uint32_t notification) {
+  for (TControl* c : std::vector<TControl*>(ControlsList)) c->Perform(notification);
+}
+
+// ---- Alignment ----------------------------------------------------------------------------------
+
+void TWinControl::Realign() {
+  if (Loading() || AlignLevel > 0) return;
+  bool any = false;
+  for (TControl* c : ControlsList) any = any || (c->Align() != alNone && c->Align() != alCustom);
+  if (!any) return;
+  TRect rect = GetClientRect();
+  ++AlignLevel;
+  try {
+    AlignControls(rect);
+  } catch (...) {
+    --AlignLevel;
+    throw;
+  }
+  --AlignLevel;
+}
+
+void TWinControl::AlignControls(TRect& rect) {
+  // Top and bottom bands first, then left and right, and the client one takes what is left.
+  for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
+    for (TControl* c : ControlsList) {
+      if (c->Align() != pass || !c->Visible()) continue;
+      switch (pass) {
+        case alTop:
+          c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
+          rect.Top += c->Height();
+          break;
+        case alBottom:
+          c->SetBounds(rect.Left, rect.Bottom - c->Height(), rect.Width(), c->Height());
+          rect.Bottom -= c->Height();
+          break;
+        case alLeft:
+          c->SetBounds(rect.Left, rect.Top, c->Width(), rect.Height());
+          rect.Left += c->Width();
+          break;
+        case alRight:
+          c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
+          rect.Right -= c->Width();
+          break;
+        default:
+          c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+          break;
+      }
+    }
+  }
+}
+
+void TWinControl::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  for (TControl* c : std::vector<TControl*>(ControlsList)) c->ChangeScale(m, d);
+}
+
+// ---- Focus and keys -------------------------------------------------------------------------------
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const { return HandleAllocated() && window_calls::GetFocus() == WindowValue; }
+
+void TWinControl::SetFocus() {
+  if (auto* form = GetParentForm(this); form && form != this) form->SetActiveControl(this);
+  window_calls::SetFocus(Handle());
+}
+
+bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift) {
+  // The form sees the key first when it asks to.
+  if (auto* form = GetParentForm(this); form && form != this && form->KeyPreview) {
+    form->OnKeyDown(form, key, shift);
+    if (key == 0) return true;
+  }
+  OnKeyDown(this, key, shift);
+  return key == 0;
+}
+
+bool TWinControl::DoKeyUp(uint16_t& key, TShiftState shift) {
+  if (auto* form = GetParentForm(this); form && form != this && form->KeyPreview) {
+    form->OnKeyUp(form, key, shift);
+    if (key == 0) return true;
+  }
+  OnKeyUp(this, key, shift);
+  return key == 0;
+}
+
+bool TWinControl::DoKeyPress(char16_t& key) {
+  if (auto* form = GetParentForm(this); form && form != this && form->KeyPreview) {
+    form->OnKeyPress(form, key);
+    if (key == 0) return true;
+  }
+  OnKeyPress(this, key);
+  return key == 0;
+}
+
+// ---- Messages ---------------------------------------------------------------------------------
+
+void TWinControl::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case msg::WM_MOUSEMOVE:
+    case msg::WM_LBUTTONDOWN:
+    case msg::WM_LBUTTONUP:
+    case msg::WM_LBUTTONDBLCLK:
+    case msg::WM_RBUTTONDOWN:
+    case msg::WM_RBUTTONUP:
+    case msg::WM_RBUTTONDBLCLK:
+    case msg::WM_MBUTTONDOWN:
+    case msg::WM_MBUTTONUP:
+    case msg::WM_MBUTTONDBLCLK:
+      RouteMouse(m);
+      return;
+    case msg::WM_MOUSELEAVE:
+      UpdateMouseControl(nullptr);
+      return;
+    case msg::WM_CONTEXTMENU: {
+      // The windowless child under the point gets the request first.
+      const TPoint screen = PointFromLParam(m.LParam);
+      if (!(screen.X == -1 && screen.Y == -1))
+        if (TControl* c = ControlAtPos(ScreenToClient(screen), false)) {
+          m.Result = c->Perform(m.Msg, m.WParam, m.LParam);
+          if (m.Result) return;
+        }
+      TControl::WndProc(m);
+      return;
+    }
+    case msg::WM_MOUSEWHEEL:
+      HandleWheel(m);
+      return;
+    case msg::WM_KEYDOWN:
+    case msg::WM_SYSKEYDOWN:
+    case msg::WM_KEYUP:
+    case msg::WM_SYSKEYUP:
+    case msg::WM_CHAR:
+      HandleKey(m);
+      return;
+    case msg::WM_PAINT:
+      HandlePaint(m);
+      return;
+    case msg::WM_ERASEBKGND:
+      m.Result = 1;  // everything is painted in one go by WM_PAINT
+      return;
+    case msg::WM_SETCURSOR:
+      HandleSetCursor(m);
+      return;
+    case msg::WM_SETFOCUS:
+      OnEnter(this);
+      break;
+    case msg::WM_KILLFOCUS:
+      OnExit(this);
+      break;
+    case msg::CM_COLORCHANGED:
+      NotifyControls(msg::CM_PARENTCOLORCHANGED);
+      break;
+    case msg::CM_FONTCHANGED:
+      NotifyControls(msg::CM_PARENTFONTCHANGED);
+      break;
+    default:
+      break;
+  }
+  TControl::WndProc(m);
+  if (m.Msg == msg::CM_PARENTCOLORCHANGED || m.Msg == msg::CM_PARENTFONTCHANGED ||
+      m.Msg == msg::CM_PARENTSHOWHINTCHANGED)
+    NotifyControls(m.Msg);
+  if (WindowValue && m.Result == 0 && m.Msg < msg::CM_BASE)
+    m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+}
+
+void TWinControl::RouteMouse(TMessage& m) {
+  const TPoint p = PointFromLParam(m.LParam);
+  TControl* target = CaptureControl();
+  // A windowless child that holds the mouse gets every mouse message of its parent's window.
+  if (target && target->Parent() != this) target = nullptr;
+  if (!target) target = ControlAtPos(p, false);
+  UpdateMouseControl(target ? target : this);
+  if (target) {
+    const bool down = m.Msg == msg::WM_LBUTTONDOWN || m.Msg == msg::WM_LBUTTONDBLCLK;
+    if (down && target->ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
+    m.Result = target->Perform(m.Msg, m.WParam, LParamFromPoint({p.X - target->Left(), p.Y - target->Top()}));
+    if (m.Msg == msg::WM_LBUTTONUP && !CaptureControl() && HandleAllocated()) window_calls::ReleaseCapture();
+    return;
+  }
+  const bool down = m.Msg == msg::WM_LBUTTONDOWN || m.Msg == msg::WM_LBUTTONDBLCLK;
+  if (down && ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
+  TControl::WndProc(m);
+  if (m.Msg == msg::WM_LBUTTONUP && HandleAllocated()) window_calls::ReleaseCapture();
+}
+
+void TWinControl::UpdateMouseControl(TControl* target) {
+  if (target == gMouseControl) return;
+  TControl* old = gMouseControl;
+  gMouseControl = target;
+  if (old) old->Perform(msg::CM_MOUSELEAVE);
+  if (target) {
+    target->Perform(msg::CM_MOUSEENTER);
+    if (HandleAllocated()) window_calls::TrackMouseLeave(WindowValue);
+  }
+}
+
+void TWinControl::HandleWheel(TMessage& m) {
+  const int delta = static_cast<int16_t>((m.WParam >> 16) & 0xFFFF);
+  const TShiftState shift = ShiftFromMouseKeys(m.WParam & 0xFFFF);
+  const TPoint screen = PointFromLParam(m.LParam);
+  // The control under the mouse first, then its parents, until one handles it.
+  TControl* c = ControlAtPos(ScreenToClient(screen), false);
+  if (c && c->DoMouseWheel(shift, delta, screen)) {
+    m.Result = 1;
+    return;
+  }
+  for (TWinControl* w = this; w; w = w->Parent())
+    if (w->DoMouseWheel(shift, delta, screen)) {
+      m.Result = 1;
+      return;
+    }
+}
+
+void TWinControl::HandleKey(TMessage& m) {
+  const TShiftState shift = window_calls::KeyboardShift();
+  if (m.Msg == msg::WM_CHAR) {
+    char16_t key = static_cast<char16_t>(m.WParam);
+    if (DoKeyPress(key)) return;
+    m.WParam = key;
+  } else {
+    uint16_t key = static_cast<uint16_t>(m.WParam);
+    const bool down = m.Msg == msg::WM_KEYDOWN || m.Msg == msg::WM_SYSKEYDOWN;
+    if (down ? DoKeyDown(key, shift) : DoKeyUp(key, shift)) return;
+    m.WParam = key;
+  }
+  if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+}
+
+void TWinControl::HandleSetCursor(TMessage& m) {
+  // The hovered windowless child's cursor wins over this control's own.
+  if (static_cast<int16_t>(m.LParam & 0xFFFF) == 1 /* client area */ && HandleAllocated()) {
+    TPoint p = ScreenToClient(window_calls::CursorPos());
+    TControl* c = ControlAtPos(p, false);
+    TCursor cursor = c && c->Cursor() != crDefault ? c->Cursor() : Cursor();
+    if (cursor != crDefault) {
+      window_calls::SetCursorShape(cursor);
+      m.Result = 1;
+      return;
+    }
+  }
+  if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+}
+
+void TWinControl::HandlePaint(TMessage& m) {
+  if (m.WParam) {  // painting into a given device context
+    PaintWindow(reinterpret_cast<void*>(m.WParam));
+    PaintControls(reinterpret_cast<void*>(m.WParam));
+    return;
+  }
+  if (!WindowValue) return;
+  window_calls::PaintScope paint(WindowValue);
+  PaintWindow(paint.DC());
+  PaintControls(paint.DC());
+}
+
+void TWinControl::PaintControls(void* dc) {
+  // Windowless children get a paint request with the device context, bottom first; they draw
+  // at their own position (their canvas knows the offset).
+  for (TControl* c : ControlsList)
+    if (c->Visible() && !dynamic_cast<TWinControl*>(c)) c->Perform(msg::WM_PAINT, reinterpret_cast<uintptr_t>(dc));
+}
+
+// ---- Window ------------------------------------------------------------------------------------
+
+TWinControl* TWinControl::FindControl(WindowHandle window) {
+  auto it = Windows().find(window);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+TControl* TWinControl::FindVCLWindow(TPoint screenPoint, bool allowDisabled) {
+  TWinControl* w = nullptr;
+  for (WindowHandle h = window_calls::WindowFromPoint(screenPoint); h && !w; h = window_calls::ParentOf(h))
+    w = FindControl(h);
+  if (!w) return nullptr;
+  if (TControl* c = w->ControlAtPos(w->ScreenToClient(screenPoint), allowDisabled)) return c;
+  return w;
+}
+
+WindowHandle TWinControl::Handle() {
+  if (!WindowValue && !CreatingWindow && !Destroying()) CreateWnd();
+  return WindowValue;
+}
+
+WindowHandle TWinControl::ParentHandleForWindow() {
+  if (Parent()) return Parent()->Handle();
+  return ParentWindowValue;
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+  params.Caption = Name();
+  params.Style = window_calls::kStyleClipChildren | window_calls::kStyleClipSiblings;
+  if (Parent() || ParentWindowValue) params.Style |= window_calls::kStyleChild;
+  params.X = Left();
+  params.Y = Top();
+  params.Width = Width();
+  params.Height = Height();
+  params.WndParent = ParentHandleForWindow();
+  params.WinClassName = u"ZelkoControl";
+}
+
+void TWinControl::CreateWnd() {
+  CreatingWindow = true;
+  try {
+    TCreateParams params;
+    CreateParams(params);
+    WindowValue = window_calls::Create(params, &TWinControl::WindowProcedure, this);
+  } catch (...) {
+    CreatingWindow = false;
+    throw;
+  }
+  CreatingWindow = false;
+  if (!WindowValue) throw EComponentError("The window of a control cannot be made");
+  Windows()[WindowValue] = this;
+  // Windowed children that exist already get their windows inside this one.
+  for (TControl* c : ControlsList)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
+      window_calls::SetParent(w->WindowValue, WindowValue);
+  ApplyVisibilityToWindow();
+  CreateHandleDone();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!WindowValue) return;
+  for (TControl* c : ControlsList)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  DestroyWnd();
+}
+
+void TWinControl::DestroyWnd() {
+  WindowHandle window = WindowValue;
+  WindowValue = nullptr;
+  Windows().erase(window);
+  window_calls::Destroy(window);
+}
+
+void TWinControl::SetParentWindow(WindowHandle window) {
+  if (Parent() || window == ParentWindowValue) return;
+  ParentWindowValue = window;
+  if (!WindowValue) return;
+  // The window moves into the new parent window as it is.
+  window_calls::SetParent(WindowValue, window);
+  ApplyBoundsToWindow();
+}
+
+bool TWinControl::Showing() const {
+  if (!Visible()) return false;
+  if (Parent()) return Parent()->Showing();
+  return WindowValue && window_calls::IsVisible(WindowValue);
+}
+
+TPoint TWinControl::ClientOrigin() const {
+  if (WindowValue) return window_calls::ClientToScreen(WindowValue, {0, 0});
+  return TControl::ClientOrigin();
+}
+
+void TWinControl::BoundsChanged() { ApplyBoundsToWindow(); }
+
+void TWinControl::ApplyBoundsToWindow() {
+  if (WindowValue) window_calls::SetBounds(WindowValue, BoundsRect());
+}
+
+void TWinControl::VisibleChanged() {
+  TControl::VisibleChanged();
+  ApplyVisibilityToWindow();
+}
+
+void TWinControl::ApplyVisibilityToWindow() {
+  if (WindowValue) window_calls::Show(WindowValue, Visible());
+}
+
+void TWinControl::EnabledChanged() {
+  TControl::EnabledChanged();
+  if (WindowValue) window_calls::Enable(WindowValue, Enabled());
+}
+
+void TWinControl::Invalidate() {
+  if (WindowValue) window_calls::Invalidate(WindowValue, nullptr);
+}
+
+void TWinControl::InvalidateRect(const TRect& rect) {
+  if (WindowValue) window_calls::Invalidate(WindowValue, &rect);
+}
+
+void TWinControl::InvalidateChildRect(TControl* child, const TRect& rect) {
+  if (dynamic_cast<TWinControl*>(child)) return;  // a window repaints itself
+  InvalidateRect(rect);
+}
+
+void TWinControl::Update() {
+  if (WindowValue) window_calls::UpdateNow(WindowValue);
+}
+
+intptr_t TWinControl::WindowProcedure(void* context, WindowHandle window, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam) {
+  auto* self = static_cast<TWinControl*>(context);
+  return Guarded(
+      [&]() -> intptr_t {
+        if (message == msg::WM_DESTROY && self->WindowValue == window) {
+          // The platform destroyed the window with its parent: forget it, make it again later.
+          self->WindowValue = nullptr;
+          Windows().erase(window);
+          return 0;
+        }
+        if (self->WindowValue != window) return window_calls::DefaultProcedure(window, message, wParam, lParam);
+        return self->Perform(message, wParam, lParam);
+      },
+      intptr_t{0});
+}
+
+}  // namespace zelko::vcl

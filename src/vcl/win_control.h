@@ -1,0 +1,141 @@
+#pragma once
+// TWinControl: a control with its own platform window. It keeps its child controls (windowed
+// and windowless, in z-order, bottom first), creates its window on demand from CreateParams,
+// routes mouse messages to the windowless child under the point (or the one holding the
+// mouse), key messages through the form's key preview, and the wheel up the parent chain.
+// Its window procedure runs guarded: nothing escapes into the platform's dispatch.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/abi.h"
+#include "vcl/control.h"
+
+namespace zelko::vcl {
+
+// What a window is created with; CreateParams fills it and descendants change it.
+struct TCreateParams {
+  std::u16string Caption;
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  WindowHandle WndParent = nullptr;
+  std::u16string WinClassName;
+  uint32_t WindowClassStyle = 0;
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  // ---- Children -------------------------------------------------------------------------------
+  int ControlCount() const { return static_cast<int>(ControlsList.size()); }
+  // Child controls in z-order, bottom first.
+  TControl* Controls(int index) const { return ControlsList[static_cast<size_t>(index)]; }
+  const std::vector<TControl*>& ControlList() const { return ControlsList; }
+  bool ContainsControl(const TControl* control) const;
+
+  // The topmost child whose mouse area (its GetClientRect at its position) holds the point,
+  // in this control's client coordinates. Hidden children never answer; disabled ones only
+  // with allowDisabled, windowed ones only with allowWinControls.
+  TControl* ControlAtPos(TPoint pos, bool allowDisabled, bool allowWinControls = false) const;
+
+  // ---- Window -------------------------------------------------------------------------------
+  bool HandleAllocated() const { return WindowValue != nullptr; }
+  // The window, created (with its parents' windows) when it does not exist yet.
+  WindowHandle Handle();
+  void HandleNeeded() { Handle(); }
+  // A window of another program or layer that holds this control's window while the control
+  // has no parent control (a host's plug-in window, or none).
+  WindowHandle ParentWindow() const { return ParentWindowValue; }
+  void SetParentWindow(WindowHandle window);
+  // Frees the window; it is made again on the next Handle.
+  void DestroyHandle();
+
+  bool Showing() const override;
+  TPoint ClientOrigin() const override;
+
+  // ---- Focus and keys --------------------------------------------------------------------------
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter, OnExit;
+
+  // ---- Painting and messages ------------------------------------------------------------------
+  void Invalidate() override;
+  // Invalidates a part of this control's client area (in its own coordinates).
+  void InvalidateRect(const TRect& rect);
+  // Paints what is invalid now.
+  void Update();
+  void WndProc(TMessage& message) override;
+  void BringToFront() override;
+  void SendToBack() override;
+  void SetParent(TWinControl* parent) override;
+
+  // Lays the aligned children out in the client area.
+  void Realign();
+  bool AligningChildren() const { return AlignLevel > 0; }
+
+  // The control that owns a window of this library, or null.
+  static TWinControl* FindControl(WindowHandle window);
+  // The deepest control of this library at a screen point (windowless ones included).
+  static TControl* FindVCLWindow(TPoint screenPoint, bool allowDisabled);
+
+ protected:
+  virtual void CreateParams(TCreateParams& params);
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  // The window exists: children's windows follow, settings go to the platform.
+  virtual void CreateHandleDone() {}
+  // Paints the windowless children over what PaintWindow drew.
+  virtual void PaintWindow(void* dc) {}
+  virtual void PaintControls(void* dc);
+  virtual void AlignControls(TRect& rect);
+
+  virtual bool DoKeyDown(uint16_t& key, TShiftState shift);
+  virtual bool DoKeyUp(uint16_t& key, TShiftState shift);
+  virtual bool DoKeyPress(char16_t& key);
+
+  void BoundsChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void ChangeScale(int m, int d) override;
+  // Tells every child that an inherited setting changed.
+  void NotifyControls(uint32_t notification);
+
+ private:
+  friend class TControl;
+  friend class TCustomForm;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  static void ForgetControl(TControl* control);
+  void InvalidateChildRect(TControl* child, const TRect& rect);
+  void SetChildOrder(TControl* child, int position);
+  void RouteMouse(TMessage& m);
+  void UpdateMouseControl(TControl* target);
+  void HandleKey(TMessage& m);
+  void HandleWheel(TMessage& m);
+  void HandlePaint(TMessage& m);
+  void HandleSetCursor(TMessage& m);
+  void ApplyBoundsToWindow();
+  void ApplyVisibilityToWindow();
+  void ApplyZOrderToWindow(TControl* child);
+  WindowHandle ParentHandleForWindow();
+  static intptr_t WindowProcedure(void* context, WindowHandle window, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam);
+
+  std::vector<TControl*> ControlsList;
+  WindowHandle WindowValue = nullptr;
+  WindowHandle ParentWindowValue = nullptr;
+  int AlignLevel = 0;
+  bool CreatingWindow = false;
+};
+
+// The form the control sits on (its topmost parent that is a form), or null.
+class TCustomForm;
+TCustomForm* GetParentForm(const TControl* control);
+
+}  // namespace zelko::vcl

@@ -1,0 +1,71 @@
+#pragma once
+// The controls' side of the platform's window layer: vcl's types in, the platform's out.
+// Nothing here holds state; every call is one call of the window layer.
+#include <cstdint>
+
+#include "platform/abi.h"
+#include "vcl/types.h"
+
+namespace zelko::vcl {
+struct TCreateParams;
+}
+
+namespace zelko::vcl::window_calls {
+
+inline constexpr uint32_t kStyleChild = 0x40000000, kStylePopup = 0x80000000, kStyleVisible = 0x10000000,
+                          kStyleClipSiblings = 0x04000000, kStyleClipChildren = 0x02000000, kStyleCaption = 0x00C00000,
+                          kStyleSizingFrame = 0x00040000;
+inline constexpr uint32_t kExStyleTopmost = 0x00000008, kExStyleToolWindow = 0x00000080,
+                          kExStyleWindowEdge = 0x00000100;
+
+using Procedure = intptr_t (*)(void* context, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+WindowHandle Create(const TCreateParams& params, Procedure procedure, void* context);
+void Destroy(WindowHandle window);
+intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+void SetParent(WindowHandle window, WindowHandle parent);
+WindowHandle ParentOf(WindowHandle window);
+void SetBounds(WindowHandle window, const TRect& bounds);
+void Show(WindowHandle window, bool visible);  // never activates
+bool IsVisible(WindowHandle window);
+void Enable(WindowHandle window, bool enabled);
+void SetZOrder(WindowHandle window, bool top);
+TPoint ClientToScreen(WindowHandle window, TPoint p);
+WindowHandle WindowFromPoint(TPoint screen);
+
+void Invalidate(WindowHandle window, const TRect* rect);  // null: everything
+void UpdateNow(WindowHandle window);
+// Begins painting the window's invalid area and ends it when it goes.
+class PaintScope {
+ public:
+  explicit PaintScope(WindowHandle window);
+  ~PaintScope();
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  void* DC() const { return Dc; }
+  const TRect& Area() const { return AreaValue; }
+
+ private:
+  WindowHandle Window;
+  void* Dc = nullptr;
+  void* State = nullptr;
+  TRect AreaValue;
+};
+
+void SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+WindowHandle ActiveWindow();
+void SetActiveWindow(WindowHandle window);
+void SetCapture(WindowHandle window);
+void ReleaseCapture();
+WindowHandle CaptureWindow();
+void TrackMouseLeave(WindowHandle window);
+TPoint CursorPos();
+void SetCursorShape(TCursor cursor);
+TShiftState KeyboardShift();
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+}  // namespace zelko::vcl::window_calls
