@@ -63,9 +63,11 @@ TEST(Component, free_notification_reaches_a_component_of_another_owner_both_ways
   // The watcher forgot the menu, so freeing the watcher later tells nobody about the menu.
   auto* other = new Watcher(&module);
   other->FreeNotification(control);
+  const auto address = reinterpret_cast<uintptr_t>(control);
   delete control;
   ASSERT_FALSE(other->Heard.empty());
-  EXPECT_EQ(other->Heard.back(), (std::pair<TComponent*, TOperation>{control, opRemove}));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(other->Heard.back().first), address);
+  EXPECT_EQ(other->Heard.back().second, opRemove);
 }
 
 TEST(Component, removed_free_notification_is_not_sent) {
