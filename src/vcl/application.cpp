@@ -4,6 +4,9 @@
 #include "platform/modules.h"
 #include "platform/text.h"
 #include "vcl/guarded.h"
+#include "vcl/pending_messages.h"
+#include "vcl/win_control.h"
+#include "vcl/window_calls.h"
 
 namespace zelko::vcl {
 
@@ -33,10 +36,46 @@ void TApplication::HandleException(const std::exception& error) noexcept {
   }
 }
 
+void TApplication::DirectHint(TControl* control, const std::u16string& hint) {
+  HintControl = control;
+  SetHint(hint);
+}
+
+WindowHandle TApplication::ActiveWindow() const { return window_calls::ActiveWindow(); }
+void TApplication::SetActiveWindow(WindowHandle window) { window_calls::SetActiveWindow(window); }
+
 bool TApplication::Idle() noexcept {
   bool done = true;
-  Guarded([&] { OnIdle(this, done); });
+  Guarded([&] {
+    if (FormsIdleHintTracking && !CaptureControl()) {
+      TControl* c = TWinControl::FindVCLWindow(window_calls::CursorPos(), true);
+      HintControl = c;
+      SetHint(c ? c->Hint : std::u16string());
+    }
+    OnIdle(this, done);
+  });
   return done;
+}
+
+TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
+  TMsg m;
+  if (!window_calls::TakeMessage(m)) {
+    if (Idle()) window_calls::WaitMessage();
+    return TLoopStep::Idle;
+  }
+  if (m.Message == msg::WM_QUIT) {
+    // The host's loop must see it too: it owns the thread's loop, not this library.
+    QuitCodeValue = static_cast<int32_t>(m.WParam);
+    window_calls::PostQuit(QuitCodeValue);
+    return TLoopStep::Quit;
+  }
+  bool handled = false;
+  Guarded([&] {
+    OnMessage(m, handled);
+    if (!handled && preview) handled = preview(m);
+  });
+  if (!handled) window_calls::DispatchMessage(m);
+  return TLoopStep::Handled;
 }
 
 void TApplication::HookMessageLoop() {

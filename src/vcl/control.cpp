@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/application.h"
 #include "vcl/menus.h"
 #include "vcl/pending_messages.h"
 #include "vcl/win_control.h"
@@ -42,6 +43,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 TControl::~TControl() {
   MarkDestroying();
   if (gCaptureControl == this) gCaptureControl = nullptr;
+  if (Application().HintControl == this) Application().HintControl = nullptr;
   TWinControl::ForgetControl(this);
   SetParent(nullptr);
 }

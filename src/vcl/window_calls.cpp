@@ -32,5 +32,9 @@ void SetCursorShape(TCursor) {}
 TShiftState KeyboardShift() { return {}; }
 bool PostMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) { return false; }
 intptr_t SendMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
+bool TakeMessage(TMsg&) { return false; }
+void WaitMessage() {}
+void DispatchMessage(const TMsg&) {}
+void PostQuit(int32_t) {}
 
 }  // namespace zelko::vcl::window_calls

@@ -8,7 +8,8 @@
 
 namespace zelko::vcl {
 struct TCreateParams;
-}
+struct TMsg;
+}  // namespace zelko::vcl
 
 namespace zelko::vcl::window_calls {
 
@@ -66,6 +67,12 @@ void SetCursorShape(TCursor cursor);
 TShiftState KeyboardShift();
 
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// One message of the calling thread's queue, taken off it; false when none waits.
+bool TakeMessage(TMsg& msg);
+// Sleeps until a message arrives (the headless backend runs its clock to the next event).
+void WaitMessage();
+void DispatchMessage(const TMsg& msg);
+void PostQuit(int32_t exitCode);
 intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace zelko::vcl::window_calls
