@@ -353,6 +353,12 @@ void TControl::ChangeScale(int m, int d) {
   if (!ParentFontValue) FontValue.Height = static_cast<int>(static_cast<int64_t>(FontValue.Height) * m / d);
 }
 
+TRect TControl::GetRect_Opacity() const {
+  return ControlStyle.Has(csOpaque) ? TRect{0, 0, WidthValue, HeightValue} : TRect{};
+}
+
+void TControl::SetCanvas(std::unique_ptr<TControlCanvas> canvas) { CanvasValue = std::move(canvas); }
+
 void TControl::Invalidate() {
   if (ParentRef) ParentRef->InvalidateChildRect(this, BoundsRect());
 }

@@ -4,9 +4,11 @@
 // A windowless control lives in its parent's window; the parent's window procedure forwards
 // the mouse messages meant for it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "vcl/component.h"
+#include "vcl/control_canvas.h"
 #include "vcl/events.h"
 #include "vcl/font.h"
 #include "vcl/types.h"
@@ -15,7 +17,6 @@ namespace zelko::vcl {
 
 class TWinControl;
 class TPopupMenu;
-class TControlCanvas;
 
 // One message as a control receives it; Result is what the window procedure answers.
 struct TMessage {
@@ -140,6 +141,20 @@ class TControl : public TComponent {
   virtual void BringToFront();
   virtual void SendToBack();
 
+  // ---- Painting: what the control library relies on in every control ------------------------
+  // Draws the control on Canvas.
+  virtual void Paint() {}
+  // The part of the control that is fully opaque (its bounds when csOpaque, else nothing).
+  virtual TRect GetRect_Opacity() const;
+  // Everything the control may draw, in its own coordinates; may exceed its bounds.
+  virtual TRect GetRect_Outside() const { return {0, 0, WidthValue, HeightValue}; }
+  // A touch gesture step arrived (the touch engine holds the contacts).
+  virtual void DoTouch() {}
+  // The canvas it paints through (null for controls that paint nothing).
+  TControlCanvas* Canvas() const { return CanvasValue.get(); }
+  // Opacity of the whole control, 0..256 (256 opaque).
+  int PaintAlpha = 256;
+
   // ---- Events -----------------------------------------------------------------------------
   TNotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -168,6 +183,8 @@ class TControl : public TComponent {
   virtual void BoundsChanged() {}
   virtual void VisibleChanged();
   virtual void EnabledChanged();
+  // Lets descendants put their own canvas kind in place.
+  void SetCanvas(std::unique_ptr<TControlCanvas> canvas);
 
   friend class TWinControl;
 
@@ -186,6 +203,7 @@ class TControl : public TComponent {
   bool ShowHintValue = false, ParentShowHintValue = true;
   TCursor CursorValue = crDefault;
   TPopupMenu* PopupMenuValue = nullptr;
+  std::unique_ptr<TControlCanvas> CanvasValue;
 };
 
 // Shift state from a mouse message's key flags.

@@ -4,37 +4,38 @@
 
 namespace zelko::vcl {
 
-TCustomControl::TCustomControl(TComponent* owner)
-    : TWinControl(owner), CanvasValue(std::make_unique<TControlCanvas>(this)) {
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
   ControlStyle += csAcceptsControls;
+  SetCanvas(std::make_unique<TControlCanvas>(this));
 }
 
 void TCustomControl::PaintWindow(void* dc) {
-  CanvasValue->Bind(dc, {0, 0});
+  Canvas()->Bind(dc, {0, 0});
   try {
     Paint();
   } catch (...) {
-    CanvasValue->Unbind();
+    Canvas()->Unbind();
     throw;
   }
-  CanvasValue->Unbind();
+  Canvas()->Unbind();
 }
 
-TGraphicControl::TGraphicControl(TComponent* owner)
-    : TControl(owner), CanvasValue(std::make_unique<TControlCanvas>(this)) {}
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
+  SetCanvas(std::make_unique<TControlCanvas>(this));
+}
 
 void TGraphicControl::WndProc(TMessage& m) {
   if (m.Msg == msg::WM_PAINT) {
     if (!m.WParam || Destroying()) return;
     // The parent's device context: this control draws at its own position in it.
-    CanvasValue->Bind(reinterpret_cast<void*>(m.WParam), {Left(), Top()});
+    Canvas()->Bind(reinterpret_cast<void*>(m.WParam), {Left(), Top()});
     try {
       Paint();
     } catch (...) {
-      CanvasValue->Unbind();
+      Canvas()->Unbind();
       throw;
     }
-    CanvasValue->Unbind();
+    Canvas()->Unbind();
     return;
   }
   TControl::WndProc(m);
