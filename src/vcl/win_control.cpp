@@ -32,9 +32,10 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   MarkDestroying();
-  // Children that this control does not own still leave it; owned ones are freed by the owner.
-  while (!ControlsList.empty()) ControlsList.back()->SetParent(nullptr);
+  // The windows go first, children's with this one, so none is left without its parent.
   DestroyHandle();
+  // Children leave; their owner frees them.
+  while (!ControlsList.empty()) ControlsList.back()->SetParent(nullptr);
 }
 
 // ---- Children ----------------------------------------------------------------------------------
