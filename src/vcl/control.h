@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/component.h"
 #include "vcl/control_canvas.h"
@@ -148,6 +149,8 @@ class TControl : public TComponent {
   virtual TRect GetRect_Opacity() const;
   // Everything the control may draw, in its own coordinates; may exceed its bounds.
   virtual TRect GetRect_Outside() const { return {0, 0, WidthValue, HeightValue}; }
+  // A region (as disjoint rectangles) that limits the painting of a paint root; false: none.
+  virtual bool GetRgn_BaseClip(std::vector<TRect>& /*rects*/) const { return false; }
   // A touch gesture step arrived (the touch engine holds the contacts).
   virtual void DoTouch() {}
   // The canvas it paints through (null for controls that paint nothing).
