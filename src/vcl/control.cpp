@@ -76,6 +76,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   WidthValue = width;
   HeightValue = height;
   BoundsChanged();
+  if (ParentRef) ParentRef->ChildChanged(this);
   if (ParentRef && VisibleValue) Invalidate();
   if (ParentRef && AlignValue != alNone && !ParentRef->AligningChildren()) ParentRef->Realign();
   if (sized)
@@ -110,6 +111,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible && ParentRef) Invalidate();
   VisibleValue = visible;
   VisibleChanged();
+  if (ParentRef) ParentRef->ChildChanged(this);
   if (visible && ParentRef) Invalidate();
   if (ParentRef && AlignValue != alNone) ParentRef->Realign();
 }

@@ -56,6 +56,7 @@ void TWinControl::InsertControl(TControl* control) {
       w->ApplyBoundsToWindow();
     }
   }
+  ChildChanged(control);
   if (control->Align() != alNone) Realign();
 }
 
@@ -63,6 +64,7 @@ void TWinControl::RemoveControl(TControl* control) {
   if (control->Visible()) InvalidateChildRect(control, control->BoundsRect());
   ControlsList.erase(std::remove(ControlsList.begin(), ControlsList.end(), control), ControlsList.end());
   control->ParentRef = nullptr;
+  ChildChanged(control);
   if (CaptureControl() == control) SetCaptureControl(nullptr);
   if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
     window_calls::SetParent(w->WindowValue, w->ParentWindowValue);
@@ -98,6 +100,7 @@ void TWinControl::SetChildOrder(TControl* child, int position) {
     ControlsList.push_back(child);
   else
     ControlsList.insert(ControlsList.begin() + position, child);
+  ChildChanged(child);
   if (dynamic_cast<TWinControl*>(child))
     ApplyZOrderToWindow(child);
   else

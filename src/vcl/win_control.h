@@ -94,6 +94,8 @@ class TWinControl : public TControl {
   virtual void PaintWindow(void* dc) {}
   virtual void PaintControls(void* dc);
   virtual void AlignControls(TRect& rect);
+  // A child was inserted, removed, moved, sized, shown, hidden or restacked.
+  virtual void ChildChanged(TControl* /*child*/) {}
 
   virtual bool DoKeyDown(uint16_t& key, TShiftState shift);
   virtual bool DoKeyUp(uint16_t& key, TShiftState shift);
