@@ -1,0 +1,206 @@
+// The quick controls' data model: flags and their styles, canvas, mouse area, paint roots,
+// capture, the dimming fade, scaling, fonts and the context-menu rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "anim_ticker.h"
+#include "services/timing/anim_steps.h"
+#include "test_controls.h"
+#include "vcl/pending_messages.h"
+
+namespace zelko::controls {
+namespace {
+
+using testing::Make;
+using testing::TestBox;
+using testing::TestPanel;
+
+TEST(QuickFlags, defaults_and_the_styles_they_set) {
+  TestBox box(nullptr);
+  TestPanel panel(nullptr);
+  TQuickWinControl win(nullptr);
+  EXPECT_EQ(box.QuickFlags(), 0x600u);
+  EXPECT_EQ(win.QuickFlags(), 0x200u);
+  EXPECT_EQ(panel.QuickFlags(), 0x200u);
+  for (TControl* c : std::initializer_list<TControl*>{&box, &panel, &win}) {
+    EXPECT_TRUE(c->ControlStyle.Has(vcl::csOpaque));
+    SetQuickFlags(c, QuickFlagsOf(c) | qfTransparent);
+    EXPECT_FALSE(c->ControlStyle.Has(vcl::csOpaque));
+    EXPECT_TRUE(c->ControlStyle.Has(vcl::csQuickTransparent));
+    EXPECT_EQ(c->GetRect_Opacity(), TRect{});
+    SetQuickFlags(c, QuickFlagsOf(c) & ~qfTransparent);
+    EXPECT_TRUE(c->ControlStyle.Has(vcl::csOpaque));
+    EXPECT_FALSE(c->ControlStyle.Has(vcl::csQuickTransparent));
+  }
+  // Paint code sees the word through the canvas.
+  box.SetQuickFlags(0x1234);
+  EXPECT_EQ(box.QuickCanvas()->Flags, 0x1234u);
+  panel.SetQuickFlags(0x31);
+  EXPECT_EQ(panel.QuickCanvas()->Flags, 0x31u);
+}
+
+TEST(QuickCanvas, starts_unscaled_without_surface_or_list) {
+  TestBox box(nullptr);
+  TQuickControlCanvasEx* c = box.QuickCanvas();
+  EXPECT_EQ(c->Surface, nullptr);
+  EXPECT_EQ(c->Metrics, UnscaledMetrics);
+  EXPECT_EQ(c->OverPass, 0);
+  EXPECT_EQ(c->PaintListIfAny(), nullptr);
+  EXPECT_EQ(c->PaintList().State, 0);
+  EXPECT_NE(c->PaintListIfAny(), nullptr);
+  EXPECT_EQ(box.PaintAlpha, 256);
+  EXPECT_FALSE(box.HasQuickFont());
+}
+
+TEST(HotRect, follows_the_size_and_with_hot_margins_the_margins) {
+  TestBox box(nullptr);
+  box.SetBounds(0, 0, 40, 30);
+  EXPECT_EQ(box.GetClientRect(), (TRect{0, 0, 40, 30}));
+  box.Margins = {3, 4, 5, 6};
+  box.SetQuickFlags(box.QuickFlags() | qfHotMargins);
+  EXPECT_EQ(box.GetClientRect(), (TRect{-3, -4, 45, 36}));
+  box.SetWidth(50);
+  EXPECT_EQ(box.GetClientRect(), (TRect{-3, -4, 55, 36}));
+}
+
+TEST(HotRect, a_click_in_the_hot_margin_reaches_the_control) {
+  TestPanel panel(nullptr);
+  panel.SetBounds(0, 0, 200, 100);
+  auto* box = Make<TestBox>(&panel, 50, 50, 20, 20);
+  box->Margins = {8, 8, 8, 8};
+  box->SetQuickFlags(box->QuickFlags() | qfHotMargins);
+  const TPoint margin{45, 52};  // left of the bounds, inside the margin
+  EXPECT_EQ(panel.ControlAtPos(margin, false), box);
+  const intptr_t at = vcl::LParamFromPoint(margin);
+  panel.Perform(vcl::msg::WM_LBUTTONDOWN, vcl::msg::MK_LBUTTON, at);
+  panel.Perform(vcl::msg::WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(box->Log, (std::vector<std::string>{"enter", "click"}));
+  EXPECT_EQ(panel.ControlAtPos({41, 52}, false), nullptr);
+}
+
+TEST(PaintRoot, find_walks_up_to_the_root_adding_positions) {
+  TestPanel root(nullptr);
+  root.SetBounds(7, 7, 300, 200);
+  SetPaintRoot(&root, true);
+  EXPECT_EQ(root.QuickFlags() & (qfNoFlicker | qfPaintRoot), qfNoFlicker | qfPaintRoot);
+  auto* mid = Make<TestPanel>(&root, 10, 20, 100, 100);
+  auto* box = Make<TestBox>(mid, 3, 4, 10, 10);
+  TPoint offset;
+  EXPECT_EQ(FindPaintRoot(box, offset), &root);
+  EXPECT_EQ(offset, (TPoint{13, 24}));
+  offset = {};
+  EXPECT_EQ(FindPaintRoot(&root, offset), &root);
+  EXPECT_EQ(offset, TPoint{});
+  SetPaintRoot(&root, false);
+  EXPECT_EQ(root.QuickFlags() & (qfNoFlicker | qfPaintRoot), qfNoFlicker);
+  offset = {1, 1};
+  EXPECT_EQ(FindPaintRoot(box, offset), box);  // none: the control itself, offset kept
+  EXPECT_EQ(offset, (TPoint{1, 1}));
+}
+
+TEST(Capture, one_captured_control_released_only_by_itself) {
+  TestBox a(nullptr), b(nullptr);
+  BeginCapture(&a);
+  EXPECT_EQ(CapturedControl(), &a);
+  EndCapture(&b);
+  EXPECT_EQ(CapturedControl(), &a);
+  BeginCapture(&b);
+  EXPECT_EQ(CapturedControl(), &b);
+  EndCapture(&b);
+  EXPECT_EQ(CapturedControl(), nullptr);
+  {
+    TestBox c(nullptr);
+    BeginCapture(&c);
+  }
+  EXPECT_EQ(CapturedControl(), nullptr);  // a freed control does not stay captured
+}
+
+TEST(ParentBackColor, is_the_parents_colour_or_black_with_the_top_byte) {
+  TestPanel panel(nullptr);
+  panel.SetColor(0x123456);
+  auto* box = Make<TestBox>(&panel, 0, 0, 1, 1);
+  EXPECT_EQ(ParentBackColor(box), 0x123456);
+  EXPECT_EQ(ParentBackColor(&panel), static_cast<vcl::TColor>(0xff000000));
+}
+
+struct DimTest : ::testing::Test {
+  void SetUp() override { SetAnimInterval(16); }
+  void TearDown() override {
+    ForgetAnimTicker();
+    anim::ReleaseSharedAnimTicker();
+  }
+};
+
+TEST_F(DimTest, dimming_reaches_100_of_256_and_returns_to_full_opacity) {
+  TestBox box(nullptr);
+  box.StartDimming(true);
+  int steps = 0;
+  while (box.DimLevel < 1 && steps < 1000) box.DimStep(), ++steps;
+  EXPECT_EQ(box.DimLevel, 1.0f);
+  EXPECT_EQ(box.PaintAlpha, 100);
+  // 1 - 1/156 is reached after ln(156)/ln(1/factor(600)) ticks of 16 ms.
+  EXPECT_NEAR(steps, std::log(1.0 / 156) / std::log(DecayFactor(600)), 1.0);
+  box.StartDimming(false);
+  EXPECT_EQ(box.DimLevel, -1.0f);
+  while (box.DimLevel < 0 && steps < 2000) box.DimStep(), ++steps;
+  EXPECT_EQ(box.DimLevel, 0.0f);
+  EXPECT_EQ(box.PaintAlpha, 256);
+}
+
+TEST_F(DimTest, a_freed_control_leaves_the_ticker) {
+  auto* box = new TestBox(nullptr);
+  box->StartDimming(true);
+  EXPECT_TRUE(RemoveAnimStepsOf(box));
+  box->StartDimming(true);
+  delete box;
+  EXPECT_FALSE(RemoveAnimStepsOf(box));
+}
+
+TEST(Scaling, hot_rect_keeps_its_overhang_scaled_and_the_font_height_follows) {
+  TestBox box(nullptr);
+  box.SetBounds(10, 10, 40, 20);
+  box.HotRect = {-4, -2, 46, 22};  // 6 and 2 past the right and bottom edges
+  box.SetParentFont(false);
+  box.QuickFont().SetHeight(12);
+  box.ChangeScale(3, 2);
+  EXPECT_EQ(box.BoundsRect(), (TRect{15, 15, 75, 45}));
+  EXPECT_EQ(box.HotRect, (TRect{-6, -3, 60 + 9, 30 + 3}));
+  EXPECT_FLOAT_EQ(box.QuickFont().Height(), 18);
+}
+
+TEST(ContextMenu, only_the_control_the_right_button_went_down_on_opens_a_menu) {
+  TestPanel panel(nullptr);
+  panel.SetBounds(0, 0, 100, 100);
+  auto* a = Make<TestBox>(&panel, 0, 0, 10, 10);
+  auto* b = Make<TestBox>(&panel, 20, 0, 10, 10);
+  int opened = 0;
+  auto popup = [&opened](vcl::TObject*, TPoint, bool& handled) {
+    ++opened;
+    handled = true;
+  };
+  a->OnContextPopup = popup;
+  b->OnContextPopup = popup;
+  a->Perform(vcl::msg::WM_RBUTTONDOWN, vcl::msg::MK_RBUTTON, 0);
+  EXPECT_EQ(b->Perform(vcl::msg::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({25, 5})), 1);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(a->Perform(vcl::msg::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({5, 5})), 1);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST(Fonts, a_parent_font_change_reaches_children_that_follow_it) {
+  TestPanel panel(nullptr);
+  auto* follower = Make<TestBox>(&panel, 0, 0, 1, 1);
+  auto* own = Make<TestBox>(&panel, 0, 0, 1, 1);
+  graphics::TQuickFont mine;
+  mine.SetHeight(30);
+  own->SetQuickFont(mine);
+  EXPECT_FALSE(own->ParentFont());
+  panel.QuickFont().SetHeight(17);
+  panel.Perform(vcl::msg::CM_FONTCHANGED);
+  EXPECT_FLOAT_EQ(follower->QuickFont().Height(), 17);
+  EXPECT_FLOAT_EQ(own->QuickFont().Height(), 30);
+}
+
+}  // namespace
+}  // namespace zelko::controls
