@@ -5,6 +5,7 @@
 #include "vcl/application.h"
 #include "vcl/menus.h"
 #include "vcl/pending_messages.h"
+#include "vcl/screen.h"
 #include "vcl/win_control.h"
 
 namespace zelko::vcl {
@@ -44,6 +45,7 @@ TControl::~TControl() {
   MarkDestroying();
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (Application().HintControl == this) Application().HintControl = nullptr;
+  if (Screen().ActiveControl == this) Screen().ActiveControl = nullptr;
   TWinControl::ForgetControl(this);
   SetParent(nullptr);
 }

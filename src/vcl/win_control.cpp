@@ -6,6 +6,7 @@
 #include "vcl/form.h"
 #include "vcl/guarded.h"
 #include "vcl/pending_messages.h"
+#include "vcl/screen.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::vcl {
@@ -364,6 +365,7 @@ void TWinControl::HandleSetCursor(TMessage& m) {
     TPoint p = ScreenToClient(window_calls::CursorPos());
     TControl* c = ControlAtPos(p, false);
     TCursor cursor = c && c->Cursor() != crDefault ? c->Cursor() : Cursor();
+    if (Screen().Cursor() != crDefault) cursor = Screen().Cursor();
     if (cursor != crDefault) {
       window_calls::SetCursorShape(cursor);
       m.Result = 1;
