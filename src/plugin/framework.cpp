@@ -34,6 +34,25 @@ WindowHandle GetMainFormHandle() { return gHelper ? gHelper->MainFormHandle : nu
 TPlugHelper* PlugHelper() { return gHelper; }
 const std::u16string& ProgramPath() { return ProgramPathRef(); }
 
+namespace {
+// The platform's idle hook runs inside its message retrieval: nothing may escape from here.
+void RaiseApplicationIdle(void*) noexcept {
+  try {
+    platform::Application().Idle();
+  } catch (const std::exception& e) {
+    try {
+      platform::Application().HandleException(e);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      platform::Application().HandleException(std::runtime_error("Unknown error in the idle handler"));
+    } catch (...) {
+    }
+  }
+}
+}  // namespace
+
 void LibraryStart(const void* moduleAddress) {
   if (gHelper) return;
   // The runtime is multi-threaded and allocates with at least 16-byte alignment for SSE data
@@ -87,7 +106,7 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   // 4.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
-  platform::StartIdleHook();
+  platform::StartIdleHook(RaiseApplicationIdle, nullptr);
   // 5.-8.
   auto& app = platform::Application();
   app.MainFormOnTaskBar = true;

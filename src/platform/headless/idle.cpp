@@ -1,19 +1,22 @@
 #include "platform/idle.h"
-#include "platform/application.h"
 
 namespace zelko::platform {
+namespace {
+IdleRoutine gRoutine = nullptr;
+void* gContext = nullptr;
+}  // namespace
 
-// No message loop here: tests call Application().Idle() themselves.
-void StartIdleHook() {}
-void StopIdleHook() {}
+void StartIdleHook(IdleRoutine routine, void* context) {
+  gRoutine = routine;
+  gContext = context;
+}
+void StopIdleHook() {
+  gRoutine = nullptr;
+  gContext = nullptr;
+}
 
-}  // namespace zelko::platform
-
-namespace zelko::platform {
-
-// The headless queue is always empty once looked at.
 void PumpMessages() {
-  if (Application().OnIdle) Application().Idle();
+  if (gRoutine) gRoutine(gContext);
 }
 
 }  // namespace zelko::platform
