@@ -81,7 +81,7 @@ TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
 void TApplication::HookMessageLoop() {
   if (Hooked) return;
   Hooked = true;
-  platform::StartIdleHook([](void* context) { static_cast<TApplication*>(context)->Idle(); }, this);
+  platform::StartIdleHook([](void* context) noexcept { static_cast<TApplication*>(context)->Idle(); }, this);
 }
 
 void TApplication::UnhookMessageLoop() {
