@@ -56,6 +56,7 @@ void TWinControl::InsertControl(TControl* control) {
       window_calls::SetParent(w->WindowValue, WindowValue);
       w->ApplyBoundsToWindow();
     }
+    w->UpdateShowing();
   }
   if (control->Align() != alNone) Realign();
 }
@@ -445,10 +446,15 @@ void TWinControl::CreateWnd() {
   CreatingWindow = false;
   if (!WindowValue) throw EComponentError("The window of a control cannot be made");
   Windows()[WindowValue] = this;
-  // Windowed children that exist already get their windows inside this one.
+  // Windowed children that exist already get their windows inside this one; visible ones
+  // that have none get theirs now.
   for (TControl* c : ControlsList)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
-      window_calls::SetParent(w->WindowValue, WindowValue);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+      if (w->HandleAllocated())
+        window_calls::SetParent(w->WindowValue, WindowValue);
+      else if (w->Visible())
+        w->HandleNeeded();
+    }
   ApplyVisibilityToWindow();
   CreateHandleDone();
 }
@@ -470,10 +476,24 @@ void TWinControl::DestroyWnd() {
 void TWinControl::SetParentWindow(WindowHandle window) {
   if (Parent() || window == ParentWindowValue) return;
   ParentWindowValue = window;
-  if (!WindowValue) return;
-  // The window moves into the new parent window as it is.
-  window_calls::SetParent(WindowValue, window);
-  ApplyBoundsToWindow();
+  if (WindowValue) {
+    // The window moves into the new parent window as it is.
+    window_calls::SetParent(WindowValue, window);
+    ApplyBoundsToWindow();
+  }
+  UpdateShowing();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
+  UpdateShowing();
+}
+
+void TWinControl::UpdateShowing() {
+  if (!Visible() || Loading() || Destroying()) return;
+  const bool parentReady = Parent() ? Parent()->HandleAllocated() : ParentWindowValue != nullptr;
+  if (parentReady) HandleNeeded();
 }
 
 bool TWinControl::Showing() const {
@@ -495,6 +515,7 @@ void TWinControl::ApplyBoundsToWindow() {
 
 void TWinControl::VisibleChanged() {
   TControl::VisibleChanged();
+  if (Visible()) UpdateShowing();
   ApplyVisibilityToWindow();
 }
 
