@@ -5,8 +5,10 @@
 // the mouse messages meant for it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/region.h"
 #include "vcl/component.h"
 #include "vcl/control_canvas.h"
 #include "vcl/events.h"
@@ -198,6 +200,8 @@ class TControl : public TComponent {
   virtual TRect GetRect_Opacity() const;
   // Everything the control may draw, in its own coordinates; may exceed its bounds.
   virtual TRect GetRect_Outside() const { return {0, 0, WidthValue, HeightValue}; }
+  // A region that limits the painting of a paint root (in its client coordinates), or none.
+  virtual std::optional<platform::Region> GetRgn_BaseClip() const { return std::nullopt; }
   // A touch gesture step arrived (the touch engine holds the contacts).
   virtual void DoTouch() {}
   // The canvas it paints through (null for controls that paint nothing).
