@@ -50,8 +50,9 @@ void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuick
   }
   const uint32_t flags = QuickFlagsOf(container);
   if ((flags & qfPaintRoot) && !baseClip) {
-    std::vector<TRect> rects;
-    if (container->GetRgn_BaseClip(rects)) {
+    if (const std::optional<platform::Region> clip = container->GetRgn_BaseClip()) {
+      std::vector<TRect> rects;
+      for (const platform::Rect& r : clip->Rects()) rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
       list.BaseClip = TQuickRegion::FromRects(rects);
       // Nothing outside the base clip is painted, so nothing there needs an entry.
       remaining.Intersect(*list.BaseClip);

@@ -1,10 +1,10 @@
 #include "vcl/application.h"
 
 #include "platform/idle.h"
+#include "platform/messages.h"
 #include "platform/modules.h"
 #include "platform/text.h"
 #include "vcl/guarded.h"
-#include "vcl/pending_messages.h"
 #include "vcl/win_control.h"
 #include "vcl/window_calls.h"
 
@@ -63,7 +63,7 @@ TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
     if (Idle()) window_calls::WaitMessage();
     return TLoopStep::Idle;
   }
-  if (m.Message == msg::WM_QUIT) {
+  if (m.Message == platform::WM_QUIT) {
     // The host's loop must see it too: it owns the thread's loop, not this library.
     QuitCodeValue = static_cast<int32_t>(m.WParam);
     window_calls::PostQuit(QuitCodeValue);
@@ -81,7 +81,7 @@ TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
 void TApplication::HookMessageLoop() {
   if (Hooked) return;
   Hooked = true;
-  platform::StartIdleHook([](void* context) { static_cast<TApplication*>(context)->Idle(); }, this);
+  platform::StartIdleHook([](void* context) noexcept { static_cast<TApplication*>(context)->Idle(); }, this);
 }
 
 void TApplication::UnhookMessageLoop() {

@@ -8,6 +8,7 @@
 #include "platform/abi.h"
 #include "vcl/component.h"
 #include "vcl/events.h"
+#include "vcl/types.h"
 
 namespace zelko::vcl {
 
@@ -19,6 +20,8 @@ struct TMsg {
   uint32_t Message = 0;
   uintptr_t WParam = 0;
   intptr_t LParam = 0;
+  uint32_t Time = 0;
+  TPoint Pt;  // the cursor's screen position when it was queued
 };
 
 // What one step of a message loop did.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/messages.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
-#include "vcl/pending_messages.h"
+#include "vcl/screen.h"
 #include "vcl/win_control.h"
 
 namespace zelko::vcl {
@@ -19,11 +20,11 @@ void SetCaptureControl(TControl* control) { gCaptureControl = control; }
 
 TShiftState ShiftFromMouseKeys(uintptr_t keys) {
   TShiftState s;
-  if (keys & msg::MK_SHIFT) s += ssShift;
-  if (keys & msg::MK_CONTROL) s += ssCtrl;
-  if (keys & msg::MK_LBUTTON) s += ssLeft;
-  if (keys & msg::MK_RBUTTON) s += ssRight;
-  if (keys & msg::MK_MBUTTON) s += ssMiddle;
+  if (keys & platform::MK_SHIFT) s += ssShift;
+  if (keys & platform::MK_CONTROL) s += ssCtrl;
+  if (keys & platform::MK_LBUTTON) s += ssLeft;
+  if (keys & platform::MK_RBUTTON) s += ssRight;
+  if (keys & platform::MK_MBUTTON) s += ssMiddle;
   return s;
 }
 
@@ -44,6 +45,7 @@ TControl::~TControl() {
   MarkDestroying();
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (Application().HintControl == this) Application().HintControl = nullptr;
+  if (Screen().ActiveControl == this) Screen().ActiveControl = nullptr;
   TWinControl::ForgetControl(this);
   SetParent(nullptr);
 }
@@ -118,7 +120,7 @@ void TControl::SetVisible(bool visible) {
 
 bool TControl::Showing() const { return VisibleValue && ParentRef && ParentRef->Showing(); }
 
-void TControl::VisibleChanged() { Perform(msg::CM_VISIBLECHANGED, VisibleValue); }
+void TControl::VisibleChanged() { Perform(platform::CM_VISIBLECHANGED, VisibleValue); }
 
 void TControl::SetEnabled(bool enabled) {
   if (enabled == EnabledValue) return;
@@ -127,7 +129,7 @@ void TControl::SetEnabled(bool enabled) {
 }
 
 void TControl::EnabledChanged() {
-  Perform(msg::CM_ENABLEDCHANGED);
+  Perform(platform::CM_ENABLEDCHANGED);
   Invalidate();
 }
 
@@ -144,7 +146,7 @@ void TControl::SetColor(TColor color) {
   if (!Loading()) ParentColorValue = false;
   if (color == ColorValue) return;
   ColorValue = color;
-  Perform(msg::CM_COLORCHANGED);
+  Perform(platform::CM_COLORCHANGED);
   Invalidate();
 }
 
@@ -159,7 +161,7 @@ void TControl::SetParentColor(bool on) {
 void TControl::SetFont(const TFont& font) {
   if (!Loading()) ParentFontValue = false;
   FontValue = font;
-  Perform(msg::CM_FONTCHANGED);
+  Perform(platform::CM_FONTCHANGED);
   Invalidate();
 }
 
@@ -183,13 +185,13 @@ void TControl::SetParentShowHint(bool on) {
 
 void TControl::ParentChanged(uint32_t notification) {
   if (!ParentRef) return;
-  if (notification == msg::CM_PARENTCOLORCHANGED && ParentColorValue) {
+  if (notification == platform::CM_PARENTCOLORCHANGED && ParentColorValue) {
     ColorValue = ParentRef->Color();
     Invalidate();
-  } else if (notification == msg::CM_PARENTFONTCHANGED && ParentFontValue) {
+  } else if (notification == platform::CM_PARENTFONTCHANGED && ParentFontValue) {
     FontValue = ParentRef->Font();
     Invalidate();
-  } else if (notification == msg::CM_PARENTSHOWHINTCHANGED && ParentShowHintValue) {
+  } else if (notification == platform::CM_PARENTSHOWHINTCHANGED && ParentShowHintValue) {
     ShowHintValue = ParentRef->ShowHint();
   }
 }
@@ -222,30 +224,30 @@ intptr_t TControl::Perform(uint32_t message, uintptr_t wParam, intptr_t lParam) 
 
 void TControl::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case msg::WM_MOUSEMOVE:
-    case msg::WM_LBUTTONDOWN:
-    case msg::WM_LBUTTONUP:
-    case msg::WM_LBUTTONDBLCLK:
-    case msg::WM_RBUTTONDOWN:
-    case msg::WM_RBUTTONUP:
-    case msg::WM_RBUTTONDBLCLK:
-    case msg::WM_MBUTTONDOWN:
-    case msg::WM_MBUTTONUP:
-    case msg::WM_MBUTTONDBLCLK:
+    case platform::WM_MOUSEMOVE:
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
+    case platform::WM_LBUTTONDBLCLK:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONUP:
+    case platform::WM_RBUTTONDBLCLK:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONUP:
+    case platform::WM_MBUTTONDBLCLK:
       HandleMouse(m);
       break;
-    case msg::WM_CONTEXTMENU:
+    case platform::WM_CONTEXTMENU:
       HandleContextMenu(m);
       break;
-    case msg::CM_MOUSEENTER:
+    case platform::CM_MOUSEENTER:
       MouseEnter();
       break;
-    case msg::CM_MOUSELEAVE:
+    case platform::CM_MOUSELEAVE:
       MouseLeave();
       break;
-    case msg::CM_PARENTCOLORCHANGED:
-    case msg::CM_PARENTFONTCHANGED:
-    case msg::CM_PARENTSHOWHINTCHANGED:
+    case platform::CM_PARENTCOLORCHANGED:
+    case platform::CM_PARENTFONTCHANGED:
+    case platform::CM_PARENTSHOWHINTCHANGED:
       ParentChanged(m.Msg);
       break;
     default:
@@ -277,34 +279,34 @@ void TControl::HandleMouse(TMessage& m) {
     MouseUp(button, shift, p.X, p.Y);
   };
   switch (m.Msg) {
-    case msg::WM_MOUSEMOVE:
+    case platform::WM_MOUSEMOVE:
       MouseMove(shift, p.X, p.Y);
       break;
-    case msg::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONDOWN:
       press(mbLeft, false);
       break;
-    case msg::WM_LBUTTONDBLCLK:
+    case platform::WM_LBUTTONDBLCLK:
       press(mbLeft, true);
       break;
-    case msg::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
       press(mbRight, false);
       break;
-    case msg::WM_RBUTTONDBLCLK:
+    case platform::WM_RBUTTONDBLCLK:
       press(mbRight, true);
       break;
-    case msg::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONDOWN:
       press(mbMiddle, false);
       break;
-    case msg::WM_MBUTTONDBLCLK:
+    case platform::WM_MBUTTONDBLCLK:
       press(mbMiddle, true);
       break;
-    case msg::WM_LBUTTONUP:
+    case platform::WM_LBUTTONUP:
       release(mbLeft);
       break;
-    case msg::WM_RBUTTONUP:
+    case platform::WM_RBUTTONUP:
       release(mbRight);
       break;
-    case msg::WM_MBUTTONUP:
+    case platform::WM_MBUTTONUP:
       release(mbMiddle);
       break;
     default:

@@ -5,9 +5,10 @@
 // the mouse messages meant for it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/region.h"
 #include "vcl/component.h"
 #include "vcl/control_canvas.h"
 #include "vcl/events.h"
@@ -47,6 +48,52 @@ using TControlStyle = TSet<TControlStyleFlag>;
 enum TControlStateFlag { csLButtonDown, csClicked, csFocusing, csCreating, csAlignmentNeeded };
 using TControlState = TSet<TControlStateFlag>;
 
+enum TDragKind { dkDrag, dkDock };
+
+// The four margins a control keeps around itself (HotMargins controls take them into their
+// mouse area).
+struct TMargins {
+  int32_t Left = 3, Top = 3, Right = 3, Bottom = 3;
+};
+
+// Touch settings of a control: which gestures the platform interprets for it.
+enum TInteractiveGesture { igZoom, igPan, igRotate, igTwoFingerTap, igPressAndTap };
+using TInteractiveGestures = TSet<TInteractiveGesture>;
+enum TInteractiveGestureOption {
+  igoPanSingleFingerHorizontal,
+  igoPanSingleFingerVertical,
+  igoPanInertia,
+  igoPanGutter,
+  igoParentPassthrough
+};
+using TInteractiveGestureOptions = TSet<TInteractiveGestureOption>;
+enum TTabletOption {
+  toPenBarrelFeedback,
+  toPenTapFeedback,
+  toPressAndHold,
+  toSmoothScrolling,
+  toTouchUIForceOff,
+  toTouchUIForceOn
+};
+using TTabletOptions = TSet<TTabletOption>;
+struct TTouchManager {
+  TInteractiveGestures InteractiveGestures;
+  TInteractiveGestureOptions InteractiveGestureOptions;
+  TTabletOptions TabletOptions;
+  bool ParentTabletOptions = true;
+};
+
+// One step of a gesture the platform recognised.
+enum TInteractiveGestureFlag { gfBegin, gfInertia, gfEnd };
+struct TGestureEventInfo {
+  int32_t GestureID = 0;  // the platform's gesture identifier
+  TPoint Location;        // in the control's client coordinates
+  TSet<TInteractiveGestureFlag> Flags;
+  double Angle = 0;
+  int32_t Distance = 0;
+  TPoint InertiaVector;
+};
+
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
@@ -54,6 +101,7 @@ using TMouseWheelEvent =
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = TEvent<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = TEvent<void(TObject* Sender, char16_t& Key)>;
+using TGestureEvent = TEvent<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)>;
 
 class TControl : public TComponent {
  public:
@@ -104,6 +152,9 @@ class TControl : public TComponent {
   TAlign Align() const { return AlignValue; }
   void SetAlign(TAlign align);
   TAnchors Anchors = {akLeft, akTop};
+  TMargins Margins;
+  TDragKind DragKind = dkDrag;
+  TTouchManager Touch;
 
   TControlStyle ControlStyle;
   TControlState ControlState;
@@ -149,8 +200,8 @@ class TControl : public TComponent {
   virtual TRect GetRect_Opacity() const;
   // Everything the control may draw, in its own coordinates; may exceed its bounds.
   virtual TRect GetRect_Outside() const { return {0, 0, WidthValue, HeightValue}; }
-  // A region (as disjoint rectangles) that limits the painting of a paint root; false: none.
-  virtual bool GetRgn_BaseClip(std::vector<TRect>& /*rects*/) const { return false; }
+  // A region that limits the painting of a paint root (in its client coordinates), or none.
+  virtual std::optional<platform::Region> GetRgn_BaseClip() const { return std::nullopt; }
   // A touch gesture step arrived (the touch engine holds the contacts).
   virtual void DoTouch() {}
   // The canvas it paints through (null for controls that paint nothing).
@@ -164,6 +215,7 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   TMouseWheelEvent OnMouseWheel;
   TContextPopupEvent OnContextPopup;
+  TGestureEvent OnGesture;
 
   // The mouse wheel entry (the parent chain is tried when this control does not handle it).
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);

@@ -1,6 +1,6 @@
 #include "vcl/custom_control.h"
 
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 
 namespace zelko::vcl {
 
@@ -25,7 +25,7 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
 }
 
 void TGraphicControl::WndProc(TMessage& m) {
-  if (m.Msg == msg::WM_PAINT) {
+  if (m.Msg == platform::WM_PAINT) {
     if (!m.WParam || Destroying()) return;
     // The parent's device context: this control draws at its own position in it.
     Canvas()->Bind(reinterpret_cast<void*>(m.WParam), {Left(), Top()});

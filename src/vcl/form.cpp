@@ -1,6 +1,7 @@
 #include "vcl/form.h"
 
 #include "platform/display.h"
+#include "vcl/screen.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::vcl {
@@ -9,11 +10,13 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   ControlStyle += csAcceptsControls;
   // A form appears only when asked to; the editor's form never does.
   SetVisible(false);
+  Screen().AddForm(this);
 }
 
 TCustomForm::~TCustomForm() {
   MarkDestroying();
-  OnDestroy(this);
+  Guarded([this] { OnDestroy(this); });
+  Screen().RemoveForm(this);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle style) {

@@ -16,6 +16,8 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 
 class TCustomForm : public TWinControl {
  public:
@@ -29,6 +31,11 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyle() const { return FormStyleValue; }
   void SetFormStyle(TFormStyle style);
   TPosition Position = poDesigned;
+  TDefaultMonitor DefaultMonitor = dmActiveForm;
+  TWindowState WindowState = wsNormal;
+  // Snapping to the screen's edges when moved, within SnapBuffer pixels.
+  bool ScreenSnap = false;
+  int SnapBuffer = 10;
   // With Scaled, a form read at another density than the screen's is scaled to the screen's
   // once it is loaded; PixelsPerInch then says the density it has.
   bool Scaled = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/messages.h"
 #include "platform/timer_queue.h"
 #include "vcl/guarded.h"
 
@@ -30,7 +31,7 @@ const char16_t kPopupListClass[] = u"ZelkoPopupList";
 WindowHandle gPopupList = nullptr;
 
 bool PopupListProc(void*, uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message != kMenuCommandMessage) return false;
+  if (message != platform::ZM_MENU_COMMAND) return false;
   Guarded([&] {
     if (TMenuItem* item = TMenuItem::FindByCommand(static_cast<uint16_t>(wParam & 0xFFFF))) item->Click();
   });
@@ -140,7 +141,7 @@ WindowHandle PopupListWindow() {
 bool PostItemCommand(const TMenuItem* item) {
   if (!item) return false;
   WindowHandle window = PopupListWindow();
-  return window && platform::PostWindowMessage(window, kMenuCommandMessage, item->Command(), 0);
+  return window && platform::PostWindowMessage(window, platform::ZM_MENU_COMMAND, item->Command(), 0);
 }
 
 }  // namespace zelko::vcl

@@ -115,7 +115,5 @@ class TPopupMenu : public TMenu {
 WindowHandle PopupListWindow();
 // Posts the item's command to the popup-list window; false when it cannot be posted.
 bool PostItemCommand(const TMenuItem* item);
-// The command message the popup-list window acts on.
-inline constexpr uint32_t kMenuCommandMessage = 0x0111;
 
 }  // namespace zelko::vcl

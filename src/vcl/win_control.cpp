@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/messages.h"
 #include "vcl/form.h"
 #include "vcl/guarded.h"
-#include "vcl/pending_messages.h"
+#include "vcl/screen.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::vcl {
@@ -55,6 +56,7 @@ void TWinControl::InsertControl(TControl* control) {
       window_calls::SetParent(w->WindowValue, WindowValue);
       w->ApplyBoundsToWindow();
     }
+    w->UpdateShowing();
   }
   ChildChanged(control);
   if (control->Align() != alNone) Realign();
@@ -230,22 +232,22 @@ bool TWinControl::DoKeyPress(char16_t& key) {
 
 void TWinControl::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case msg::WM_MOUSEMOVE:
-    case msg::WM_LBUTTONDOWN:
-    case msg::WM_LBUTTONUP:
-    case msg::WM_LBUTTONDBLCLK:
-    case msg::WM_RBUTTONDOWN:
-    case msg::WM_RBUTTONUP:
-    case msg::WM_RBUTTONDBLCLK:
-    case msg::WM_MBUTTONDOWN:
-    case msg::WM_MBUTTONUP:
-    case msg::WM_MBUTTONDBLCLK:
+    case platform::WM_MOUSEMOVE:
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
+    case platform::WM_LBUTTONDBLCLK:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONUP:
+    case platform::WM_RBUTTONDBLCLK:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONUP:
+    case platform::WM_MBUTTONDBLCLK:
       RouteMouse(m);
       return;
-    case msg::WM_MOUSELEAVE:
+    case platform::WM_MOUSELEAVE:
       UpdateMouseControl(nullptr);
       return;
-    case msg::WM_CONTEXTMENU: {
+    case platform::WM_CONTEXTMENU: {
       // The windowless child under the point gets the request first.
       const TPoint screen = PointFromLParam(m.LParam);
       if (!(screen.X == -1 && screen.Y == -1))
@@ -256,45 +258,45 @@ void TWinControl::WndProc(TMessage& m) {
       TControl::WndProc(m);
       return;
     }
-    case msg::WM_MOUSEWHEEL:
+    case platform::WM_MOUSEWHEEL:
       HandleWheel(m);
       return;
-    case msg::WM_KEYDOWN:
-    case msg::WM_SYSKEYDOWN:
-    case msg::WM_KEYUP:
-    case msg::WM_SYSKEYUP:
-    case msg::WM_CHAR:
+    case platform::WM_KEYDOWN:
+    case platform::WM_SYSKEYDOWN:
+    case platform::WM_KEYUP:
+    case platform::WM_SYSKEYUP:
+    case platform::WM_CHAR:
       HandleKey(m);
       return;
-    case msg::WM_PAINT:
+    case platform::WM_PAINT:
       HandlePaint(m);
       return;
-    case msg::WM_ERASEBKGND:
+    case platform::WM_ERASEBKGND:
       m.Result = 1;  // everything is painted in one go by WM_PAINT
       return;
-    case msg::WM_SETCURSOR:
+    case platform::WM_SETCURSOR:
       HandleSetCursor(m);
       return;
-    case msg::WM_SETFOCUS:
+    case platform::WM_SETFOCUS:
       OnEnter(this);
       break;
-    case msg::WM_KILLFOCUS:
+    case platform::WM_KILLFOCUS:
       OnExit(this);
       break;
-    case msg::CM_COLORCHANGED:
-      NotifyControls(msg::CM_PARENTCOLORCHANGED);
+    case platform::CM_COLORCHANGED:
+      NotifyControls(platform::CM_PARENTCOLORCHANGED);
       break;
-    case msg::CM_FONTCHANGED:
-      NotifyControls(msg::CM_PARENTFONTCHANGED);
+    case platform::CM_FONTCHANGED:
+      NotifyControls(platform::CM_PARENTFONTCHANGED);
       break;
     default:
       break;
   }
   TControl::WndProc(m);
-  if (m.Msg == msg::CM_PARENTCOLORCHANGED || m.Msg == msg::CM_PARENTFONTCHANGED ||
-      m.Msg == msg::CM_PARENTSHOWHINTCHANGED)
+  if (m.Msg == platform::CM_PARENTCOLORCHANGED || m.Msg == platform::CM_PARENTFONTCHANGED ||
+      m.Msg == platform::CM_PARENTSHOWHINTCHANGED)
     NotifyControls(m.Msg);
-  if (WindowValue && m.Result == 0 && m.Msg < msg::CM_BASE)
+  if (WindowValue && m.Result == 0 && m.Msg < platform::CM_BASE)
     m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
 }
 
@@ -306,25 +308,25 @@ void TWinControl::RouteMouse(TMessage& m) {
   if (!target) target = ControlAtPos(p, false);
   UpdateMouseControl(target ? target : this);
   if (target) {
-    const bool down = m.Msg == msg::WM_LBUTTONDOWN || m.Msg == msg::WM_LBUTTONDBLCLK;
+    const bool down = m.Msg == platform::WM_LBUTTONDOWN || m.Msg == platform::WM_LBUTTONDBLCLK;
     if (down && target->ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
     m.Result = target->Perform(m.Msg, m.WParam, LParamFromPoint({p.X - target->Left(), p.Y - target->Top()}));
-    if (m.Msg == msg::WM_LBUTTONUP && !CaptureControl() && HandleAllocated()) window_calls::ReleaseCapture();
+    if (m.Msg == platform::WM_LBUTTONUP && !CaptureControl() && HandleAllocated()) window_calls::ReleaseCapture();
     return;
   }
-  const bool down = m.Msg == msg::WM_LBUTTONDOWN || m.Msg == msg::WM_LBUTTONDBLCLK;
+  const bool down = m.Msg == platform::WM_LBUTTONDOWN || m.Msg == platform::WM_LBUTTONDBLCLK;
   if (down && ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
   TControl::WndProc(m);
-  if (m.Msg == msg::WM_LBUTTONUP && HandleAllocated()) window_calls::ReleaseCapture();
+  if (m.Msg == platform::WM_LBUTTONUP && HandleAllocated()) window_calls::ReleaseCapture();
 }
 
 void TWinControl::UpdateMouseControl(TControl* target) {
   if (target == gMouseControl) return;
   TControl* old = gMouseControl;
   gMouseControl = target;
-  if (old) old->Perform(msg::CM_MOUSELEAVE);
+  if (old) old->Perform(platform::CM_MOUSELEAVE);
   if (target) {
-    target->Perform(msg::CM_MOUSEENTER);
+    target->Perform(platform::CM_MOUSEENTER);
     if (HandleAllocated()) window_calls::TrackMouseLeave(WindowValue);
   }
 }
@@ -348,13 +350,13 @@ void TWinControl::HandleWheel(TMessage& m) {
 
 void TWinControl::HandleKey(TMessage& m) {
   const TShiftState shift = window_calls::KeyboardShift();
-  if (m.Msg == msg::WM_CHAR) {
+  if (m.Msg == platform::WM_CHAR) {
     char16_t key = static_cast<char16_t>(m.WParam);
     if (DoKeyPress(key)) return;
     m.WParam = key;
   } else {
     uint16_t key = static_cast<uint16_t>(m.WParam);
-    const bool down = m.Msg == msg::WM_KEYDOWN || m.Msg == msg::WM_SYSKEYDOWN;
+    const bool down = m.Msg == platform::WM_KEYDOWN || m.Msg == platform::WM_SYSKEYDOWN;
     if (down ? DoKeyDown(key, shift) : DoKeyUp(key, shift)) return;
     m.WParam = key;
   }
@@ -367,6 +369,7 @@ void TWinControl::HandleSetCursor(TMessage& m) {
     TPoint p = ScreenToClient(window_calls::CursorPos());
     TControl* c = ControlAtPos(p, false);
     TCursor cursor = c && c->Cursor() != crDefault ? c->Cursor() : Cursor();
+    if (Screen().Cursor() != crDefault) cursor = Screen().Cursor();
     if (cursor != crDefault) {
       window_calls::SetCursorShape(cursor);
       m.Result = 1;
@@ -392,7 +395,7 @@ void TWinControl::PaintControls(void* dc) {
   // Windowless children get a paint request with the device context, bottom first; they draw
   // at their own position (their canvas knows the offset).
   for (TControl* c : ControlsList)
-    if (c->Visible() && !dynamic_cast<TWinControl*>(c)) c->Perform(msg::WM_PAINT, reinterpret_cast<uintptr_t>(dc));
+    if (c->Visible() && !dynamic_cast<TWinControl*>(c)) c->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(dc));
 }
 
 // ---- Window ------------------------------------------------------------------------------------
@@ -446,10 +449,15 @@ void TWinControl::CreateWnd() {
   CreatingWindow = false;
   if (!WindowValue) throw EComponentError("The window of a control cannot be made");
   Windows()[WindowValue] = this;
-  // Windowed children that exist already get their windows inside this one.
+  // Windowed children that exist already get their windows inside this one; visible ones
+  // that have none get theirs now.
   for (TControl* c : ControlsList)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
-      window_calls::SetParent(w->WindowValue, WindowValue);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+      if (w->HandleAllocated())
+        window_calls::SetParent(w->WindowValue, WindowValue);
+      else if (w->Visible())
+        w->HandleNeeded();
+    }
   ApplyVisibilityToWindow();
   CreateHandleDone();
 }
@@ -471,10 +479,24 @@ void TWinControl::DestroyWnd() {
 void TWinControl::SetParentWindow(WindowHandle window) {
   if (Parent() || window == ParentWindowValue) return;
   ParentWindowValue = window;
-  if (!WindowValue) return;
-  // The window moves into the new parent window as it is.
-  window_calls::SetParent(WindowValue, window);
-  ApplyBoundsToWindow();
+  if (WindowValue) {
+    // The window moves into the new parent window as it is.
+    window_calls::SetParent(WindowValue, window);
+    ApplyBoundsToWindow();
+  }
+  UpdateShowing();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
+  UpdateShowing();
+}
+
+void TWinControl::UpdateShowing() {
+  if (!Visible() || Loading() || Destroying()) return;
+  const bool parentReady = Parent() ? Parent()->HandleAllocated() : ParentWindowValue != nullptr;
+  if (parentReady) HandleNeeded();
 }
 
 bool TWinControl::Showing() const {
@@ -496,6 +518,7 @@ void TWinControl::ApplyBoundsToWindow() {
 
 void TWinControl::VisibleChanged() {
   TControl::VisibleChanged();
+  if (Visible()) UpdateShowing();
   ApplyVisibilityToWindow();
 }
 
@@ -530,7 +553,7 @@ intptr_t TWinControl::WindowProcedure(void* context, WindowHandle window, uint32
   auto* self = static_cast<TWinControl*>(context);
   return Guarded(
       [&]() -> intptr_t {
-        if (message == msg::WM_DESTROY && self->WindowValue == window) {
+        if (message == platform::WM_DESTROY && self->WindowValue == window) {
           // The platform destroyed the window with its parent: forget it, make it again later.
           self->WindowValue = nullptr;
           Windows().erase(window);

@@ -74,6 +74,8 @@ class TWinControl : public TControl {
   void BringToFront() override;
   void SendToBack() override;
   void SetParent(TWinControl* parent) override;
+  // What waited for the end of reading: alignment and the window of a shown control.
+  void Loaded() override;
 
   // Lays the aligned children out in the client area.
   void Realign();
@@ -124,6 +126,8 @@ class TWinControl : public TControl {
   void HandleSetCursor(TMessage& m);
   void ApplyBoundsToWindow();
   void ApplyVisibilityToWindow();
+  // A visible control whose parent window exists gets its own window and shows it.
+  void UpdateShowing();
   void ApplyZOrderToWindow(TControl* child);
   WindowHandle ParentHandleForWindow();
   static intptr_t WindowProcedure(void* context, WindowHandle window, uint32_t message, uintptr_t wParam,

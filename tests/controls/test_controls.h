@@ -48,9 +48,11 @@ struct TestPanel : TQuickCustomControl {
     ++Paints;
     graphics::FillRectAlpha(*s, {0, 0, Width(), Height()}, Pixel, 256);
   }
-  bool GetRgn_BaseClip(std::vector<vcl::TRect>& rects) const override {
-    rects = BaseClip;
-    return HasBaseClip;
+  std::optional<platform::Region> GetRgn_BaseClip() const override {
+    if (!HasBaseClip) return std::nullopt;
+    std::vector<platform::Rect> rects;
+    for (const vcl::TRect& r : BaseClip) rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
+    return platform::Region::FromRects(rects);
   }
 };
 

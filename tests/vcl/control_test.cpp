@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"
 #include "vcl/menus.h"
-#include "vcl/pending_messages.h"
 
 namespace zelko::vcl {
 namespace {
@@ -87,20 +87,20 @@ TEST(Control, press_drag_and_release_reach_the_pressed_child_in_its_coordinates)
   panel.SetBounds(0, 0, 200, 100);
   Probe* a = MakeProbe(panel, 10, 10, 40, 40);
   Probe* b = MakeProbe(panel, 100, 10, 40, 40);
-  Mouse(panel, msg::WM_MOUSEMOVE, 20, 20);
-  Mouse(panel, msg::WM_LBUTTONDOWN, 20, 25, msg::MK_LBUTTON);
+  Mouse(panel, platform::WM_MOUSEMOVE, 20, 20);
+  Mouse(panel, platform::WM_LBUTTONDOWN, 20, 25, platform::MK_LBUTTON);
   EXPECT_EQ(CaptureControl(), a);
   // Dragged over b: a keeps the mouse, b hears nothing.
-  Mouse(panel, msg::WM_MOUSEMOVE, 110, 20, msg::MK_LBUTTON);
-  Mouse(panel, msg::WM_LBUTTONUP, 110, 20);
+  Mouse(panel, platform::WM_MOUSEMOVE, 110, 20, platform::MK_LBUTTON);
+  Mouse(panel, platform::WM_LBUTTONUP, 110, 20);
   EXPECT_EQ(CaptureControl(), nullptr);
   EXPECT_EQ(a->Log, (std::vector<std::string>{"enter", "move 10,10", "down 10,15", "move 100,10", "up 100,10"}));
   EXPECT_TRUE(b->Log.empty());
   // Now over b: enter and leave follow, and a press and release over it is a click.
   a->Log.clear();
-  Mouse(panel, msg::WM_MOUSEMOVE, 110, 20);
-  Mouse(panel, msg::WM_LBUTTONDOWN, 110, 20, msg::MK_LBUTTON);
-  Mouse(panel, msg::WM_LBUTTONUP, 111, 21);
+  Mouse(panel, platform::WM_MOUSEMOVE, 110, 20);
+  Mouse(panel, platform::WM_LBUTTONDOWN, 110, 20, platform::MK_LBUTTON);
+  Mouse(panel, platform::WM_LBUTTONUP, 111, 21);
   EXPECT_EQ(a->Log, std::vector<std::string>{"leave"});
   EXPECT_EQ(b->Log, (std::vector<std::string>{"enter", "move 10,10", "down 10,10", "click", "up 11,11"}));
 }
@@ -111,7 +111,7 @@ TEST(Control, mouse_events_fire_only_when_assigned_with_button_and_shift) {
   auto* c = new TGraphicControl(&panel);
   c->SetParent(&panel);
   c->SetBounds(0, 0, 50, 50);
-  Mouse(panel, msg::WM_RBUTTONDOWN, 5, 5, msg::MK_RBUTTON | msg::MK_SHIFT);  // nothing assigned yet
+  Mouse(panel, platform::WM_RBUTTONDOWN, 5, 5, platform::MK_RBUTTON | platform::MK_SHIFT);  // nothing assigned yet
   TMouseButton button = mbLeft;
   TShiftState shift;
   c->OnMouseDown = [&](TObject* sender, TMouseButton b, TShiftState s, int, int) {
@@ -119,10 +119,10 @@ TEST(Control, mouse_events_fire_only_when_assigned_with_button_and_shift) {
     button = b;
     shift = s;
   };
-  Mouse(panel, msg::WM_RBUTTONDOWN, 5, 5, msg::MK_RBUTTON | msg::MK_SHIFT);
+  Mouse(panel, platform::WM_RBUTTONDOWN, 5, 5, platform::MK_RBUTTON | platform::MK_SHIFT);
   EXPECT_EQ(button, mbRight);
   EXPECT_EQ(shift, (TShiftState{ssRight, ssShift}));
-  Mouse(panel, msg::WM_LBUTTONDBLCLK, 5, 5, msg::MK_LBUTTON);
+  Mouse(panel, platform::WM_LBUTTONDBLCLK, 5, 5, platform::MK_LBUTTON);
   EXPECT_EQ(button, mbLeft);
   EXPECT_TRUE(shift.Has(ssDouble));
 }
@@ -200,16 +200,16 @@ TEST(Control, context_request_opens_the_popup_menu_of_the_child_under_the_point)
   knob->SetPopupMenu(&menu);
   bool popupSeen = false;
   menu.OnPopup = [&](TObject*) { popupSeen = menu.PopupComponent() == knob; };
-  EXPECT_NE(panel.Perform(msg::WM_CONTEXTMENU, 0, LParamFromPoint({15, 15})), 0);
+  EXPECT_NE(panel.Perform(platform::WM_CONTEXTMENU, 0, LParamFromPoint({15, 15})), 0);
   EXPECT_EQ(menu.Opened, 1);
   EXPECT_TRUE(popupSeen);
   EXPECT_EQ(menu.PopupPoint, (TPoint{15, 15}));
   // A handler that takes the request keeps the menu closed.
   knob->OnContextPopup = [](TObject*, TPoint, bool& handled) { handled = true; };
-  panel.Perform(msg::WM_CONTEXTMENU, 0, LParamFromPoint({15, 15}));
+  panel.Perform(platform::WM_CONTEXTMENU, 0, LParamFromPoint({15, 15}));
   EXPECT_EQ(menu.Opened, 1);
   // No menu on the label: nothing opens.
-  panel.Perform(msg::WM_CONTEXTMENU, 0, LParamFromPoint({55, 15}));
+  panel.Perform(platform::WM_CONTEXTMENU, 0, LParamFromPoint({55, 15}));
   EXPECT_EQ(menu.Opened, 1);
   delete label;
   EXPECT_EQ(menu.PopupComponent(), knob);
@@ -234,7 +234,7 @@ TEST(Control, wheel_goes_to_the_control_under_the_mouse_then_up_the_parents) {
     handled = true;
   };
   auto wheel = [&](int delta) {
-    return inner->Perform(msg::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16,
+    return inner->Perform(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16,
                           LParamFromPoint({15, 15}));
   };
   EXPECT_EQ(wheel(-120), 1);
@@ -252,10 +252,10 @@ TEST(Control, key_preview_lets_the_form_take_a_key_first) {
     if (key == 27) key = 0;
   };
   edit->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { got.push_back("edit " + std::to_string(key)); };
-  edit->Perform(msg::WM_KEYDOWN, 27);
+  edit->Perform(platform::WM_KEYDOWN, 27);
   form.KeyPreview = true;
-  edit->Perform(msg::WM_KEYDOWN, 27);
-  edit->Perform(msg::WM_KEYDOWN, 65);
+  edit->Perform(platform::WM_KEYDOWN, 27);
+  edit->Perform(platform::WM_KEYDOWN, 65);
   EXPECT_EQ(got, (std::vector<std::string>{"edit 27", "form 27", "form 65", "edit 65"}));
 }
 

@@ -2,23 +2,19 @@
 
 namespace zelko::platform {
 namespace {
-
 IdleRoutine gRoutine = nullptr;
 void* gContext = nullptr;
-
 }  // namespace
 
 void StartIdleHook(IdleRoutine routine, void* context) {
   gRoutine = routine;
   gContext = context;
 }
-
 void StopIdleHook() {
   gRoutine = nullptr;
   gContext = nullptr;
 }
 
-// The headless queue is always empty once looked at.
 void PumpMessages() {
   if (gRoutine) gRoutine(gContext);
 }

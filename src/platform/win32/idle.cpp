@@ -9,10 +9,11 @@ HHOOK gHook = nullptr;
 IdleRoutine gRoutine = nullptr;
 void* gContext = nullptr;
 
+// Called for every message taken from the queue; the queue is empty when no other message
+// waits, which is when the idle routine runs (in the host's loop as well as in ours).
 LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && wParam == PM_REMOVE && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && gRoutine) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && gRoutine)
     gRoutine(gContext);
-  }
   return CallNextHookEx(gHook, code, wParam, lParam);
 }
 
