@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "services/timing/anim_steps.h"
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -91,13 +91,13 @@ void TQuickGraphicControl::UpdateHotRect() {
 void TQuickGraphicControl::SetQuickFont(const graphics::TQuickFont& font) {
   QuickFont().Assign(font);
   if (!Loading()) SetParentFont(false);
-  Perform(vcl::msg::CM_FONTCHANGED);
+  Perform(platform::CM_FONTCHANGED);
   Invalidate();
 }
 
 void TQuickGraphicControl::ParentChanged(uint32_t notification) {
   TControl::ParentChanged(notification);
-  if (notification == vcl::msg::CM_PARENTFONTCHANGED && ParentFont())
+  if (notification == platform::CM_PARENTFONTCHANGED && ParentFont())
     if (const graphics::TQuickFont* f = ParentQuickFont(this)) {
       QuickFont().Assign(*f);
       Invalidate();
@@ -137,13 +137,13 @@ void TQuickGraphicControl::InvalidateRect(const TRect& rect) {
 
 void TQuickGraphicControl::WndProc(vcl::TMessage& m) {
   switch (m.Msg) {
-    case vcl::msg::WM_PAINT:
+    case platform::WM_PAINT:
       PaintWindowless(reinterpret_cast<void*>(m.WParam), reinterpret_cast<graphics::TDIB*>(m.LParam));
       return;
-    case vcl::msg::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
       gLastRightPressed = this;
       break;
-    case vcl::msg::WM_CONTEXTMENU:
+    case platform::WM_CONTEXTMENU:
       // A menu request belongs to the control the right button went down on; any other
       // swallows it so that no parent opens its menu instead.
       if (gLastRightPressed != this) {
@@ -235,7 +235,7 @@ void TQuickWinControl::VisibleChanged() {
 }
 
 void TQuickWinControl::WndProc(vcl::TMessage& m) {
-  if (m.Msg == vcl::msg::WM_ERASEBKGND && (QuickFlagsValue & qfEraseBackground) && HandleAllocated()) {
+  if (m.Msg == platform::WM_ERASEBKGND && (QuickFlagsValue & qfEraseBackground) && HandleAllocated()) {
     m.Result = vcl::window_calls::DefaultProcedure(Handle(), m.Msg, m.WParam, m.LParam);
     return;
   }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "controls/quick_controls.h"
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -215,7 +215,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
     Canvas()->Unbind();
     for (TControl* c : ControlList())
       if (c->Visible() && !dynamic_cast<TWinControl*>(c))
-        c->Perform(vcl::msg::WM_PAINT, reinterpret_cast<uintptr_t>(dc));
+        c->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(dc));
     return;
   }
 
@@ -265,7 +265,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
       if (auto* q = dynamic_cast<TQuickCustomControl*>(c))
         q->PaintContainer(dc, target, nullptr);
       else
-        c->Perform(vcl::msg::WM_PAINT, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(target));
+        c->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(target));
     }
   }
   // The scratch surface still has container coordinates: its area goes to the same place.
@@ -273,7 +273,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
 }
 
 void TQuickCustomControl::WndProc(vcl::TMessage& m) {
-  if (m.Msg == vcl::msg::WM_PAINT) {
+  if (m.Msg == platform::WM_PAINT) {
     PaintContainer(reinterpret_cast<void*>(m.WParam), reinterpret_cast<graphics::TDIB*>(m.LParam), nullptr);
     return;
   }

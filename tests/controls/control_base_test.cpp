@@ -7,7 +7,7 @@
 #include "anim_ticker.h"
 #include "services/timing/anim_steps.h"
 #include "test_controls.h"
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 
 namespace zelko::controls {
 namespace {
@@ -73,8 +73,8 @@ TEST(HotRect, a_click_in_the_hot_margin_reaches_the_control) {
   const TPoint margin{45, 52};  // left of the bounds, inside the margin
   EXPECT_EQ(panel.ControlAtPos(margin, false), box);
   const intptr_t at = vcl::LParamFromPoint(margin);
-  panel.Perform(vcl::msg::WM_LBUTTONDOWN, vcl::msg::MK_LBUTTON, at);
-  panel.Perform(vcl::msg::WM_LBUTTONUP, 0, at);
+  panel.Perform(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
+  panel.Perform(platform::WM_LBUTTONUP, 0, at);
   EXPECT_EQ(box->Log, (std::vector<std::string>{"enter", "click"}));
   EXPECT_EQ(panel.ControlAtPos({41, 52}, false), nullptr);
 }
@@ -181,10 +181,10 @@ TEST(ContextMenu, only_the_control_the_right_button_went_down_on_opens_a_menu) {
   };
   a->OnContextPopup = popup;
   b->OnContextPopup = popup;
-  a->Perform(vcl::msg::WM_RBUTTONDOWN, vcl::msg::MK_RBUTTON, 0);
-  EXPECT_EQ(b->Perform(vcl::msg::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({25, 5})), 1);
+  a->Perform(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, 0);
+  EXPECT_EQ(b->Perform(platform::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({25, 5})), 1);
   EXPECT_EQ(opened, 0);
-  EXPECT_EQ(a->Perform(vcl::msg::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({5, 5})), 1);
+  EXPECT_EQ(a->Perform(platform::WM_CONTEXTMENU, 0, vcl::LParamFromPoint({5, 5})), 1);
   EXPECT_EQ(opened, 1);
 }
 
@@ -197,7 +197,7 @@ TEST(Fonts, a_parent_font_change_reaches_children_that_follow_it) {
   own->SetQuickFont(mine);
   EXPECT_FALSE(own->ParentFont());
   panel.QuickFont().SetHeight(17);
-  panel.Perform(vcl::msg::CM_FONTCHANGED);
+  panel.Perform(platform::CM_FONTCHANGED);
   EXPECT_FLOAT_EQ(follower->QuickFont().Height(), 17);
   EXPECT_FLOAT_EQ(own->QuickFont().Height(), 30);
 }

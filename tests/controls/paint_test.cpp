@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_controls.h"
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 
 namespace zelko::controls {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(PaintTest, a_nested_window_inside_a_root_never_paints_on_its_own) {
   auto* nested = Make<TestPanel>(&root, 100, 0, 100, 100);
   auto* inner = Make<TestBox>(nested, 0, 0, 10, 10);
   const int64_t copies = QuickPaintStats().WindowCopies;
-  nested->Perform(vcl::msg::WM_PAINT, 0, 0);  // a real window paint request
+  nested->Perform(platform::WM_PAINT, 0, 0);  // a real window paint request
   EXPECT_EQ(nested->Paints, 0);
   EXPECT_EQ(inner->Paints, 0);
   EXPECT_EQ(QuickPaintStats().WindowCopies, copies);
@@ -130,13 +130,13 @@ TEST(WindowlessPaint, no_flicker_transparent_control_draws_over_its_parents_back
   box->Inset = 5;
   Screen screen(100, 50);
   const int64_t copies = QuickPaintStats().WindowCopies;
-  box->Perform(vcl::msg::WM_PAINT, reinterpret_cast<uintptr_t>(screen.DC()));
+  box->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(screen.DC()));
   EXPECT_EQ(QuickPaintStats().WindowCopies, copies + 1);
   EXPECT_EQ(screen.At(12, 12), 0xFF0000FFu);  // the parent's background around the square
   EXPECT_EQ(screen.At(20, 20), 0xFFFF0000u);
   EXPECT_EQ(screen.At(5, 5), 0u);  // outside the control nothing was copied
   // Without a device context nothing happens.
-  box->Perform(vcl::msg::WM_PAINT, 0);
+  box->Perform(platform::WM_PAINT, 0);
   EXPECT_EQ(box->Paints, 1);
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "test_controls.h"
-#include "vcl/pending_messages.h"
+#include "platform/messages.h"
 
 namespace zelko::controls {
 namespace {
@@ -29,10 +29,10 @@ struct HoverBox : TestBox {
   void Click() override { Down = !Down, Refresh(); }
 };
 
-void Move(TWinControl& w, TPoint p) { w.Perform(vcl::msg::WM_MOUSEMOVE, 0, vcl::LParamFromPoint(p)); }
+void Move(TWinControl& w, TPoint p) { w.Perform(platform::WM_MOUSEMOVE, 0, vcl::LParamFromPoint(p)); }
 void ClickAt(TWinControl& w, TPoint p) {
-  w.Perform(vcl::msg::WM_LBUTTONDOWN, vcl::msg::MK_LBUTTON, vcl::LParamFromPoint(p));
-  w.Perform(vcl::msg::WM_LBUTTONUP, 0, vcl::LParamFromPoint(p));
+  w.Perform(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, vcl::LParamFromPoint(p));
+  w.Perform(platform::WM_LBUTTONUP, 0, vcl::LParamFromPoint(p));
 }
 
 TEST(Scenario, panel_with_test_controls_under_the_mouse) {
