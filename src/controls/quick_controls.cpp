@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "services/timing/anim_steps.h"
 #include "platform/messages.h"
+#include "services/timing/anim_steps.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {

@@ -237,11 +237,16 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
                             1);
         if (!target->ClipIsEmpty()) PaintEntry(e.Control, e.Kind, *target);
       };
-      if (e.Region && ClipByRects(e.Control)) {
+      if (!e.Region) {
+        paintIn(box);
+      } else if (ClipByRects(e.Control)) {
         for (const TRect& r : e.Region->RectList())
           if (const TRect i = vcl::IntersectRects(r, a); !i.IsEmpty()) paintIn(i);
       } else {
-        paintIn(box);
+        // One Paint over the visible part's box within the area: an area that falls in a
+        // hole of the region (an opaque control in front) paints nothing of this entry.
+        const TQuickRegion visible = e.Region->Intersected(a);
+        if (!visible.IsEmpty()) paintIn(visible.BoundingBox());
       }
     }
   } else {

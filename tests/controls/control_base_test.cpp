@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "anim_ticker.h"
+#include "platform/messages.h"
 #include "services/timing/anim_steps.h"
 #include "test_controls.h"
-#include "platform/messages.h"
 
 namespace zelko::controls {
 namespace {

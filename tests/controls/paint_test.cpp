@@ -2,8 +2,8 @@
 // the pool, PaintAlpha cross-fades, nested windows painted only by their root.
 #include <gtest/gtest.h>
 
-#include "test_controls.h"
 #include "platform/messages.h"
+#include "test_controls.h"
 
 namespace zelko::controls {
 namespace {

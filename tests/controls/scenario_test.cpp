@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "test_controls.h"
 #include "platform/messages.h"
+#include "test_controls.h"
 
 namespace zelko::controls {
 namespace {
