@@ -40,8 +40,14 @@
   X(WM_GETDLGCODE, 0x0087)                                                                 \
   X(WM_NCMOUSEMOVE, 0x00A0)                                                                \
   X(WM_NCLBUTTONDOWN, 0x00A1)                                                              \
+  X(WM_NCLBUTTONUP, 0x00A2)                                                                \
+  X(WM_NCLBUTTONDBLCLK, 0x00A3)                                                            \
   X(WM_NCRBUTTONDOWN, 0x00A4)                                                              \
+  X(WM_NCRBUTTONUP, 0x00A5)                                                                \
+  X(WM_NCRBUTTONDBLCLK, 0x00A6)                                                            \
   X(WM_NCMBUTTONDOWN, 0x00A7)                                                              \
+  X(WM_NCMBUTTONUP, 0x00A8)                                                                \
+  X(WM_NCMBUTTONDBLCLK, 0x00A9)                                                            \
   X(WM_KEYDOWN, 0x0100)                                                                    \
   X(WM_KEYUP, 0x0101)                                                                      \
   X(WM_CHAR, 0x0102)                                                                       \

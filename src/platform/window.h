@@ -26,7 +26,7 @@ using CursorHandle = void*;
 
 struct WindowClass {
   std::u16string Name;
-  uint32_t Style = 0;            // CS_ flags
+  uint32_t Style = 0;  // CS_ flags
   WindowProc Proc = nullptr;
   CursorHandle Cursor = nullptr;  // set on WM_SETCURSOR by the default handling; null: none
 };
@@ -45,11 +45,11 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 struct WindowCreation {
   std::u16string ClassName;
   std::u16string Title;
-  uint32_t Style = 0;    // WS_ flags; WS_CHILD needs a Parent
-  uint32_t ExStyle = 0;  // WS_EX_ flags
+  uint32_t Style = 0;                           // WS_ flags; WS_CHILD needs a Parent
+  uint32_t ExStyle = 0;                         // WS_EX_ flags
   int32_t X = 0, Y = 0, Width = 0, Height = 0;  // in the parent's client coordinates, or screen
-  WindowHandle Parent = nullptr;  // the parent of a child window, the owner of a popup
-  void* Context = nullptr;        // handed to the class's procedure with every message
+  WindowHandle Parent = nullptr;                // the parent of a child window, the owner of a popup
+  void* Context = nullptr;                      // handed to the class's procedure with every message
 };
 // Sends WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE (a result of -1 fails the creation), then
 // WM_SHOWWINDOW when created visible. Null on failure.
@@ -159,8 +159,8 @@ bool NcPaintRegion(uintptr_t wParam, Region& region);
 // Layered (WS_EX_LAYERED) windows: one opacity for the window (SetLayeredWindowAttributes), or
 // its contents from a 32-bit premultiplied section with per-pixel alpha (UpdateLayeredWindow).
 bool SetWindowOpacity(WindowHandle window, uint8_t opacity);
-bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t width, int32_t height,
-                         DeviceContext source, uint8_t opacity);
+bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t width, int32_t height, DeviceContext source,
+                         uint8_t opacity);
 
 // ---- Messages -----------------------------------------------------------------------------
 
@@ -225,8 +225,7 @@ WindowHandle ActivateWindow(WindowHandle window);
 // A shared system cursor (IDC_ values); never destroyed.
 CursorHandle SystemCursor(uint32_t id);
 // A cursor from 32-bit premultiplied pixels (0xAARRGGBB, rows top-down).
-CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t hotX, int32_t hotY,
-                                    const uint32_t* pixels);
+CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t hotX, int32_t hotY, const uint32_t* pixels);
 void DestroyCursorHandle(CursorHandle cursor);
 // Returns the previous shape.
 CursorHandle SetCursorShape(CursorHandle cursor);
@@ -267,8 +266,8 @@ struct MonitorInfo {
   Rect Bounds;
   Rect WorkArea;  // without the task bar and docked bars
   bool Primary = false;
-  uint32_t DpiX = 96, DpiY = 96;        // effective density
-  uint32_t RawDpiX = 0, RawDpiY = 0;    // physical density; 0 when unknown
+  uint32_t DpiX = 96, DpiY = 96;      // effective density
+  uint32_t RawDpiX = 0, RawDpiY = 0;  // physical density; 0 when unknown
 };
 std::vector<MonitorHandle> Monitors();  // the primary one first
 // flags MONITOR_DEFAULTTONULL, ..._TOPRIMARY, ..._TONEAREST.

@@ -16,7 +16,7 @@ namespace zelko::platform::headless {
 struct VirtualMonitor {
   Rect Bounds;
   Rect WorkArea;
-  uint32_t Dpi = 96;                   // effective density
+  uint32_t Dpi = 96;                    // effective density
   uint32_t RawDpiX = 96, RawDpiY = 96;  // physical density
 };
 // The default desktop: one 1920 x 1080 monitor at 96 dpi with a 40-pixel task bar at the bottom.
@@ -31,7 +31,7 @@ void ResetDesktop();
 // ---- Virtual screen -------------------------------------------------------------------------
 
 struct ScreenImage {
-  Rect Bounds;                  // the part of the desktop captured
+  Rect Bounds;                   // the part of the desktop captured
   std::vector<uint32_t> Pixels;  // 0x00RRGGBB, rows top-down, Bounds.Width() per row
   uint32_t At(int32_t x, int32_t y) const {
     return Pixels[static_cast<size_t>(y - Bounds.Top) * Bounds.Width() + (x - Bounds.Left)];

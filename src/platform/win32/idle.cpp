@@ -36,6 +36,11 @@ void PumpMessages() {
   PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // The quit request belongs to the loop that owns the thread: hand it back.
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
