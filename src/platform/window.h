@@ -76,9 +76,9 @@ void SetWindowExStyle(WindowHandle window, uint32_t exStyle);
 WindowHandle WindowParent(WindowHandle window);
 WindowHandle WindowOwner(WindowHandle window);
 // Moves the window under a new parent (null: top-level), keeping its position in the new
-// parent's client coordinates; returns the old parent, null on failure. A window cannot
-// become its own descendant's child.
-WindowHandle SetWindowParent(WindowHandle window, WindowHandle newParent);
+// parent's client coordinates; styles stay as they are (set WS_CHILD first for a child), as in
+// Win32. False when either window is gone or the window would become its own descendant's.
+bool SetWindowParent(WindowHandle window, WindowHandle newParent);
 // The top-level window of the chain (GetAncestor GA_ROOT).
 WindowHandle RootWindow(WindowHandle window);
 // Direct children, topmost first.

@@ -495,7 +495,9 @@ void TWinControl::Loaded() {
 
 void TWinControl::UpdateShowing() {
   if (!Visible() || Loading() || Destroying()) return;
-  const bool parentReady = Parent() ? Parent()->HandleAllocated() : ParentWindowValue != nullptr;
+  // A form is a window of its own; any other control needs somewhere to live.
+  const bool parentReady = Parent() ? Parent()->HandleAllocated()
+                                    : ParentWindowValue != nullptr || dynamic_cast<TCustomForm*>(this) != nullptr;
   if (parentReady) HandleNeeded();
 }
 

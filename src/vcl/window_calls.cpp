@@ -1,40 +1,187 @@
-// Until the window layer is merged: no windows are made.
 #include "vcl/window_calls.h"
 
-namespace zelko::vcl::window_calls {
+#include "platform/messages.h"
+#include "platform/timer_queue.h"
+#include "platform/window.h"
+#include "vcl/application.h"
+#include "vcl/win_control.h"
 
-WindowHandle Create(const TCreateParams&, Procedure, void*) { return nullptr; }
-void Destroy(WindowHandle) {}
-intptr_t DefaultProcedure(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
-void SetParent(WindowHandle, WindowHandle) {}
-WindowHandle ParentOf(WindowHandle) { return nullptr; }
-void SetBounds(WindowHandle, const TRect&) {}
-void Show(WindowHandle, bool) {}
-bool IsVisible(WindowHandle) { return false; }
-void Enable(WindowHandle, bool) {}
-void SetZOrder(WindowHandle, bool) {}
-TPoint ClientToScreen(WindowHandle, TPoint p) { return p; }
-WindowHandle WindowFromPoint(TPoint) { return nullptr; }
-void Invalidate(WindowHandle, const TRect*) {}
-void UpdateNow(WindowHandle) {}
-PaintScope::PaintScope(WindowHandle window) : Window(window) {}
-PaintScope::~PaintScope() {}
-void SetFocus(WindowHandle) {}
-WindowHandle GetFocus() { return nullptr; }
-WindowHandle ActiveWindow() { return nullptr; }
-void SetActiveWindow(WindowHandle) {}
-void SetCapture(WindowHandle) {}
-void ReleaseCapture() {}
-WindowHandle CaptureWindow() { return nullptr; }
-void TrackMouseLeave(WindowHandle) {}
-TPoint CursorPos() { return {}; }
-void SetCursorShape(TCursor) {}
-TShiftState KeyboardShift() { return {}; }
-bool PostMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) { return false; }
-intptr_t SendMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
-bool TakeMessage(TMsg&) { return false; }
-void WaitMessage() {}
-void DispatchMessage(const TMsg&) {}
-void PostQuit(int32_t) {}
+namespace zelko::vcl::window_calls {
+namespace {
+
+platform::Rect ToPlatform(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+TPoint FromPlatform(platform::Point p) { return {p.X, p.Y}; }
+
+uint32_t SystemCursorOf(TCursor cursor) {
+  switch (cursor) {
+    case crCross:
+      return platform::IDC_CROSS;
+    case crIBeam:
+      return platform::IDC_IBEAM;
+    case crSizeNESW:
+      return platform::IDC_SIZENESW;
+    case crSizeNS:
+      return platform::IDC_SIZENS;
+    case crSizeNWSE:
+      return platform::IDC_SIZENWSE;
+    case crSizeWE:
+      return platform::IDC_SIZEWE;
+    case crHourGlass:
+      return platform::IDC_WAIT;
+    case crNo:
+      return platform::IDC_NO;
+    case crHandPoint:
+      return platform::IDC_HAND;
+    case crSizeAll:
+      return platform::IDC_SIZEALL;
+    default:
+      return platform::IDC_ARROW;
+  }
+}
+
+}  // namespace
+
+WindowHandle Create(const TCreateParams& params, Procedure procedure, void* context) {
+  if (!platform::WindowClassExists(params.WinClassName)) {
+    platform::WindowClass wc;
+    wc.Name = params.WinClassName;
+    // Double clicks always come as such; the controls pick their own cursors.
+    wc.Style = params.WindowClassStyle | platform::CS_DBLCLKS;
+    wc.Proc = procedure;
+    if (!platform::RegisterWindowClass(wc)) return nullptr;
+  }
+  platform::WindowCreation c;
+  c.ClassName = params.WinClassName;
+  c.Title = params.Caption;
+  c.Style = params.Style & ~platform::WS_VISIBLE;
+  if (!params.WndParent) c.Style &= ~platform::WS_CHILD;
+  c.ExStyle = params.ExStyle;
+  c.X = params.X;
+  c.Y = params.Y;
+  c.Width = params.Width;
+  c.Height = params.Height;
+  c.Parent = params.WndParent;
+  c.Context = context;
+  return platform::CreateWindowOfClass(c);
+}
+
+void Destroy(WindowHandle window) { platform::DestroyWindowHandle(window); }
+
+intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return platform::DefaultWindowProc(window, message, wParam, lParam);
+}
+
+void SetParent(WindowHandle window, WindowHandle parent) {
+  // A window inside another is a child window; one without a parent is a popup.
+  uint32_t style = platform::WindowStyle(window);
+  const uint32_t wanted =
+      parent ? (style & ~platform::WS_POPUP) | platform::WS_CHILD : (style & ~platform::WS_CHILD) | platform::WS_POPUP;
+  if (wanted != style) platform::SetWindowStyle(window, wanted);
+  platform::SetWindowParent(window, parent);
+}
+
+WindowHandle ParentOf(WindowHandle window) { return platform::WindowParent(window); }
+
+void SetBounds(WindowHandle window, const TRect& b) {
+  platform::SetWindowPosition(window, platform::kInsertTop, b.Left, b.Top, b.Width(), b.Height(),
+                              platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+}
+
+void Show(WindowHandle window, bool visible) {
+  platform::ShowWindowAs(window, visible ? platform::SW_SHOWNA : platform::SW_HIDE);
+}
+bool IsVisible(WindowHandle window) { return platform::WindowVisible(window); }
+void Enable(WindowHandle window, bool enabled) { platform::EnableWindowInput(window, enabled); }
+
+void SetZOrder(WindowHandle window, bool top) {
+  platform::SetWindowPosition(window, top ? platform::kInsertTop : platform::kInsertBottom, 0, 0, 0, 0,
+                              platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+}
+
+TPoint ClientToScreen(WindowHandle window, TPoint p) {
+  return FromPlatform(platform::ClientToScreen(window, {p.X, p.Y}));
+}
+WindowHandle WindowFromPoint(TPoint screen) { return platform::WindowAtPoint({screen.X, screen.Y}); }
+
+void Invalidate(WindowHandle window, const TRect* rect) {
+  if (rect) {
+    const platform::Rect r = ToPlatform(*rect);
+    platform::InvalidateWindowRect(window, &r, false);
+  } else {
+    platform::InvalidateWindowRect(window, nullptr, false);
+  }
+}
+
+void UpdateNow(WindowHandle window) { platform::UpdateWindowNow(window); }
+
+PaintScope::PaintScope(WindowHandle window) : Window(window) {
+  platform::PaintInfo info;
+  Dc = platform::BeginWindowPaint(window, info);
+  AreaValue = {info.Area.Left, info.Area.Top, info.Area.Right, info.Area.Bottom};
+}
+
+PaintScope::~PaintScope() {
+  if (Dc) platform::EndWindowPaint(Window, Dc);
+}
+
+void SetFocus(WindowHandle window) {
+  if (window) platform::SetKeyboardFocus(window);
+}
+WindowHandle GetFocus() { return platform::KeyboardFocus(); }
+WindowHandle ActiveWindow() { return platform::ActiveWindow(); }
+void SetActiveWindow(WindowHandle window) { platform::ActivateWindow(window); }
+void SetCapture(WindowHandle window) { platform::SetMouseCapture(window); }
+void ReleaseCapture() { platform::ReleaseMouseCapture(); }
+WindowHandle CaptureWindow() { return platform::MouseCapture(); }
+void TrackMouseLeave(WindowHandle window) {
+  platform::TrackMouse(window, platform::TME_LEAVE, platform::HOVER_DEFAULT);
+}
+
+TPoint CursorPos() {
+  platform::Point p;
+  if (!platform::CursorPosition(p)) return {};
+  return FromPlatform(p);
+}
+
+void SetCursorShape(TCursor cursor) { platform::SetCursorShape(platform::SystemCursor(SystemCursorOf(cursor))); }
+
+TShiftState KeyboardShift() {
+  TShiftState s;
+  if (platform::KeyState(platform::VK_SHIFT) < 0) s += ssShift;
+  if (platform::KeyState(platform::VK_CONTROL) < 0) s += ssCtrl;
+  if (platform::KeyState(platform::VK_MENU) < 0) s += ssAlt;
+  return s;
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return platform::PostWindowMessage(window, message, wParam, lParam);
+}
+
+intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return platform::SendWindowMessage(window, message, wParam, lParam);
+}
+
+bool TakeMessage(TMsg& msg) {
+  platform::WindowMessage m;
+  if (platform::PeekWindowMessage(m, nullptr, 0, 0, platform::PM_REMOVE) == platform::MessageResult::None) return false;
+  msg = {m.Window, m.Message, m.WParam, m.LParam, m.Time, {m.Cursor.X, m.Cursor.Y}};
+  return true;
+}
+
+void WaitMessage() { platform::WaitForMessage(); }
+
+void DispatchMessage(const TMsg& msg) {
+  platform::WindowMessage m;
+  m.Window = msg.Window;
+  m.Message = msg.Message;
+  m.WParam = msg.WParam;
+  m.LParam = msg.LParam;
+  m.Time = msg.Time;
+  m.Cursor = {msg.Pt.X, msg.Pt.Y};
+  platform::TranslateWindowMessage(m);
+  platform::DispatchWindowMessage(m);
+}
+
+void PostQuit(int32_t exitCode) { platform::PostQuit(exitCode); }
 
 }  // namespace zelko::vcl::window_calls

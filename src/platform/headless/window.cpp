@@ -902,25 +902,18 @@ WindowHandle WindowOwner(WindowHandle window) {
   return w ? w->Owner : nullptr;
 }
 
-WindowHandle SetWindowParent(WindowHandle window, WindowHandle newParent) {
+bool SetWindowParent(WindowHandle window, WindowHandle newParent) {
   Win* w = W(window);
   Win* p = W(newParent);
-  if (!w || (newParent && !p) || p == w || (p && IsDescendant(w, p))) return nullptr;
-  Win* old = w->Parent;
-  const bool visible = w->Style & WS_VISIBLE;
+  if (!w || (newParent && !p) || p == w || (p && IsDescendant(w, p))) return false;
+  const bool visible = Visible(w);
   if (visible) InvalidateUncovered(w, w->Frame);
   Unlink(w);
-  if (p) {
-    w->Style = (w->Style & ~WS_POPUP) | WS_CHILD;
-    w->Owner = nullptr;
-  } else {
-    w->Style &= ~WS_CHILD;
-  }
+  if (p) w->Owner = nullptr;
   Link(w, p);
-  if (!p && !w->Parent) ResizePixels(w);
-  if (visible) InvalidateTree(w, true);
-  // Win32 reports the old parent; a top-level window had the desktop, which we call null.
-  return old ? static_cast<WindowHandle>(old) : static_cast<WindowHandle>(window);
+  if (!p) ResizePixels(w);
+  if (Visible(w)) InvalidateTree(w, true);
+  return true;
 }
 
 WindowHandle RootWindow(WindowHandle window) {

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "vcl/custom_control.h"
+#include "vcl/form.h"
+#if !defined(_WIN32)
+#include "platform/headless/display_testing.h"
+#endif
+
+namespace zelko::vcl {
+namespace {
+
+namespace p = zelko::platform;
+
+// A form of 200 x 60 designed at 96 pixels per inch with one child.
+struct DesignedForm : TForm {
+  using TForm::TForm;
+  bool ScaledSetting = true;
+  TGraphicControl* Child = nullptr;
+  std::vector<std::string> Log;
+  void Describe(TFormReader& r) override {
+    Scaled = ScaledSetting;
+    PixelsPerInch = 96;
+    SetBorderStyle(bsNone);
+    SetClientSize(200, 60);
+    OnCreate = TNotifyEvent(this, &DesignedForm::FormCreate);
+    Child = &r.Add<TGraphicControl>(u"Child", [&](TGraphicControl& c) {
+      c.SetParent(this);
+      c.SetBounds(10, 10, 40, 20);
+    });
+  }
+  void FormCreate(TObject*) {
+    Log.push_back("create " + std::to_string(Width()));
+    throw std::runtime_error("create broke");
+  }
+};
+
+struct Reports {
+  Reports() {
+    Application().OnException = [this](const std::exception& e) { List.push_back(e.what()); };
+  }
+  ~Reports() { Application().OnException = nullptr; }
+  std::vector<std::string> List;
+};
+
+TEST(Form, on_create_runs_after_reading_and_its_exception_is_reported_once) {
+  Reports reports;
+  DesignedForm* form = CreateForm<DesignedForm>(nullptr);
+  EXPECT_EQ(form->Log, std::vector<std::string>{"create 200"});
+  EXPECT_EQ(reports.List, std::vector<std::string>{"create broke"});
+  EXPECT_FALSE(form->Visible());  // made, never shown
+  delete form;
+}
+
+#if !defined(_WIN32)
+TEST(Form, scaled_form_read_at_another_density_follows_the_screen_headless) {
+  Reports reports;
+  struct Case {
+    bool Scaled;
+    int ScreenPpi;
+    TRect Child;
+    int Width, Ppi;
+  } cases[] = {
+      {true, 144, {15, 15, 75, 45}, 300, 144},
+      {false, 144, {10, 10, 50, 30}, 200, 96},
+      {true, 96, {10, 10, 50, 30}, 200, 96},
+  };
+  for (const auto& c : cases) {
+    p::headless::SetScreenPixelsPerInch(c.ScreenPpi);
+    struct Form : DesignedForm {
+      Form(TComponent* owner, bool scaled) : DesignedForm(owner) { ScaledSetting = scaled; }
+    };
+    Form* form = CreateForm<Form>(nullptr, c.Scaled);
+    EXPECT_EQ(form->Child->BoundsRect(), c.Child);
+    EXPECT_EQ(form->Width(), c.Width);
+    EXPECT_EQ(form->PixelsPerInch, c.Ppi);
+    delete form;
+  }
+  p::headless::ResetDisplay();
+}
+#endif
+
+TEST(Form, window_style_follows_border_and_form_style) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetFormStyle(fsStayOnTop);
+  form.SetBounds(0, 0, 50, 50);
+  WindowHandle w = form.Handle();
+  ASSERT_NE(w, nullptr) << "no display for real windows";
+  EXPECT_EQ(p::WindowStyle(w) & (p::WS_CHILD | p::WS_POPUP | p::WS_CAPTION), p::WS_POPUP);
+  EXPECT_NE(p::WindowExStyle(w) & p::WS_EX_TOPMOST, 0u);
+  EXPECT_FALSE(p::WindowVisible(w));
+  // Another border makes the window again, framed.
+  form.SetBorderStyle(bsSingle);
+  WindowHandle framed = form.Handle();
+  EXPECT_EQ(p::WindowStyle(framed) & p::WS_CAPTION, p::WS_CAPTION);
+}
+
+TEST(Form, hosted_control_moves_between_foreign_windows_and_keeps_its_window) {
+  TForm holder(nullptr), host(nullptr);
+  holder.SetBounds(0, 0, 100, 100);
+  host.SetBounds(0, 0, 100, 100);
+  auto* panel = new TCustomControl(&holder);
+  panel->SetParent(&holder);
+  panel->SetBounds(5, 6, 30, 20);
+  WindowHandle holderWindow = holder.Handle();
+  ASSERT_NE(holderWindow, nullptr) << "no display for real windows";
+  ASSERT_TRUE(panel->HandleAllocated());
+  WindowHandle panelWindow = panel->Handle();
+  // Out of its parent control and into a foreign window, as a host's editor window.
+  panel->SetParent(nullptr);
+  panel->SetParentWindow(host.Handle());
+  EXPECT_EQ(panel->Handle(), panelWindow);
+  EXPECT_EQ(p::WindowParent(panelWindow), host.Handle());
+  EXPECT_EQ(p::ClientToScreen(panelWindow, {0, 0}), p::ClientToScreen(host.Handle(), {5, 6}));
+  EXPECT_EQ(TWinControl::FindControl(panelWindow), panel);
+  // And back into the hidden holder.
+  panel->SetParentWindow(holderWindow);
+  EXPECT_EQ(p::WindowParent(panelWindow), holderWindow);
+  // A parent window destroyed by the platform takes the control's window along; the control
+  // makes a new one when asked.
+  p::DestroyWindowHandle(holderWindow);
+  EXPECT_FALSE(panel->HandleAllocated());
+  EXPECT_EQ(TWinControl::FindControl(panelWindow), nullptr);
+}
+
+}  // namespace
+}  // namespace zelko::vcl

@@ -1,0 +1,131 @@
+// Controls on real (Win32) or virtual (headless) windows: hint tracking at idle time, focus
+// and keys, z-order of child windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/timer_queue.h"
+#include "platform/window.h"
+#include "vcl/application.h"
+#include "vcl/custom_control.h"
+#include "vcl/form.h"
+#if !defined(_WIN32)
+#include "platform/headless/window_testing.h"
+#endif
+
+namespace zelko::vcl {
+namespace {
+
+namespace p = zelko::platform;
+
+bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
+
+struct ShownForm : ::testing::Test {
+  void SetUp() override {
+#if !defined(_WIN32)
+    p::headless::ResetDesktop();
+#endif
+    Form.SetBorderStyle(bsNone);
+    Form.SetBounds(100, 100, 200, 100);
+    Form.Show();
+  }
+  // Puts the cursor over a point of the form's client area.
+  bool MouseTo(int x, int y) {
+    const p::Point s = p::ClientToScreen(Form.Handle(), {x, y});
+    p::SendMouseMove(s);
+    return Settle([&] {
+      p::Point at;
+      return p::CursorPosition(at) && at == s;
+    });
+  }
+  TForm Form{nullptr};
+};
+
+TEST_F(ShownForm, idle_hint_tracking_follows_the_control_under_the_mouse) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  auto* knob = new TGraphicControl(&Form);
+  knob->SetParent(&Form);
+  knob->SetBounds(10, 10, 50, 50);
+  knob->Hint = u"|^b^aResonance";
+  knob->SetEnabled(false);  // disabled controls have hints too
+  Form.Hint = u"form";
+  const bool tracking = FormsIdleHintTracking;
+  FormsIdleHintTracking = true;
+  std::vector<std::u16string> hints;
+  Application().OnHint = [&](TObject*) { hints.push_back(Application().Hint()); };
+  ASSERT_TRUE(MouseTo(20, 20));
+  Application().Idle();
+  EXPECT_EQ(Application().HintControl, knob);
+  ASSERT_TRUE(MouseTo(150, 50));
+  Application().Idle();
+  EXPECT_EQ(Application().HintControl, &Form);
+  // Switched off, as the plug-in does: idle time leaves the hint alone.
+  FormsIdleHintTracking = false;
+  ASSERT_TRUE(MouseTo(20, 20));
+  Application().Idle();
+  EXPECT_EQ(Application().HintControl, &Form);
+  FormsIdleHintTracking = tracking;
+  Application().OnHint = nullptr;
+  EXPECT_EQ(hints, (std::vector<std::u16string>{u"|^b^aResonance", u"form"}));
+  delete knob;
+  EXPECT_EQ(Application().HintControl, &Form);
+  Application().HintControl = nullptr;
+}
+
+TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focused_one) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  p::ActivateWindow(Form.Handle());
+  std::vector<std::string> log;
+  auto make = [&](const std::string& name, int left) {
+    auto* c = new TCustomControl(&Form);
+    c->SetParent(&Form);
+    c->SetBounds(left, 10, 40, 40);
+    c->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
+    c->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
+    c->OnKeyDown = [&log, name](TObject*, uint16_t& key, TShiftState) {
+      log.push_back(name + " key " + std::to_string(key));
+    };
+    return c;
+  };
+  TCustomControl* a = make("a", 10);
+  TCustomControl* b = make("b", 60);
+  a->SetFocus();
+  EXPECT_TRUE(a->Focused());
+  b->SetFocus();
+  EXPECT_TRUE(b->Focused());
+  EXPECT_FALSE(a->Focused());
+  EXPECT_EQ(Form.ActiveControl(), b);
+  p::SendKey('R', true);
+  p::SendKey('R', false);
+  EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; }));
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+            (std::vector<std::string>{"enter a", "exit a", "enter b"}));
+  delete b;
+  EXPECT_EQ(Form.ActiveControl(), nullptr);
+}
+
+TEST_F(ShownForm, child_windows_follow_the_z_order_of_their_controls) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  auto* back = new TCustomControl(&Form);
+  back->SetParent(&Form);
+  back->SetBounds(10, 10, 60, 60);
+  auto* front = new TCustomControl(&Form);
+  front->SetParent(&Form);
+  front->SetBounds(40, 40, 60, 40);
+  const p::Point overlap = p::ClientToScreen(Form.Handle(), {50, 50});
+  EXPECT_EQ(p::WindowAtPoint(overlap), front->Handle());
+  back->BringToFront();
+  EXPECT_EQ(p::WindowAtPoint(overlap), back->Handle());
+  EXPECT_EQ(Form.ControlAtPos({50, 50}, false, true), back);
+  back->SendToBack();
+  EXPECT_EQ(p::WindowAtPoint(overlap), front->Handle());
+  // Hidden: the point goes through to the form.
+  front->Hide();
+  EXPECT_EQ(p::WindowAtPoint(overlap), back->Handle());
+  EXPECT_EQ(TWinControl::FindVCLWindow({overlap.X, overlap.Y}, false), back);
+}
+
+}  // namespace
+}  // namespace zelko::vcl
