@@ -245,7 +245,9 @@ void TWinControl::WndProc(TMessage& m) {
       RouteMouse(m);
       return;
     case platform::WM_MOUSELEAVE:
-      UpdateMouseControl(nullptr);
+      // Entering a child window makes the parent's window report a leave; the control the
+      // mouse is over now belongs to the child and stays.
+      if (gMouseControl == this || (gMouseControl && gMouseControl->Parent() == this)) UpdateMouseControl(nullptr);
       return;
     case platform::WM_CONTEXTMENU: {
       // The windowless child under the point gets the request first.
