@@ -3,9 +3,8 @@
 // golden image (the same file in both builds, so their pixels are identical).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "test_controls.h"
 
 namespace zelko::controls {
@@ -66,8 +65,7 @@ TEST(Scenario, panel_with_test_controls_under_the_mouse) {
 
   graphics::TDIB screen(500, 105, 32, false);
   root.PaintContainer(screen.Handle(), nullptr, nullptr);
-  std::filesystem::create_directories("test-artifacts");
-  screen.SaveToFile(u"test-artifacts/control_base_scenario.png");
+  screen.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/control_base_scenario.png"));
 
   EXPECT_EQ(screen.GetColor(50, 50), opaque->Normal);
   EXPECT_EQ(screen.GetColor(150, 50), transparent->Clicked);
@@ -76,7 +74,7 @@ TEST(Scenario, panel_with_test_controls_under_the_mouse) {
   EXPECT_EQ(screen.GetColor(380, 40), inner->Clicked);
 
   graphics::TDIB golden;
-  golden.LoadFromFile(u"golden/control_base_scenario.png");
+  golden.LoadFromFile(Utf8ToUtf16(ZELKO_TEST_GOLDEN "/control_base_scenario.png"));
   ASSERT_EQ(golden.Width(), 500);
   ASSERT_EQ(golden.Height(), 105);
   // Every pixel is opaque, so the image file keeps only the colours.

@@ -1,0 +1,201 @@
+// The control base on real windows: a paint root inside a window of "the host", with an
+// opaque, a transparent and a translucent control, a covered knob and a nested quick window.
+// The mouse moves and clicks through the window system; every root paint is one copy, the
+// nested window never paints on its own, and the screen is held against the golden image
+// (the same file in both builds). The Win32 build needs a display.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/timer_queue.h"
+#include "platform/window.h"
+#include "test_controls.h"
+#if !defined(_WIN32)
+#include "platform/headless/window_testing.h"
+#endif
+
+namespace zelko::controls {
+namespace {
+
+namespace p = zelko::platform;
+using graphics::TDIB;
+using testing::Make;
+using testing::TestBox;
+using testing::TestPanel;
+
+std::u16string ArtifactPath(const char16_t* name) { return Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/") + name; }
+std::u16string GoldenPath(const char16_t* name) { return Utf8ToUtf16(ZELKO_TEST_GOLDEN "/") + name; }
+
+struct HoverBox : TestBox {
+  using TestBox::TestBox;
+  uint32_t Normal = 0xFF3060C0, Hot = 0xFF60A0FF, Clicked = 0xFFFFC030;
+  bool Over = false, Down = false;
+  void Refresh() {
+    Pixel = Down ? Clicked : Over ? Hot : Normal;
+    Invalidate();
+  }
+  void MouseEnter() override { Over = true, Refresh(); }
+  void MouseLeave() override { Over = false, Refresh(); }
+  void Click() override { Down = !Down, Refresh(); }
+};
+
+intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == p::WM_PAINT) {
+    p::PaintInfo info;
+    p::DeviceContext dc = p::BeginWindowPaint(w, info);
+    const p::Rect c = p::ClientRect(w);
+    TDIB fill(c.Width(), c.Height(), 32, true);
+    graphics::FillRectAlpha(fill, {0, 0, c.Width(), c.Height()}, 0xFF605040, 256);
+    fill.DrawToDC(dc, 0, 0, {0, 0, c.Width(), c.Height()});
+    p::EndWindowPaint(w, dc);
+    return 0;
+  }
+  if (message == p::WM_ERASEBKGND) return 1;
+  return p::DefaultWindowProc(w, message, wParam, lParam);
+}
+
+bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
+
+void ReadBack(WindowHandle host, TDIB& image) {
+  const p::Rect c = p::ClientRect(host);
+  image.Recreate(c.Width(), c.Height(), 32, false);
+#if defined(_WIN32)
+  p::DeviceContext dc = p::ClientDC(host);
+  p::BlitDC(image.Handle(), 0, 0, c.Width(), c.Height(), dc, 0, 0);
+  p::ReleaseWindowDC(host, dc);
+  p::FlushGdi();
+#else
+  const p::Point o = p::ClientToScreen(host, {0, 0});
+  const p::Rect area{o.X, o.Y, o.X + c.Width(), o.Y + c.Height()};
+  const p::headless::ScreenImage screen = p::headless::CaptureScreen(&area);
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) = screen.At(o.X + x, o.Y + y);
+#endif
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) |= 0xFF000000u;
+}
+
+class WindowScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if !defined(_WIN32)
+    p::headless::ResetDesktop();
+#endif
+    p::WindowClass wc;
+    wc.Name = u"ControlBaseHost";
+    wc.Proc = HostProc;
+    p::RegisterWindowClass(wc);
+    p::WindowCreation c;
+    c.ClassName = wc.Name;
+    c.Style = p::WS_POPUP | p::WS_VISIBLE;
+    c.X = 100;
+    c.Y = 100;
+    c.Width = 540;
+    c.Height = 145;
+    Host = p::CreateWindowOfClass(c);
+  }
+  void TearDown() override {
+    if (Host) p::DestroyWindowHandle(Host);
+    p::UnregisterWindowClass(u"ControlBaseHost");
+  }
+  void MoveTo(int x, int y) { p::SendMouseMove(p::ClientToScreen(Host, {x, y})); }
+  void Click() {
+    p::SendMouseButton(p::MouseButton::Left, true);
+    p::SendMouseButton(p::MouseButton::Left, false);
+  }
+  WindowHandle Host = nullptr;
+};
+
+TEST_F(WindowScenario, paint_root_in_a_window_composes_its_tree_with_one_copy_per_paint) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  TestPanel root(nullptr);
+  root.Pixel = 0xFF303030;
+  root.SetBounds(20, 20, 500, 105);
+  SetPaintRoot(&root, true);
+  auto* covered = Make<TestBox>(&root, 15, 15, 40, 40);
+  auto* opaque = Make<HoverBox>(&root, 10, 10, 80, 80);
+  auto* transparent = Make<HoverBox>(&root, 110, 10, 80, 80);
+  transparent->SetQuickFlags(transparent->QuickFlags() | qfTransparent);
+  transparent->Inset = 20;
+  auto* under = Make<TestBox>(&root, 210, 30, 120, 40);
+  under->Pixel = 0xFF20C020;
+  auto* translucent = Make<HoverBox>(&root, 230, 10, 80, 80);
+  SetPaintAlpha(translucent, 100);
+  auto* nested = Make<TestPanel>(&root, 350, 5, 140, 95);
+  nested->Pixel = 0xFF505070;
+  auto* inner = Make<HoverBox>(nested, 10, 10, 60, 60);
+  inner->Margins = {6, 6, 6, 6};
+  inner->SetQuickFlags(inner->QuickFlags() | qfHotMargins);
+
+  const int64_t copiesBefore = QuickPaintStats().WindowCopies;
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  ASSERT_TRUE(nested->HandleAllocated());
+  ASSERT_TRUE(Settle([&] { return QuickPaintStats().WindowCopies > copiesBefore; }));
+
+  // The mouse over the controls; a click on the transparent one and one in the inner box's
+  // hot margin, left of its bounds.
+  MoveTo(20 + 50, 20 + 50);
+  ASSERT_TRUE(Settle([&] { return opaque->Over; }));
+  MoveTo(20 + 150, 20 + 50);
+  ASSERT_TRUE(Settle([&] { return transparent->Over; }));
+  Click();
+  ASSERT_TRUE(Settle([&] { return transparent->Down; }));
+  MoveTo(20 + 260, 20 + 50);
+  ASSERT_TRUE(Settle([&] { return translucent->Over; }));
+  MoveTo(20 + 350 + 5, 20 + 5 + 40);
+  ASSERT_TRUE(Settle([&] { return inner->Over; }));
+  Click();
+  ASSERT_TRUE(Settle([&] { return inner->Down; }));
+  root.Update();
+
+  // Everything is painted: no window waits for a paint, the nested one included.
+  EXPECT_TRUE(p::WindowUpdateRegion(root.Handle()).Empty());
+  EXPECT_TRUE(p::WindowUpdateRegion(nested->Handle()).Empty());
+  EXPECT_EQ(covered->Paints, 0);
+
+  // A covered knob invalidates nothing.
+  covered->Invalidate();
+  EXPECT_TRUE(p::WindowUpdateRegion(root.Handle()).Empty());
+
+  // A paint request of the nested window is acknowledged and dropped.
+  const int64_t copies = QuickPaintStats().WindowCopies;
+  const int nestedPaints = nested->Paints;
+  p::InvalidateWindowRect(nested->Handle(), nullptr, false);
+  p::UpdateWindowNow(nested->Handle());
+  EXPECT_TRUE(p::WindowUpdateRegion(nested->Handle()).Empty());
+  EXPECT_EQ(QuickPaintStats().WindowCopies, copies);
+  EXPECT_EQ(nested->Paints, nestedPaints);
+
+  // The translucent control's invalidation is its visible part; its repaint is one copy
+  // and needs no new scratch surface.
+  const int64_t allocations = QuickPaintStats().ScratchAllocations;
+  translucent->Invalidate();
+  EXPECT_EQ(p::WindowUpdateRegion(root.Handle()).Bounds(), (p::Rect{230, 10, 310, 90}));
+  root.Update();
+  EXPECT_EQ(QuickPaintStats().WindowCopies, copies + 1);
+  EXPECT_EQ(QuickPaintStats().ScratchAllocations, allocations);
+
+  // The whole picture, against the golden image.
+  p::InvalidateWindowRect(root.Handle(), nullptr, false);
+  root.Update();
+  TDIB shot;
+  ReadBack(Host, shot);
+  shot.SaveToFile(ArtifactPath(u"control_base_window_scenario.png"));
+  TDIB golden;
+  golden.LoadFromFile(GoldenPath(u"control_base_window_scenario.png"));
+  golden.SetBitCount(32);
+  ASSERT_EQ(golden.Width(), shot.Width());
+  ASSERT_EQ(golden.Height(), shot.Height());
+  int differing = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      differing += (shot.Pixel32(x, y) & 0xFFFFFF) != (golden.Pixel32(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differing, 0);
+  root.SetParentWindow(nullptr);
+}
+
+}  // namespace
+}  // namespace zelko::controls
