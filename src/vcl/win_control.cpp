@@ -446,6 +446,8 @@ void TWinControl::CreateWnd() {
   CreatingWindow = false;
   if (!WindowValue) throw EComponentError("The window of a control cannot be made");
   Windows()[WindowValue] = this;
+  // A new child window's place among its siblings is the platform's choice; the list decides.
+  if (Parent()) Parent()->ApplyZOrderToWindow(this);
   // Windowed children that exist already get their windows inside this one; visible ones
   // that have none get theirs now.
   for (TControl* c : ControlsList)

@@ -76,7 +76,11 @@ TEST_F(ShownForm, idle_hint_tracking_follows_the_control_under_the_mouse) {
 
 TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focused_one) {
   ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  // Keys go to the focus of the active window: shown the way a user's click would leave it.
+  p::ShowWindowAs(Form.Handle(), p::SW_HIDE);
+  p::ShowWindowAs(Form.Handle(), p::SW_SHOW);
   p::ActivateWindow(Form.Handle());
+  ASSERT_TRUE(Settle([&] { return p::ActiveWindow() == Form.Handle(); }));
   std::vector<std::string> log;
   auto make = [&](const std::string& name, int left) {
     auto* c = new TCustomControl(&Form);
@@ -99,7 +103,7 @@ TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focus
   EXPECT_EQ(Form.ActiveControl(), b);
   p::SendKey('R', true);
   p::SendKey('R', false);
-  EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; }));
+  EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; })) << testing::PrintToString(log);
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
             (std::vector<std::string>{"enter a", "exit a", "enter b"}));
   delete b;
