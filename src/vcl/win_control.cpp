@@ -147,6 +147,24 @@ void TWinControl::Realign() {
   --AlignLevel;
 }
 
+void TWinControl::AnchorChildren(int dw, int dh) {
+  if (Loading() || (dw == 0 && dh == 0)) return;
+  for (TControl* c : std::vector<TControl*>(ControlsList)) {
+    if (c->Align() != alNone) continue;
+    TRect b = c->BoundsRect();
+    const TAnchors a = c->Anchors;
+    if (a.Has(akRight)) {
+      b.Right += dw;
+      if (!a.Has(akLeft)) b.Left += dw;
+    }
+    if (a.Has(akBottom)) {
+      b.Bottom += dh;
+      if (!a.Has(akTop)) b.Top += dh;
+    }
+    c->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+  }
+}
+
 void TWinControl::AlignControls(TRect& rect) {
   // Top and bottom bands first, then left and right, and the client one takes what is left.
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
