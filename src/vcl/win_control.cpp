@@ -76,8 +76,10 @@ void TWinControl::ForgetControl(TControl* control) {
 }
 
 void TWinControl::SetParent(TWinControl* parent) {
+  // A foreign parent window counts only while there is no parent control.
+  if (parent) ParentWindowValue = nullptr;
   TControl::SetParent(parent);
-  // A window that had no parent window but now has a parent control is placed inside it.
+  // A window whose new parent has none yet is made again inside it when needed.
   if (parent && HandleAllocated() && !parent->HandleAllocated()) DestroyHandle();
 }
 
@@ -260,7 +262,10 @@ void TWinControl::WndProc(TMessage& m) {
       RouteMouse(m);
       return;
     case platform::WM_MOUSELEAVE:
-      UpdateMouseControl(nullptr);
+      // Only what this window holds leaves: the mouse may already be over a child window.
+      if (gMouseControl == this ||
+          (gMouseControl && gMouseControl->Parent() == this && !dynamic_cast<TWinControl*>(gMouseControl)))
+        UpdateMouseControl(nullptr);
       return;
     case platform::WM_CONTEXTMENU: {
       // The windowless child under the point gets the request first.
@@ -361,6 +366,8 @@ void TWinControl::HandleWheel(TMessage& m) {
       m.Result = 1;
       return;
     }
+  // Nobody here wants it: the platform passes it on to a foreign parent window.
+  if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
 }
 
 void TWinControl::HandleKey(TMessage& m) {
@@ -380,7 +387,7 @@ void TWinControl::HandleKey(TMessage& m) {
 
 void TWinControl::HandleSetCursor(TMessage& m) {
   // The hovered windowless child's cursor wins over this control's own.
-  if (static_cast<int16_t>(m.LParam & 0xFFFF) == 1 /* client area */ && HandleAllocated()) {
+  if (platform::LowSigned(m.LParam) == platform::HTCLIENT && HandleAllocated()) {
     TPoint p = ScreenToClient(window_calls::CursorPos());
     TControl* c = ControlAtPos(p, false);
     TCursor cursor = c && c->Cursor() != crDefault ? c->Cursor() : Cursor();
@@ -392,6 +399,11 @@ void TWinControl::HandleSetCursor(TMessage& m) {
     }
   }
   if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+  // Our window classes carry no cursor: what nobody chose is the arrow.
+  if (m.Result == 0 && platform::LowSigned(m.LParam) == platform::HTCLIENT) {
+    window_calls::SetCursorShape(crArrow);
+    m.Result = 1;
+  }
 }
 
 void TWinControl::HandlePaint(TMessage& m) {
@@ -402,6 +414,7 @@ void TWinControl::HandlePaint(TMessage& m) {
   }
   if (!WindowValue) return;
   window_calls::PaintScope paint(WindowValue);
+  if (!paint.DC()) return;
   PaintWindow(paint.DC());
   PaintControls(paint.DC());
 }
