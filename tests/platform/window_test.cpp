@@ -180,7 +180,8 @@ TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) 
   WindowHandle parent = TopLevel(0, 0, 120, 80);
   WindowHandle child = Child(parent, 0, 0, 40, 40);
   SetKeyboardFocus(child);
-  MoveTo(parent, Point{80, 60});  // the wheel does not follow the mouse
+  // Over the focus: both the classic rule (the focus) and the newer one (under the mouse) agree.
+  MoveTo(child, Point{20, 20});
   Pump();
   Log.clear();
   SendMouseWheel(WHEEL_DELTA);
@@ -188,9 +189,10 @@ TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) 
   const Received* w = First(child, WM_MOUSEWHEEL);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(static_cast<int16_t>(HighWord(w->WParam)), WHEEL_DELTA);
-  const Point screen = ClientToScreen(parent, Point{80, 60});
+  const Point screen = ClientToScreen(child, Point{20, 20});
   EXPECT_EQ(LowSigned(w->LParam), screen.X);  // screen coordinates
   EXPECT_EQ(HighSigned(w->LParam), screen.Y);
+  EXPECT_LT(w, First(parent, WM_MOUSEWHEEL));
 }
 
 TEST_F(WindowTest, double_click_needs_the_class_style) {
