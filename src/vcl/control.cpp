@@ -72,6 +72,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height = std::max(height, 0);
   if (left == LeftValue && top == TopValue && width == WidthValue && height == HeightValue) return;
   const bool sized = width != WidthValue || height != HeightValue;
+  const int oldWidth = WidthValue, oldHeight = HeightValue;
   if (ParentRef && VisibleValue) Invalidate();
   LeftValue = left;
   TopValue = top;
@@ -82,7 +83,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (ParentRef && VisibleValue) Invalidate();
   if (ParentRef && AlignValue != alNone && !ParentRef->AligningChildren()) ParentRef->Realign();
   if (sized)
-    if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
+    if (auto* self = dynamic_cast<TWinControl*>(this)) {
+      self->AnchorChildren(width - oldWidth, height - oldHeight);
+      self->Realign();
+    }
 }
 
 void TControl::SetClientSize(int width, int height) {

@@ -90,9 +90,16 @@ void TMenuItem::Clear() {
   while (!ItemsList.empty()) delete ItemsList.back();
 }
 
+void TMenuItem::SetChecked(bool checked) {
+  Checked = checked;
+  if (!checked || !RadioItem || !ParentItem) return;
+  for (TMenuItem* sibling : ParentItem->ItemsList)
+    if (sibling != this && sibling->RadioItem && sibling->GroupIndex == GroupIndex) sibling->Checked = false;
+}
+
 void TMenuItem::Click() {
   if (!Enabled) return;
-  if (AutoCheck) Checked = RadioItem ? true : !Checked;
+  if (AutoCheck) SetChecked(RadioItem ? true : !Checked);
   OnClick(this);
 }
 

@@ -55,6 +55,8 @@ class TMenuItem : public TComponent {
   void Delete(int index);
   void Clear();
 
+  // Checking a radio item unchecks the radio items of its group among its siblings.
+  void SetChecked(bool checked);
   // AutoCheck toggles Checked first (a radio item only becomes checked), then OnClick fires.
   virtual void Click();
 

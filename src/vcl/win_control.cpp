@@ -78,8 +78,10 @@ void TWinControl::ForgetControl(TControl* control) {
 }
 
 void TWinControl::SetParent(TWinControl* parent) {
+  // A foreign parent window counts only while there is no parent control.
+  if (parent) ParentWindowValue = nullptr;
   TControl::SetParent(parent);
-  // A window that had no parent window but now has a parent control is placed inside it.
+  // A window whose new parent has none yet is made again inside it when needed.
   if (parent && HandleAllocated() && !parent->HandleAllocated()) DestroyHandle();
 }
 
@@ -148,6 +150,24 @@ void TWinControl::Realign() {
     throw;
   }
   --AlignLevel;
+}
+
+void TWinControl::AnchorChildren(int dw, int dh) {
+  if (Loading() || (dw == 0 && dh == 0)) return;
+  for (TControl* c : std::vector<TControl*>(ControlsList)) {
+    if (c->Align() != alNone) continue;
+    TRect b = c->BoundsRect();
+    const TAnchors a = c->Anchors;
+    if (a.Has(akRight)) {
+      b.Right += dw;
+      if (!a.Has(akLeft)) b.Left += dw;
+    }
+    if (a.Has(akBottom)) {
+      b.Bottom += dh;
+      if (!a.Has(akTop)) b.Top += dh;
+    }
+    c->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+  }
 }
 
 void TWinControl::AlignControls(TRect& rect) {
@@ -245,9 +265,10 @@ void TWinControl::WndProc(TMessage& m) {
       RouteMouse(m);
       return;
     case platform::WM_MOUSELEAVE:
-      // Entering a child window makes the parent's window report a leave; the control the
-      // mouse is over now belongs to the child and stays.
-      if (gMouseControl == this || (gMouseControl && gMouseControl->Parent() == this)) UpdateMouseControl(nullptr);
+      // Only what this window holds leaves: the mouse may already be over a child window.
+      if (gMouseControl == this ||
+          (gMouseControl && gMouseControl->Parent() == this && !dynamic_cast<TWinControl*>(gMouseControl)))
+        UpdateMouseControl(nullptr);
       return;
     case platform::WM_CONTEXTMENU: {
       // The windowless child under the point gets the request first.
@@ -348,6 +369,8 @@ void TWinControl::HandleWheel(TMessage& m) {
       m.Result = 1;
       return;
     }
+  // Nobody here wants it: the platform passes it on to a foreign parent window.
+  if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
 }
 
 void TWinControl::HandleKey(TMessage& m) {
@@ -367,7 +390,7 @@ void TWinControl::HandleKey(TMessage& m) {
 
 void TWinControl::HandleSetCursor(TMessage& m) {
   // The hovered windowless child's cursor wins over this control's own.
-  if (static_cast<int16_t>(m.LParam & 0xFFFF) == 1 /* client area */ && HandleAllocated()) {
+  if (platform::LowSigned(m.LParam) == platform::HTCLIENT && HandleAllocated()) {
     TPoint p = ScreenToClient(window_calls::CursorPos());
     TControl* c = ControlAtPos(p, false);
     TCursor cursor = c && c->Cursor() != crDefault ? c->Cursor() : Cursor();
@@ -379,6 +402,11 @@ void TWinControl::HandleSetCursor(TMessage& m) {
     }
   }
   if (WindowValue) m.Result = window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+  // Our window classes carry no cursor: what nobody chose is the arrow.
+  if (m.Result == 0 && platform::LowSigned(m.LParam) == platform::HTCLIENT) {
+    window_calls::SetCursorShape(crArrow);
+    m.Result = 1;
+  }
 }
 
 void TWinControl::HandlePaint(TMessage& m) {
@@ -389,6 +417,7 @@ void TWinControl::HandlePaint(TMessage& m) {
   }
   if (!WindowValue) return;
   window_calls::PaintScope paint(WindowValue);
+  if (!paint.DC()) return;
   PaintWindow(paint.DC());
   PaintControls(paint.DC());
 }
@@ -451,6 +480,8 @@ void TWinControl::CreateWnd() {
   CreatingWindow = false;
   if (!WindowValue) throw EComponentError("The window of a control cannot be made");
   Windows()[WindowValue] = this;
+  // A new child window's place among its siblings is the platform's choice; the list decides.
+  if (Parent()) Parent()->ApplyZOrderToWindow(this);
   // Windowed children that exist already get their windows inside this one; visible ones
   // that have none get theirs now.
   for (TControl* c : ControlsList)

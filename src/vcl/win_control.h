@@ -79,6 +79,9 @@ class TWinControl : public TControl {
 
   // Lays the aligned children out in the client area.
   void Realign();
+  // The client area grew by (dw, dh): children that are not aligned keep their distance to
+  // the edges they are anchored to (both edges of a direction: they stretch).
+  void AnchorChildren(int dw, int dh);
   bool AligningChildren() const { return AlignLevel > 0; }
 
   // The control that owns a window of this library, or null.

@@ -277,6 +277,27 @@ TEST(Control, aligned_children_share_the_client_area) {
   EXPECT_EQ(rest->BoundsRect(), (TRect{30, 20, 300, 50}));
 }
 
+TEST(Control, anchored_children_keep_their_distance_to_the_edges_when_the_parent_grows) {
+  Panel panel(nullptr);
+  panel.SetBounds(0, 0, 200, 100);
+  struct Case {
+    TAnchors Anchors;
+    TRect After;
+  } cases[] = {
+      {{akLeft, akTop}, {10, 10, 30, 30}},
+      {{akRight, akBottom}, {60, 30, 80, 50}},
+      {{akLeft, akTop, akRight, akBottom}, {10, 10, 80, 50}},
+      {{akTop, akRight}, {60, 10, 80, 30}},
+  };
+  std::vector<Probe*> probes;
+  for (const auto& c : cases) {
+    probes.push_back(MakeProbe(panel, 10, 10, 20, 20));
+    probes.back()->Anchors = c.Anchors;
+  }
+  panel.SetBounds(0, 0, 250, 120);
+  for (size_t i = 0; i < probes.size(); ++i) EXPECT_EQ(probes[i]->BoundsRect(), cases[i].After) << i;
+}
+
 TEST(Control, parent_changes_keep_the_tree_sound) {
   Panel a(nullptr), b(nullptr);
   auto* c = new Panel(&a);

@@ -90,6 +90,28 @@ TEST(Menus, click_with_auto_check_toggles_and_radio_items_stay_checked) {
   }
 }
 
+TEST(Menus, checking_a_radio_item_unchecks_its_group_only) {
+  TPopupMenu menu(nullptr);
+  auto add = [&](bool radio, uint8_t group, bool checked) {
+    auto* item = new TMenuItem(&menu);
+    item->RadioItem = radio;
+    item->GroupIndex = group;
+    item->Checked = checked;
+    item->AutoCheck = true;
+    menu.Items()->Add(item);
+    return item;
+  };
+  TMenuItem* a = add(true, 1, true);
+  TMenuItem* b = add(true, 1, false);
+  TMenuItem* other = add(true, 2, true);
+  TMenuItem* plain = add(false, 1, true);
+  b->Click();
+  EXPECT_FALSE(a->Checked);
+  EXPECT_TRUE(b->Checked);
+  EXPECT_TRUE(other->Checked);
+  EXPECT_TRUE(plain->Checked);
+}
+
 TEST(Menus, item_tree_frees_sub_items_and_items_freed_by_their_owner_leave_it) {
   TComponent form;
   TPopupMenu menu(&form);

@@ -267,7 +267,7 @@ TEST_F(Scenario, form_from_a_description_hosted_in_a_foreign_window_follows_the_
   // The screen after everything was painted, saved and held against the golden image.
   p::UpdateWindowNow(Host);
   panel->Update();
-  Settle([] { return false; });
+  p::RunMessagesUntil([] { return false; }, 300);  // whatever painting is left
   TDIB shot;
   ReadBack(Host, shot);
   shot.SaveToFile(test::ArtifactPath(u"vcl_scenario.png"));

@@ -2,6 +2,7 @@
 // and keys, z-order of child windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "vcl/application.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"
+#include "vcl/screen.h"
 #if !defined(_WIN32)
 #include "platform/headless/window_testing.h"
 #endif
@@ -76,7 +78,11 @@ TEST_F(ShownForm, idle_hint_tracking_follows_the_control_under_the_mouse) {
 
 TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focused_one) {
   ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  // Keys go to the focus of the active window: shown the way a user's click would leave it.
+  p::ShowWindowAs(Form.Handle(), p::SW_HIDE);
+  p::ShowWindowAs(Form.Handle(), p::SW_SHOW);
   p::ActivateWindow(Form.Handle());
+  ASSERT_TRUE(Settle([&] { return p::ActiveWindow() == Form.Handle(); }));
   std::vector<std::string> log;
   auto make = [&](const std::string& name, int left) {
     auto* c = new TCustomControl(&Form);
@@ -99,11 +105,48 @@ TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focus
   EXPECT_EQ(Form.ActiveControl(), b);
   p::SendKey('R', true);
   p::SendKey('R', false);
-  EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; }));
+  EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; })) << testing::PrintToString(log);
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
             (std::vector<std::string>{"enter a", "exit a", "enter b"}));
   delete b;
   EXPECT_EQ(Form.ActiveControl(), nullptr);
+}
+
+TEST_F(ShownForm, cursor_is_the_hovered_controls_unless_the_screen_sets_one) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  auto* knob = new TGraphicControl(&Form);
+  knob->SetParent(&Form);
+  knob->SetBounds(10, 10, 50, 50);
+  knob->SetCursor(crHandPoint);
+  const p::CursorHandle hand = p::SystemCursor(p::IDC_HAND), arrow = p::SystemCursor(p::IDC_ARROW);
+  ASSERT_TRUE(MouseTo(20, 20));
+  EXPECT_TRUE(Settle([&] { return p::CursorShape() == hand; }));
+  ASSERT_TRUE(MouseTo(150, 50));
+  EXPECT_TRUE(Settle([&] { return p::CursorShape() == arrow; }));
+  Screen().SetCursor(crSizeAll);
+  ASSERT_TRUE(MouseTo(21, 21));
+  EXPECT_TRUE(Settle([&] { return p::CursorShape() == p::SystemCursor(p::IDC_SIZEALL); }));
+  Screen().SetCursor(crDefault);
+}
+
+TEST_F(ShownForm, leaving_a_window_for_its_child_window_keeps_the_child_entered) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  struct Tracked : TCustomControl {
+    using TCustomControl::TCustomControl;
+    int Enters = 0, Leaves = 0;
+    void MouseEnter() override { ++Enters; }
+    void MouseLeave() override { ++Leaves; }
+  };
+  auto* child = new Tracked(&Form);
+  child->SetParent(&Form);
+  child->SetBounds(100, 10, 60, 60);
+  ASSERT_TRUE(MouseTo(20, 20));
+  ASSERT_TRUE(MouseTo(120, 30));
+  EXPECT_TRUE(Settle([&] { return child->Enters == 1; }));
+  p::RunMessagesUntil([] { return false; }, 300);  // the form's leave notice, if any, has arrived
+  EXPECT_EQ(child->Leaves, 0);
+  ASSERT_TRUE(MouseTo(20, 20));
+  EXPECT_TRUE(Settle([&] { return child->Leaves == 1; }));
 }
 
 TEST_F(ShownForm, child_windows_follow_the_z_order_of_their_controls) {
