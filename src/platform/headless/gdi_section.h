@@ -22,9 +22,17 @@ struct TGdiSection {
   void* Window = nullptr;
 
   bool IsWindowDC() const { return Surface != nullptr; }
+  // Width (offset 4) or height (offset 8, negative when top-down) of an owned section.
+  int32_t BitmapDimension(size_t offset) const {
+    if (Info.size() < offset + 4) return 0;
+    const int32_t v = static_cast<int32_t>(Info[offset] | (Info[offset + 1] << 8) | (Info[offset + 2] << 16) |
+                                           (static_cast<uint32_t>(Info[offset + 3]) << 24));
+    return v < 0 ? -v : v;
+  }
   // The area drawing may touch, in surface coordinates.
   Region Effective() const {
-    Region r = Visible;
+    // A memory device context may draw on its whole bitmap, as the system's clip box says.
+    Region r = IsWindowDC() ? Visible : Region(Rect{0, 0, BitmapDimension(4), BitmapDimension(8)});
     if (HasClip) r.Intersect(Clip);
     return r;
   }

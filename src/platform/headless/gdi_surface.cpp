@@ -96,11 +96,11 @@ TView ViewOfSection(TGdiSection* s) {
 }
 
 // A transfer into a device context: a window's goes through its origin and only into its
-// visible (and clipped) part, one rectangle at a time.
+// visible (and clipped) part, one rectangle at a time; a memory one only into its clip.
 void TransferInto(TGdiSection* d, const TView& s, int x, int y, int w, int h, int sx, int sy, int alpha, bool perPixel,
                   bool blend) {
   const TView dv = ViewOfSection(d);
-  if (!d->IsWindowDC()) {
+  if (!d->IsWindowDC() && !d->HasClip) {
     Transfer(dv, s, x, y, w, h, sx, sy, alpha, perPixel, blend);
     return;
   }
