@@ -6,6 +6,7 @@
 
 #include "controls/quick_controls.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -13,6 +14,7 @@ namespace {
 
 graphics::TRect G(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 TRect V(const graphics::TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+TRect V(const platform::Rect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 // A scratch surface from the pool for one scope. Counts when the pool had to make pixels.
 class TScratch {
@@ -145,8 +147,9 @@ void TQuickGraphicControl::PaintWindowless(void* dc, graphics::TDIB* surface) {
     Canvas()->Unbind();
     return;
   }
-  // The device context's clip box is not known here: the whole control is the clip.
-  const TRect clip{0, 0, Width(), Height()};
+  // The parent's device context: its clip, moved to this control's coordinates.
+  TRect clip{0, 0, Width(), Height()};
+  if (!surface) clip = vcl::IntersectRects(V(platform::DCClipBox(dc)).Offset(-Left(), -Top()), clip);
   if (clip.IsEmpty()) return;
   if (surface) {
     TSurfaceState keep(*surface);
@@ -163,7 +166,16 @@ void TQuickGraphicControl::PaintWindowless(void* dc, graphics::TDIB* surface) {
   {
     TSurfaceState keep(*scratch);
     scratch->MoveOrigin(-clip.Left, -clip.Top, 1);
-    if (scratch->IntersectClip(G(clip), 1)) RunPaint(this, *scratch);
+    if (flags & qfClipByRects) {
+      platform::Region region = platform::DCClipRegion(dc);
+      region.Offset(-Left(), -Top());
+      for (const platform::Rect& r : region.Rects()) {
+        scratch->SetClipRect(graphics::Intersect(G(clip), {r.Left, r.Top, r.Right, r.Bottom}), 1);
+        if (!scratch->ClipIsEmpty()) RunPaint(this, *scratch);
+      }
+    } else if (scratch->IntersectClip(G(clip), 1)) {
+      RunPaint(this, *scratch);
+    }
   }
   ++QuickPaintStats().WindowCopies;
   scratch->DrawToDC(dc, Left() + clip.Left, Top() + clip.Top, {0, 0, clip.Width(), clip.Height()});
@@ -188,7 +200,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
     if (root && paint.DC()) PaintContainer(paint.DC(), nullptr, &paint.Area());
     return;
   }
-  TRect a = area ? *area : surface ? V(surface->GetClipRect()) : TRect{0, 0, Width(), Height()};
+  TRect a = area ? *area : surface ? V(surface->GetClipRect()) : V(platform::DCClipBox(dc));
   a = vcl::IntersectRects(a, {0, 0, Width(), Height()});
   if (a.IsEmpty()) return;
 
@@ -273,8 +285,22 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
         c->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(target));
     }
   }
-  // The scratch surface still has container coordinates: its area goes to the same place.
-  if (scratch && dc) CopyToWindow(**scratch, dc, a);
+  // The scratch surface still has container coordinates: its area goes to the same place,
+  // inside the base clip when the root has one.
+  if (scratch && dc) {
+    if (list && list->BaseClip) {
+      const platform::Region saved = platform::DCClipRegion(dc);
+      std::vector<platform::Rect> rects;
+      for (const TRect& r : list->BaseClip->RectList()) rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
+      platform::Region clip = platform::Region::FromRects(rects);
+      clip.Intersect(saved);
+      platform::SetDCClip(dc, &clip);
+      CopyToWindow(**scratch, dc, a);
+      platform::SetDCClip(dc, &saved);
+    } else {
+      CopyToWindow(**scratch, dc, a);
+    }
+  }
 }
 
 void TQuickCustomControl::WndProc(vcl::TMessage& m) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "test_controls.h"
 
 namespace zelko::controls {
@@ -138,6 +139,49 @@ TEST(WindowlessPaint, no_flicker_transparent_control_draws_over_its_parents_back
   // Without a device context nothing happens.
   box->Perform(platform::WM_PAINT, 0);
   EXPECT_EQ(box->Paints, 1);
+}
+
+TEST_F(PaintTest, invalidated_repaint_touches_only_the_controls_visible_pixels) {
+  auto* knob = Make<TestBox>(&root, 100, 20, 40, 40);
+  Make<TestBox>(&root, 120, 0, 60, 30);  // hides the knob's top right corner
+  PaintRoot();
+  const int rootPaints = root.Paints;
+  knob->Clips.clear();
+  for (const TRect& r : VisibleRectsInRoot(&root, knob, knob->BoundsRect())) PaintRoot(&r);
+  EXPECT_EQ(root.Paints, rootPaints);  // the background lies under the opaque knob
+  long long area = 0;
+  for (const graphics::TRect& r : knob->Clips) area += static_cast<long long>(r.Width()) * r.Height();
+  EXPECT_EQ(area, 40 * 40 - 20 * 10);
+}
+
+TEST_F(PaintTest, base_clip_limits_what_reaches_the_window) {
+  root.HasBaseClip = true;
+  root.BaseClip = {{0, 0, 250, 105}};
+  InvalidatePaintList(&root);
+  PaintRoot();
+  EXPECT_EQ(screen.At(10, 10), 0xFF202020u);
+  EXPECT_EQ(screen.At(300, 10), 0u);
+  // The device context's own clip is back afterwards.
+  EXPECT_EQ(platform::DCClipBox(screen.DC()), (platform::Rect{0, 0, 500, 105}));
+}
+
+TEST(WindowlessPaint, clip_by_rects_follows_the_device_contexts_clip_region) {
+  TestPanel panel(nullptr);
+  panel.SetBounds(0, 0, 100, 50);
+  auto* box = Make<TestBox>(&panel, 10, 10, 40, 20);
+  box->SetQuickFlags(box->QuickFlags() | qfNoFlicker | qfClipByRects);
+  Screen screen(100, 50);
+  const platform::Region clip = platform::Region::FromRects({{0, 0, 20, 50}, {40, 0, 100, 15}});
+  platform::SetDCClip(screen.DC(), &clip);
+  box->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(screen.DC()));
+  platform::SetDCClip(screen.DC(), nullptr);
+  // The clip region's bands, in the control's coordinates: each Paint covers one of them.
+  long long area = 0;
+  for (const graphics::TRect& r : box->Clips) area += static_cast<long long>(r.Width()) * r.Height();
+  EXPECT_EQ(box->Paints, 3);
+  EXPECT_EQ(area, 10 * 20 + 10 * 5);
+  EXPECT_EQ(screen.At(15, 15), 0xFFFF0000u);
+  EXPECT_EQ(screen.At(25, 15), 0u);  // outside the device context's clip
 }
 
 TEST(PaintControlTo, draws_at_the_point_clipped_to_the_outside_rect_as_a_copy) {
