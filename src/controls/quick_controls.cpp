@@ -5,6 +5,7 @@
 
 #include "platform/messages.h"
 #include "services/timing/anim_steps.h"
+#include "vcl/form.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -47,6 +48,40 @@ uint32_t QuickFlagsOf(const TControl* control) {
 void SetQuickFlags(TControl* control, uint32_t flags) {
   if (auto* g = dynamic_cast<TQuickGraphicControl*>(control)) g->SetQuickFlags(flags);
   if (auto* w = dynamic_cast<TQuickWinControl*>(control)) w->SetQuickFlags(flags);
+}
+
+void SetMetricsOfTree(TControl* control, TDispMetrics* metrics) {
+  if (TQuickControlCanvasEx* canvas = QuickCanvas(control)) canvas->Metrics = metrics;
+  if (auto* w = dynamic_cast<TWinControl*>(control))
+    for (TControl* c : w->ControlList()) SetMetricsOfTree(c, metrics);
+}
+
+namespace {
+
+// Every paint list below the control, to lock around a change that moves everything.
+void CollectLists(TControl* control, std::vector<TQuickPaintList*>& lists) {
+  if (TQuickControlCanvasEx* canvas = QuickCanvas(control)) lists.push_back(&canvas->PaintList());
+  if (auto* w = dynamic_cast<TWinControl*>(control))
+    for (TControl* c : w->ControlList()) CollectLists(c, lists);
+}
+
+}  // namespace
+
+void ApplyEditorMetrics(TWinControl* form, TDispMetrics* metrics) {
+  if (!form || !metrics) return;
+  SetMetricsOfTree(form, metrics);
+  if (metrics->PPI == 96) return;
+  std::vector<TQuickPaintList*> lists;
+  CollectLists(form, lists);
+  for (TQuickPaintList* l : lists) ++l->LockCount;
+  try {
+    // Scaling is public on every control; windowed ones narrow it, the call stays virtual.
+    static_cast<TControl*>(form)->ChangeScale(metrics->PPI, 96);
+  } catch (...) {
+    for (TQuickPaintList* l : lists) --l->LockCount, l->State = 0;
+    throw;
+  }
+  for (TQuickPaintList* l : lists) --l->LockCount, l->State = 0;
 }
 
 // ---- TQuickGraphicControl ------------------------------------------------------------------------
@@ -210,7 +245,12 @@ void TQuickWinControl::ChangeScale(int m, int d) {
   TWinControl::ChangeScale(m, d);
 }
 
-void TQuickWinControl::ChildChanged(TControl* /*child*/) { InvalidatePaintList(this); }
+void TQuickWinControl::ChildChanged(TControl* child) {
+  InvalidatePaintList(this);
+  // A control placed in a quick window draws with that window's metrics; a form keeps its own.
+  if (child->Parent() == this && !dynamic_cast<vcl::TCustomForm*>(child))
+    if (TQuickControlCanvasEx* canvas = controls::QuickCanvas(this)) SetMetricsOfTree(child, canvas->Metrics);
+}
 
 void TQuickWinControl::AlignControls(TRect& rect) {
   // Children move one by one while aligning; invalidations in between must not use a list

@@ -150,6 +150,12 @@ void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuick
 // Rebuilds a root's list when it is stale.
 void EnsurePaintList(TWinControl* root);
 
+// The display metrics on the control's quick canvas and on every quick canvas below it.
+void SetMetricsOfTree(TControl* control, TDispMetrics* metrics);
+// An editor form takes new metrics: its whole tree gets them and, away from 96 pixels per
+// inch, the form scales by PPI / 96 while the paint lists are locked.
+void ApplyEditorMetrics(TWinControl* form, TDispMetrics* metrics);
+
 // Draws control on surface with its origin at (x, y), clipped to what it may draw.
 void PaintControlTo(TControl* control, graphics::TDIB& surface, int x, int y);
 

@@ -169,6 +169,50 @@ TEST(Scaling, hot_rect_keeps_its_overhang_scaled_and_the_font_height_follows) {
   EXPECT_FLOAT_EQ(box.QuickFont().Height(), 18);
 }
 
+TEST(Metrics, follow_the_quick_window_a_control_is_placed_in) {
+  TDispMetrics m120, m144;
+  m120.SetPPI(120, 120);
+  m144.SetPPI(144, 144);
+  TestPanel root(nullptr);
+  SetMetricsOfTree(&root, &m120);
+  auto* nested = Make<TestPanel>(&root, 0, 0, 50, 50);
+  auto* box = Make<TestBox>(nested, 0, 0, 10, 10);
+  EXPECT_EQ(nested->QuickCanvas()->Metrics, &m120);
+  EXPECT_EQ(box->QuickCanvas()->Metrics, &m120);
+  SetMetricsOfTree(&root, &m144);
+  EXPECT_EQ(box->QuickCanvas()->Metrics, &m144);
+  auto* later = Make<TestBox>(&root, 0, 0, 10, 10);
+  EXPECT_EQ(later->QuickCanvas()->Metrics, &m144);
+}
+
+TEST(Metrics, an_editor_form_away_from_96_ppi_scales_with_its_paint_lists_locked) {
+  struct Probe : TestBox {
+    using TestBox::TestBox;
+    TQuickPaintList* RootList = nullptr;
+    int LockDuringScale = -1;
+    void ChangeScale(int m, int d) override {
+      LockDuringScale = RootList->LockCount;
+      TestBox::ChangeScale(m, d);
+    }
+  };
+  TDispMetrics m144;
+  m144.SetPPI(144, 144);
+  TestPanel form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  SetPaintRoot(&form, true);
+  auto* probe = Make<Probe>(&form, 10, 20, 40, 40);
+  probe->RootList = &form.QuickCanvas()->PaintList();
+  EnsurePaintList(&form);
+  ApplyEditorMetrics(&form, &m144);
+  EXPECT_EQ(probe->LockDuringScale, 1);
+  EXPECT_EQ(form.QuickCanvas()->PaintList().LockCount, 0);
+  EXPECT_TRUE(form.QuickCanvas()->PaintList().Stale());
+  EXPECT_EQ(form.BoundsRect(), (TRect{0, 0, 300, 150}));
+  EXPECT_EQ(probe->BoundsRect(), (TRect{15, 30, 75, 90}));
+  EXPECT_EQ(probe->GetClientRect(), (TRect{0, 0, 60, 60}));
+  EXPECT_EQ(probe->QuickCanvas()->Metrics, &m144);
+}
+
 TEST(ContextMenu, only_the_control_the_right_button_went_down_on_opens_a_menu) {
   TestPanel panel(nullptr);
   panel.SetBounds(0, 0, 100, 100);
