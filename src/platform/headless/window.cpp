@@ -113,6 +113,7 @@ struct Desktop {
   std::vector<std::unique_ptr<Win>> Windows;
   std::vector<Win*> TopLevel;  // topmost first
   std::deque<InputEvent> Input;
+  std::deque<Queued> Ready;  // input already turned into messages
   std::vector<headless::VirtualMonitor> Monitors = headless::DefaultMonitors();
 
   Point CursorPos;
@@ -618,7 +619,8 @@ bool AnythingWaiting() {
   }
   Win* w;
   uintptr_t id;
-  return !d.Input.empty() || PaintCandidate(nullptr) || TimerCandidate(nullptr, w, id, false) || HoverDue(false);
+  return !d.Input.empty() || !d.Ready.empty() || PaintCandidate(nullptr) || TimerCandidate(nullptr, w, id, false) ||
+         HoverDue(false);
 }
 
 MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t last, bool remove, bool takeQuit) {
@@ -641,28 +643,20 @@ MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t l
         return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
       }
   }
-  // Input: the first event makes its message now; what does not match the filter stays.
-  while (!d.Input.empty()) {
-    InputEvent e = d.Input.front();
-    MouseMessage mm;
-    if (!remove) {
-      // Peeking without removal must not run the side effects twice: look only at the kind.
-      break;
-    }
+  // Input becomes its message when it is first looked at, as Win32 decides the target then;
+  // made messages wait in order until taken.
+  for (;;) {
+    for (auto it = d.Ready.begin(); it != d.Ready.end(); ++it)
+      if (Matches(*it, filter, first, last)) {
+        const Queued q = *it;
+        if (remove) d.Ready.erase(it);
+        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
+      }
+    if (d.Input.empty()) break;
+    const InputEvent e = d.Input.front();
     d.Input.pop_front();
-    if (!MessageFromInput(e, mm)) continue;
-    Queued q{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos};
-    if (!Matches(q, filter, first, last)) {
-      std::lock_guard lock(d.QueueLock);
-      d.Posted.push_back(q);
-      continue;
-    }
-    return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
-  }
-  if (!remove && !d.Input.empty()) {
-    // Report the input without turning it into its message (the target may change meanwhile).
-    const InputEvent& e = d.Input.front();
-    return finish(nullptr, e.What == InputEvent::Key ? WM_KEYDOWN : WM_MOUSEMOVE, 0, 0, e.Time, e.Pos);
+    MouseMessage mm;
+    if (MessageFromInput(e, mm)) d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos});
   }
   if (takeQuit) {
     std::lock_guard lock(d.QueueLock);
@@ -706,6 +700,8 @@ void DestroyTree(Win* w) {
     auto& q = D().Posted;
     q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& x) { return x.Target == w; }), q.end());
   }
+  auto& ready = D().Ready;
+  ready.erase(std::remove_if(ready.begin(), ready.end(), [&](const Queued& x) { return x.Target == w; }), ready.end());
   for (auto& h : D().Windows)
     if (h.get() == w) {
       // Freed at once: handles are compared against the live set before use.
@@ -1826,6 +1822,7 @@ void ResetDesktop() {
     d.QuitCode.reset();
   }
   d.Input.clear();
+  d.Ready.clear();
   d.Monitors = DefaultMonitors();
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
@@ -1901,7 +1898,7 @@ size_t WindowCount() { return D().Windows.size(); }
 
 size_t QueuedMessageCount() {
   std::lock_guard lock(D().QueueLock);
-  return D().Posted.size() + D().Input.size();
+  return D().Posted.size() + D().Input.size() + D().Ready.size();
 }
 
 }  // namespace headless
