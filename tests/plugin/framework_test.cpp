@@ -152,10 +152,10 @@ TEST(Framework, idle_asks_through_the_first_live_instance) {
 TEST(Framework, exception_in_an_idle_step_is_reported_once_and_idling_goes_on) {
   test::FakeHost host;
   RecordingPlug plug(host.Object(), 1);
-  auto& app = platform::Application();
+  auto& app = vcl::Application();
   const auto saved = app.OnIdle;
   int calls = 0;
-  app.OnIdle = [&] {
+  app.OnIdle = [&](vcl::TObject*, bool&) {
     if (++calls == 1) throw std::runtime_error("idle step failed");
   };
   platform::PumpMessages();
