@@ -101,6 +101,21 @@ TEST_F(PaintTest, paint_alpha_fades_over_what_lies_beneath_without_changing_the_
   }
 }
 
+TEST_F(PaintTest, a_translucent_nested_window_fades_its_whole_subtree_over_what_lies_beneath) {
+  auto* under = Make<TestBox>(&root, 0, 0, 100, 100);
+  under->Pixel = 0xFF0000FF;
+  auto* nested = Make<TestPanel>(&root, 10, 10, 60, 60);
+  nested->Pixel = 0xFFFF0000;
+  auto* inner = Make<TestBox>(nested, 20, 20, 10, 10);
+  inner->Pixel = 0xFF00FF00;
+  SetPaintAlpha(nested, 100);
+  PaintRoot();
+  EXPECT_EQ(under->Paints, 1);                // not culled by the translucent window
+  EXPECT_EQ(screen.At(15, 15), 0xFF63009Bu);  // red over blue at 100/256
+  EXPECT_EQ(screen.At(35, 35), 0xFF00639Bu);  // green over blue
+  EXPECT_EQ(screen.At(80, 80), 0xFF0000FFu);
+}
+
 TEST_F(PaintTest, clip_by_rects_paints_once_per_visible_rectangle) {
   auto* knob = Make<TestBox>(&root, 0, 0, 60, 60);
   knob->SetQuickFlags(knob->QuickFlags() | qfClipByRects);
