@@ -87,7 +87,7 @@ void RunPaint(TControl* control, graphics::TDIB& surface) {
 
 void DrawEntry(TControl* control, int kind, graphics::TDIB& surface) {
   if (kind & pkNestedWindow) {
-    static_cast<TQuickCustomControl*>(control)->PaintContainer(nullptr, &surface, nullptr);
+    if (auto* nested = dynamic_cast<TQuickCustomControl*>(control)) nested->PaintContainer(nullptr, &surface, nullptr);
   } else if (kind == pkOverChildren) {
     TQuickControlCanvasEx* canvas = QuickCanvas(control);
     canvas->OverPass = 1;
@@ -204,7 +204,9 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
   a = vcl::IntersectRects(a, {0, 0, Width(), Height()});
   if (a.IsEmpty()) return;
 
-  TQuickPaintList* list = root ? &QuickCanvas()->PaintList() : QuickCanvas()->PaintListIfAny();
+  // A nested window's list is current only while its root paints it (the root rebuilt it just
+  // before); on its own it may name controls that have gone since.
+  TQuickPaintList* list = root ? &QuickCanvas()->PaintList() : surface ? QuickCanvas()->PaintListIfAny() : nullptr;
   if (root) EnsurePaintList(this);
 
   std::unique_ptr<TScratch> scratch;

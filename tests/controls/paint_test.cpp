@@ -62,6 +62,23 @@ TEST_F(PaintTest, a_nested_window_inside_a_root_never_paints_on_its_own) {
   EXPECT_EQ(screen.At(105, 5), 0xFFFF0000u);
 }
 
+TEST_F(PaintTest, a_freed_control_is_never_painted_from_an_old_list) {
+  auto* nested = Make<TestPanel>(&root, 100, 0, 100, 100);
+  auto* inner = Make<TestBox>(nested, 0, 0, 10, 10);
+  PaintRoot();
+  delete inner;
+  // Taken out of the root, the nested window paints on its own without its old list.
+  nested->SetParent(nullptr);
+  nested->SetBounds(0, 0, 100, 100);
+  nested->SetQuickFlags(nested->QuickFlags() | qfNoFlicker);
+  Screen own(100, 100);
+  nested->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(own.DC()));
+  EXPECT_EQ(own.At(5, 5), 0xFF202020u);
+  nested->SetParent(&root);
+  PaintRoot();
+  EXPECT_EQ(screen.At(5, 5), 0xFF202020u);
+}
+
 TEST_F(PaintTest, covered_control_is_not_painted_and_every_paint_gets_a_clip) {
   auto* knob = Make<TestBox>(&root, 20, 20, 40, 40);
   auto* cover = Make<TestBox>(&root, 0, 0, 100, 100);
