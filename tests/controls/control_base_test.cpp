@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim_ticker.h"
+#include "controls/quick_cursors.h"
 #include "platform/messages.h"
 #include "services/timing/anim_steps.h"
 #include "test_controls.h"
@@ -211,6 +212,22 @@ TEST(Metrics, an_editor_form_away_from_96_ppi_scales_with_its_paint_lists_locked
   EXPECT_EQ(probe->BoundsRect(), (TRect{15, 30, 75, 90}));
   EXPECT_EQ(probe->GetClientRect(), (TRect{0, 0, 60, 60}));
   EXPECT_EQ(probe->QuickCanvas()->Metrics, &m144);
+}
+
+TEST(QuickCursors, size_follows_the_density_and_the_glyph_half_the_smaller_side) {
+  struct Case {
+    int systemW, systemH, ppi;
+    int w, h, glyph;
+  } cases[] = {
+      {32, 32, 96, 32, 32, 16}, {32, 32, 144, 48, 48, 24},   {32, 32, 384, 128, 128, 64}, {48, 40, 0, 48, 40, 20},
+      {20, 20, 0, 20, 20, 16},  {300, 300, 0, 300, 300, 64}, {0, 0, 0, 32, 32, 16},
+  };
+  for (const Case& c : cases) {
+    const TQuickCursorSize s = QuickCursorSize(c.systemW, c.systemH, c.ppi);
+    EXPECT_EQ(s.Width, c.w) << c.ppi;
+    EXPECT_EQ(s.Height, c.h) << c.ppi;
+    EXPECT_EQ(s.GlyphHeight, c.glyph) << c.ppi;
+  }
 }
 
 TEST(ContextMenu, only_the_control_the_right_button_went_down_on_opens_a_menu) {

@@ -1,0 +1,54 @@
+// Headless only: the library's own cursors without the shared tools module, and when a
+// cursor change shows, on the headless desktop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "controls/quick_cursors.h"
+#include "platform/headless/testing.h"
+#include "platform/headless/window_testing.h"
+#include "platform/messages.h"
+#include "test_controls.h"
+
+namespace zelko::controls {
+namespace {
+
+namespace hl = platform::headless;
+using testing::Make;
+using testing::TestBox;
+using testing::TestPanel;
+
+TEST(QuickCursors, without_the_shared_tools_module_the_warning_comes_once_and_a_cursor_is_still_made) {
+  hl::ResetDesktop();
+  hl::ClearDebugLines();
+  platform::CursorHandle a = CreateQuickCursor(u'A', 96, 0, 0);
+  platform::CursorHandle b = CreateQuickCursor(u'B', 192, 128, 128);
+  const auto& lines = hl::DebugLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), u"Warning: shared cursor library could not be loaded."), 1);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr);
+  if (a != platform::SystemCursor(platform::IDC_ARROW)) platform::DestroyCursorHandle(a);
+  if (b != platform::SystemCursor(platform::IDC_ARROW)) platform::DestroyCursorHandle(b);
+}
+
+TEST(QuickCursors, a_change_shows_at_once_unless_another_control_holds_the_capture) {
+  hl::ResetDesktop();
+  TestPanel panel(nullptr);
+  panel.SetBounds(0, 0, 100, 100);
+  auto* box = Make<TestBox>(&panel, 0, 0, 20, 20);  // under the cursor at (0, 0)
+  auto* other = Make<TestBox>(&panel, 50, 50, 20, 20);
+  SetQuickCursor(box, vcl::crCross);
+  EXPECT_EQ(platform::CursorShape(), platform::SystemCursor(platform::IDC_CROSS));
+  BeginCapture(other);
+  SetQuickCursor(box, vcl::crHandPoint);
+  EXPECT_EQ(box->Cursor(), vcl::crHandPoint);
+  EXPECT_EQ(platform::CursorShape(), platform::SystemCursor(platform::IDC_CROSS));
+  EndCapture(other);
+  SetQuickCursor(other, vcl::crHandPoint);  // not under the mouse
+  EXPECT_EQ(platform::CursorShape(), platform::SystemCursor(platform::IDC_CROSS));
+  SetQuickCursor(box, vcl::crHandPoint);
+  EXPECT_EQ(platform::CursorShape(), platform::SystemCursor(platform::IDC_HAND));
+}
+
+}  // namespace
+}  // namespace zelko::controls
