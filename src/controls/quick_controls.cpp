@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "services/timing/anim_steps.h"
 #include "vcl/form.h"
 #include "vcl/window_calls.h"
@@ -216,6 +217,13 @@ void TQuickWinControl::SetQuickFlags(uint32_t flags) {
   QuickFlagsValue = flags;
   ApplyOpacityStyle(this, flags);
   if (auto* c = controls::QuickCanvas(this)) c->Flags = flags;
+  if (((old ^ flags) & qfPaintRoot) && HandleAllocated()) {
+    // A root draws over its children's windows itself; others let the platform clip them.
+    vcl::TCreateParams params;
+    params.Style = platform::WindowStyle(Handle());
+    ApplyWindowStyle(params);
+    platform::SetWindowStyle(Handle(), params.Style);
+  }
   if ((old ^ flags) & kListFlags) {
     InvalidatePaintList(this);
     if (Parent()) InvalidatePaintList(Parent());
@@ -237,6 +245,19 @@ void TQuickWinControl::CreateParams(vcl::TCreateParams& params) {
 graphics::TQuickFont& TQuickWinControl::QuickFont() {
   if (!FontValue) FontValue = std::make_unique<graphics::TQuickFont>();
   return *FontValue;
+}
+
+void TQuickWinControl::SetQuickFont(const graphics::TQuickFont& font) {
+  QuickFont().Assign(font);
+  if (!Loading()) SetParentFont(false);
+  Perform(platform::CM_FONTCHANGED);
+  Invalidate();
+}
+
+void TQuickWinControl::ParentChanged(uint32_t notification) {
+  TWinControl::ParentChanged(notification);
+  if (notification == platform::CM_PARENTFONTCHANGED && ParentFont())
+    if (const graphics::TQuickFont* f = ParentQuickFont(this)) QuickFont().Assign(*f);
 }
 
 void TQuickWinControl::ChangeScale(int m, int d) {

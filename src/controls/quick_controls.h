@@ -81,9 +81,12 @@ class TQuickWinControl : public vcl::TWinControl {
 
   graphics::TQuickFont& QuickFont();
   bool HasQuickFont() const { return FontValue != nullptr; }
+  // Assigns a copy; the font no longer follows the parent's.
+  virtual void SetQuickFont(const graphics::TQuickFont& font);
   void ChangeScale(int m, int d) override;
 
  protected:
+  void ParentChanged(uint32_t notification) override;
   void CreateParams(vcl::TCreateParams& params) override;
   void ChildChanged(TControl* child) override;
   void AlignControls(TRect& rect) override;

@@ -257,10 +257,22 @@ TEST(Fonts, a_parent_font_change_reaches_children_that_follow_it) {
   mine.SetHeight(30);
   own->SetQuickFont(mine);
   EXPECT_FALSE(own->ParentFont());
+  auto* nested = Make<TestPanel>(&panel, 0, 0, 10, 10);
+  auto* deep = Make<TestBox>(nested, 0, 0, 1, 1);
   panel.QuickFont().SetHeight(17);
   panel.Perform(platform::CM_FONTCHANGED);
   EXPECT_FLOAT_EQ(follower->QuickFont().Height(), 17);
   EXPECT_FLOAT_EQ(own->QuickFont().Height(), 30);
+  EXPECT_FLOAT_EQ(nested->QuickFont().Height(), 17);
+  EXPECT_FLOAT_EQ(deep->QuickFont().Height(), 17);
+  // A window's own font stops following, and its children follow it instead.
+  graphics::TQuickFont big;
+  big.SetHeight(40);
+  nested->SetQuickFont(big);
+  EXPECT_FALSE(nested->ParentFont());
+  EXPECT_FLOAT_EQ(deep->QuickFont().Height(), 40);
+  panel.Perform(platform::CM_FONTCHANGED);
+  EXPECT_FLOAT_EQ(nested->QuickFont().Height(), 40);
 }
 
 }  // namespace

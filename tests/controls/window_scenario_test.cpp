@@ -194,6 +194,13 @@ TEST_F(WindowScenario, paint_root_in_a_window_composes_its_tree_with_one_copy_pe
     for (int x = 0; x < shot.Width(); ++x)
       differing += (shot.Pixel32(x, y) & 0xFFFFFF) != (golden.Pixel32(x, y) & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
+  // A root draws over its children's windows itself: the platform must not clip them out.
+  EXPECT_EQ(p::WindowStyle(root.Handle()) & p::WS_CLIPCHILDREN, 0u);
+  EXPECT_NE(p::WindowStyle(nested->Handle()) & p::WS_CLIPCHILDREN, 0u);
+  SetPaintRoot(&root, false);
+  EXPECT_NE(p::WindowStyle(root.Handle()) & p::WS_CLIPCHILDREN, 0u);
+  SetPaintRoot(&root, true);
+  EXPECT_EQ(p::WindowStyle(root.Handle()) & p::WS_CLIPCHILDREN, 0u);
   root.SetParentWindow(nullptr);
 }
 
