@@ -17,6 +17,11 @@ struct TDrag {
 };
 TDrag gDrag;
 
+// A drag still running when the library goes must not leave the cursor hidden.
+struct TDragAtUnload {
+  ~TDragAtUnload() { EndRelativeDrag(); }
+} gDragAtUnload;
+
 // The top-level window a control lives in, when it has one.
 WindowHandle TopWindow(vcl::TControl* control) {
   vcl::TWinControl* top = nullptr;
