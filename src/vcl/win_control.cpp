@@ -298,6 +298,12 @@ void TWinControl::WndProc(TMessage& m) {
       HandleSetCursor(m);
       return;
     case platform::WM_SETFOCUS:
+      // The form and the screen follow the focus, whoever moved it.
+      if (TCustomForm* form = GetParentForm(this)) {
+        if (form != this) form->SetActiveControl(this);
+        Screen().ActiveForm = form;
+      }
+      Screen().ActiveControl = this;
       OnEnter(this);
       break;
     case platform::WM_KILLFOCUS:
