@@ -460,8 +460,8 @@ WindowHandle TWinControl::ParentHandleForWindow() {
 
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = Name();
-  params.Style = window_calls::kStyleClipChildren | window_calls::kStyleClipSiblings;
-  if (Parent() || ParentWindowValue) params.Style |= window_calls::kStyleChild;
+  params.Style = platform::WS_CLIPCHILDREN | platform::WS_CLIPSIBLINGS;
+  if (Parent() || ParentWindowValue) params.Style |= platform::WS_CHILD;
   params.X = Left();
   params.Y = Top();
   params.Width = Width();
