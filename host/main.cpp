@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/text.h"
 #include "commands.h"
 #include "platform/console.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelkohost {
 

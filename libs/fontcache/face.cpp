@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/text.h"
 #include "font_bytes.h"
-#include "platform/text.h"
 
 namespace fontcache {
 namespace {

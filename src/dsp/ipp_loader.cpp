@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelko::dsp {
 namespace {

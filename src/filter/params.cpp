@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/det_math.h"
+#include "base/det_math.h"
+#include "base/text.h"
 #include "filter/hint_text.h"
 #include "filter/test_plug.h"
-#include "platform/text.h"
 #include "plugin/translation.h"
 
 namespace zelko {

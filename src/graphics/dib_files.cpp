@@ -1,9 +1,9 @@
 // Image files by extension.
 #include <cstring>
 
+#include "base/text.h"
 #include "graphics/dib.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {

@@ -1,7 +1,7 @@
 #include "graphics/font_cache_library.h"
 
+#include "base/os/modules.h"
 #include "platform/message_box.h"
-#include "platform/modules.h"
 
 namespace zelko::graphics {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {

@@ -1,8 +1,8 @@
 #include "plugin/exception_report.h"
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/stack.h"
-#include "platform/text.h"
 #include "plugin/framework.h"
 
 namespace zelko {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/application.h"
 #include "platform/idle.h"
-#include "platform/modules.h"
-#include "platform/text.h"
 #include "plugin/exception_report.h"
 
 namespace zelko {

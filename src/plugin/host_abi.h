@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "platform/com_stream.h"
 
 namespace zelko {

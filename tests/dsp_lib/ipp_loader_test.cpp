@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
 #include "dsp/ipp_loader.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
 #include "signal_library.h"
 #ifndef _WIN32

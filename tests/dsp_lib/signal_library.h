@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/os/modules.h"
 #include "dsp/ipp_loader.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
 
 namespace zelko::test {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "graphics/dib.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
@@ -15,9 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/fonts_folder.h"
 #include "platform/message_box.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {

@@ -1,8 +1,8 @@
 // The staged plug-in library, driven only through its export and operation table.
 #include <gtest/gtest.h>
 
+#include "base/os/modules.h"
 #include "commands.h"
-#include "platform/modules.h"
 #include "plugin.h"
 
 namespace zelkohost {

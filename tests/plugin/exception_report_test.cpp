@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
 #include "plugin/exception_report.h"
 #include "plugin/framework.h"
 #include "plugin/interface.h"

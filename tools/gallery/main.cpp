@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "gallery.h"
 #include "graphics/dib.h"
 #include "platform/console.h"
-#include "platform/text.h"
 
 namespace {
 

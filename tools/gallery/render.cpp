@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/text.h"
 #include "gallery.h"
-#include "platform/text.h"
 
 namespace gallery {
 

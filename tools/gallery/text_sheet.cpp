@@ -2,10 +2,10 @@
 // and colour, on a dark and a light background.
 #include <cmath>
 
+#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/font_presets.h"
 #include "graphics/quick_font.h"
-#include "platform/modules.h"
 
 namespace gallery {
 namespace {

@@ -8,10 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/headless/testing.h"
-#include "platform/modules.h"
 #include "platform/stack.h"
-#include "platform/text.h"
 
 namespace zelko::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "platform/headless/timer_testing.h"
-#include "platform/timer_queue.h"
 
 namespace zelko::platform {
 namespace {

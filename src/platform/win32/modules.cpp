@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
 #include "platform/stack.h"
 
 namespace zelko::platform {
