@@ -65,7 +65,7 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   Instance plug(ctx.Library(), ctx.Host, 1);
   if (!states.empty()) plug.LoadState(ReadFileBytes(states.back()));
   if (center >= 0) SetCenter(plug, center == 1);
-  plug.Request(4, 0, rate);
+  plug.Request(PR_SampleRate, 0, rate);
   for (const auto& c : initial) plug.Apply(c.Index, c.Value, PF_Store | PF_MoveControl);
 
   const int64_t total = static_cast<int64_t>(in.FrameCount());

@@ -58,8 +58,8 @@ void WriteInfo(JsonWriter& json, const Instance& plug, TestHost& host) {
   }
   json.EndArray();
   json.Key("requests").BeginObject();
-  json.Key("47").Int(plug.Request(47));
-  json.Key("50").Int(plug.Request(50));
+  json.Key("47").Int(plug.Request(PR_Unnamed47));
+  json.Key("50").Int(plug.Request(PR_Unnamed50));
   json.Key("unknown").Int(plug.Request(9999));
   json.EndObject();
   json.EndObject();
@@ -81,7 +81,7 @@ void PrintInfo(const Instance& plug, TestHost& host, bool asJson) {
     plug.Apply(i, value, PF_Hint);
     std::printf("  %d  %-24s %5d   %s\n", i, plug.Name(i).c_str(), value, host.LastHint.c_str());
   }
-  std::printf("  requests: 47 -> %d, 50 -> %d, unknown -> %d\n", plug.Request(47), plug.Request(50),
+  std::printf("  requests: 47 -> %d, 50 -> %d, unknown -> %d\n", plug.Request(PR_Unnamed47), plug.Request(PR_Unnamed50),
               plug.Request(9999));
 }
 

@@ -158,18 +158,18 @@ void TZelkoPlugBase::NotifyParamChange(int32_t index, int32_t value) {
 
 int32_t TZelkoPlugBase::HandleRequest(int32_t id, HostInt index, HostInt value) {
   switch (id) {
-    case 0:
-    case 5:
-    case 23:
-    case 35:
+    case PR_Editor:
+    case PR_EditorSize:
+    case PR_NavigateMenu:
+    case PR_EditorImage:
       return 0;  // editor services
-    case 25:
-      if (value & 2) {
+    case PR_SideIO:
+      if (value & SIO_Reannounce) {
         SideInputs->Reannounce();
         SideOutputs->Reannounce();
       }
       return 0;
-    case 50:
+    case PR_Unnamed50:
       return 1;
     default:
       return 0;
