@@ -4,8 +4,8 @@
 
 #include "base/det_math.h"
 #include "base/text.h"
+#include "filter/filter_plugin.h"
 #include "filter/hint_text.h"
-#include "filter/test_plug.h"
 #include "plugin/translation.h"
 
 namespace zelko {

@@ -1,6 +1,6 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
 #include "plugin/interface.h"

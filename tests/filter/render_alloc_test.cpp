@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 #include "support/fake_host.h"
 
 namespace {
