@@ -77,32 +77,31 @@ void TRegisteredSideIOList::Reannounce() {
 
 TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   Iface.Owner = this;
-  // 1. The latest instance reports the application's exceptions.
+  // The latest instance reports the application's exceptions.
   platform::Application().OnException = [this](const std::exception& e) { ReportException(this, e); };
-  // 2.
   Iface.InstanceTag = tag;
   Iface.HostObject = host;
-  // 3.
   HostRequest(HR_Hello, 0, 0);
-  // 4.
+  // The process-wide state exists before the first instance joins its list.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
   platform::StartIdleHook();
-  // 5.-8.
+  // The host's windows stand in for the application's own; hints are tracked by the editor
+  // services, so the forms layer's idle-time tracking stays off.
   auto& app = platform::Application();
   app.MainFormOnTaskBar = true;
   gHelper->MainFormHandle = reinterpret_cast<WindowHandle>(HostRequest(HR_MainWindow, 0, 0));
   app.OnGetMainFormHandle = GetMainFormHandle;
   app.Handle = host ? host->HostAppWindow : nullptr;
   platform::FormsIdleHintTracking = false;
-  // 9.-10.
+  // The newest instance shows the thread's progress.
   AudioRenderer = std::make_unique<TAudioRenderer>(44100);
   tProgressOwner = this;
-  // 11.-12.
+  // The host's path manager and text are asked for once and kept.
   PathManager =
       std::make_unique<TPathManagerWrapper>(reinterpret_cast<THostPathManager*>(HostRequest(HR_PathManager, 0, 0)));
   if (const char* s = reinterpret_cast<const char*>(HostRequest(HR_HostString, 0, 0))) HostString = Utf8ToUtf16(s);
-  // 13.-14.
+  // This system registers no side inputs or outputs; the lists answer the re-announce request.
   KeepEditorTick = false;
   SideInputs = std::make_unique<TRegisteredSideIOList>(this, 0);
   SideOutputs = std::make_unique<TRegisteredSideIOList>(this, 1);
@@ -110,10 +109,10 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
 }
 
 TZelkoPlugBase::~TZelkoPlugBase() {
-  // 1. Editor services: leave the list of shown editors.
+  // Leave the shown editors first, so that no hint is routed here any more.
   auto& editors = gHelper->EditorList;
   editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
-  // 2.-3.
+  // The progress display passes to the first remaining instance.
   auto& plugs = gHelper->PlugList;
   plugs.erase(std::remove(plugs.begin(), plugs.end(), this), plugs.end());
   TZelkoPlugBase* next = plugs.empty() ? nullptr : plugs.front();
@@ -128,13 +127,13 @@ TZelkoPlugBase::~TZelkoPlugBase() {
     TZelkoPlugBase* latest = plugs.back();
     app.OnException = [latest](const std::exception& e) { ReportException(latest, e); };
   }
-  // 4.
+  // The others hear of it in list order; only the first of them is told it is first.
   bool first = true;
   for (TZelkoPlugBase* p : std::vector<TZelkoPlugBase*>(plugs)) {
     p->PlugDestroying(this, first);
     first = false;
   }
-  // 5.
+  // Owned objects go last, once nothing refers to this instance any more.
   AudioRenderer.reset();
   EditorForm.reset();
   std::free(TempBuffer);
