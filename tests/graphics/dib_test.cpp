@@ -21,10 +21,32 @@ TEST(PixelFormat, unpacking_replicates_top_bits) {
   const TDIBPixelFormat f = MakeDIBPixelFormat(5, 5, 5);
   EXPECT_EQ(PackColor(f, 255, 0, 255), 0x7C1Fu);
   EXPECT_EQ(UnpackColor(f, 0x7C1F), 0xFF00FFu);
-  EXPECT_EQ(UnpackColor(f, 0x4000), 0x900000u);  // 0x80 or (0x80 shr 3)
+  EXPECT_EQ(UnpackColor(f, 0x4000), 0x840000u);  // 10000 -> 10000100
   const TDIBPixelFormat rgb = MakeDIBPixelFormat(8, 8, 8);
   EXPECT_EQ(PackColor(rgb, 0x12, 0x34, 0x56), 0x123456u);
   EXPECT_EQ(UnpackColor(rgb, 0x123456), 0x123456u);
+}
+
+TEST(PixelFormat, every_level_of_a_narrow_channel_widens_by_repeating_its_bits) {
+  // Level v of a w-bit channel comes out within 1 of v * 255 / (2^w - 1), exact at both ends,
+  // with v itself in the top bits.
+  const int layouts[][3] = {{5, 5, 5}, {5, 6, 5}, {1, 3, 4}, {8, 8, 8}};
+  for (const auto& l : layouts) {
+    const TDIBPixelFormat f = MakeDIBPixelFormat(l[0], l[1], l[2]);
+    const int wordShift[3] = {l[1] + l[2], l[2], 0};
+    for (int channel = 0; channel < 3; ++channel) {
+      const int width = l[channel];
+      for (uint32_t v = 0; v < (1u << width); ++v) {
+        SCOPED_TRACE(::testing::Message() << l[0] << l[1] << l[2] << " channel " << channel << " level " << v);
+        const uint32_t c = (UnpackColor(f, v << wordShift[channel]) >> (16 - 8 * channel)) & 0xFF;
+        EXPECT_NEAR(double(c), v * 255.0 / ((1 << width) - 1), 1.0);
+        EXPECT_EQ(c >> (8 - width), v);
+      }
+    }
+  }
+  const TDIBPixelFormat f = MakeDIBPixelFormat(5, 5, 5);
+  EXPECT_EQ(UnpackColor(f, 28u << 10), 231u << 16);  // 11100 -> 11100111
+  EXPECT_EQ(UnpackColor(f, 0x7FFF), 0xFFFFFFu);
 }
 
 TEST(Dib, sizes_and_strides) {

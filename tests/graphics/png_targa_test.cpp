@@ -190,6 +190,13 @@ TEST(Targa, depth_gives_the_bit_count) {
   EXPECT_EQ(d.GetColor(0, 0), 0x00FF00u);
 }
 
+TEST(Targa, sixteen_bit_levels_widen_without_brightening) {
+  const auto t16 = BuildTga(2, 1, 1, 16, 0, {0x30, 0x70});  // red 28, green 1, blue 16
+  TDIB d;
+  d.LoadFromTarga(t16.data(), t16.size());
+  EXPECT_EQ(d.GetColor(0, 0), 231u << 16 | 8u << 8 | 132u);
+}
+
 TEST(Targa, unreadable_files_are_refused_and_the_previous_image_kept) {
   std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
       {"short header", std::vector<uint8_t>(17, 0)},
