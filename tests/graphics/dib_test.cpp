@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 
 #include "image_fixtures.h"
 
@@ -90,6 +92,48 @@ TEST(Dib, set_size_keeps_the_image_only_when_nothing_changes) {
   h.SetSize(2, 2, 16);  // other masks: a new image
   EXPECT_NE(&h.Image(), image);
   EXPECT_EQ(h.Image().PixelFormat, MakeDIBPixelFormat(5, 6, 5));
+}
+
+TEST(Dib, every_new_16_bit_surface_is_5_5_5_and_keeps_all_three_channels) {
+  TDIB source;  // 5-6-5 pixels: pure red, green, blue
+  source.PixelFormat = MakeDIBPixelFormat(5, 6, 5);
+  source.SetSize(3, 1, 16);
+  const uint16_t words[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(source.ScanLine(0), words, sizeof words);
+
+  const struct {
+    const char* How;
+    std::function<std::unique_ptr<TDIB>()> Make;
+  } cases[] = {
+      {"size constructor", [] { return std::make_unique<TDIB>(3, 1, 16, true); }},
+      {"device-backed size constructor", [] { return std::make_unique<TDIB>(3, 1, 16, false); }},
+      {"recreate",
+       [] {
+         auto d = std::make_unique<TDIB>();
+         d->Recreate(3, 1, 16, true);
+         return d;
+       }},
+      {"set size",
+       [] {
+         auto d = std::make_unique<TDIB>();
+         d->SetSize(3, 1, 16);
+         return d;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.How);
+    const std::unique_ptr<TDIB> made = c.Make();
+    TDIB& d = *made;
+    ASSERT_EQ(d.BitCount(), 16);
+    EXPECT_EQ(d.Image().PixelFormat, MakeDIBPixelFormat(5, 5, 5));
+    uint32_t redMask;
+    std::memcpy(&redMask, d.Image().BitmapInfo.data() + 40, 4);
+    EXPECT_EQ(redMask, 0x7C00u);
+    source.CopyTo(d, 0, 0, source.FullRect());  // repacked through the target's layout
+    EXPECT_EQ(d.GetColor(0, 0), 0xFF0000u);
+    EXPECT_EQ(d.GetColor(1, 0), 0x00FF00u);
+    EXPECT_EQ(d.GetColor(2, 0), 0x0000FFu);
+  }
 }
 
 TEST(Dib, width_on_an_empty_surface_makes_an_8_bit_image) {
