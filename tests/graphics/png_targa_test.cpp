@@ -4,6 +4,7 @@
 
 #include "image_fixtures.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {
@@ -298,6 +299,31 @@ TEST(Files, extension_selects_the_format) {
   EXPECT_THROW(t.LoadFromFile(u"dib_test_tga.bmp"), EInvalidGraphic);
   for (const char* name : {"dib_test_out.bmp", "dib_test_out.PNG", "dib_test_out.tga", "dib_test_tga.bmp"})
     std::remove(name);
+}
+
+TEST(Files, an_empty_surface_is_not_saved_and_leaves_no_file) {
+  ASSERT_TRUE(platform::WriteWholeFile(u"dib_test_empty.bmp", nullptr, 0));
+  TDIB d;
+  d.LoadFromFile(u"dib_test_empty.bmp");  // an empty file reads as nothing
+  ASSERT_TRUE(d.GetEmpty());
+  const uint8_t kept[] = {1, 2, 3};
+  ASSERT_TRUE(platform::WriteWholeFile(u"dib_test_kept.png", kept, sizeof kept));
+  for (const char16_t* name : {u"dib_test_none.png", u"dib_test_none.bmp", u"dib_test_kept.png"}) {
+    const std::string utf8 = Utf16ToUtf8(name);
+    SCOPED_TRACE(utf8);
+    try {
+      d.SaveToFile(name);
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot save \"" + utf8 + "\": the image is empty");
+    }
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(u"dib_test_none.png", bytes));
+  EXPECT_FALSE(platform::ReadWholeFile(u"dib_test_none.bmp", bytes));
+  ASSERT_TRUE(platform::ReadWholeFile(u"dib_test_kept.png", bytes));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(kept, kept + 3));
+  for (const char* name : {"dib_test_empty.bmp", "dib_test_kept.png"}) std::remove(name);
 }
 
 TEST(Files, bmp_keeps_the_memory_kind_and_png_ends_in_memory) {

@@ -1,0 +1,26 @@
+# gallery convert of an empty file: exit 1 with a message, no new output file, and an existing
+# output file left as it was.
+# -DGALLERY=<program> [-DEMULATOR=<runner>] -DWORK_DIR=<folder>
+file(MAKE_DIRECTORY ${WORK_DIR})
+foreach(input empty.bmp empty.png empty.dat)
+  file(WRITE ${WORK_DIR}/${input} "")
+  file(REMOVE ${WORK_DIR}/new.png)
+  file(WRITE ${WORK_DIR}/kept.bmp "kept")
+  foreach(output new.png kept.bmp)
+    execute_process(COMMAND ${EMULATOR} ${GALLERY} convert ${WORK_DIR}/${input} ${WORK_DIR}/${output}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1)
+      message(FATAL_ERROR "${input} -> ${output}: exit ${rc}, expected 1\n${out}${err}")
+    endif()
+    if(NOT err MATCHES "gallery: .*${input}: ")
+      message(FATAL_ERROR "${input} -> ${output}: no message naming the input: ${err}")
+    endif()
+  endforeach()
+  if(EXISTS ${WORK_DIR}/new.png)
+    message(FATAL_ERROR "${input}: an output file was written")
+  endif()
+  file(READ ${WORK_DIR}/kept.bmp kept)
+  if(NOT kept STREQUAL "kept")
+    message(FATAL_ERROR "${input}: the existing output file was changed")
+  endif()
+endforeach()
