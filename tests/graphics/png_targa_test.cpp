@@ -302,6 +302,8 @@ TEST(Files, extension_selects_the_format) {
 }
 
 TEST(Files, an_empty_surface_is_not_saved_and_leaves_no_file) {
+  const char* const names[] = {"dib_test_empty.bmp", "dib_test_kept.png", "dib_test_none.png", "dib_test_none.bmp"};
+  for (const char* name : names) std::remove(name);
   ASSERT_TRUE(platform::WriteWholeFile(u"dib_test_empty.bmp", nullptr, 0));
   TDIB d;
   d.LoadFromFile(u"dib_test_empty.bmp");  // an empty file reads as nothing
@@ -323,7 +325,7 @@ TEST(Files, an_empty_surface_is_not_saved_and_leaves_no_file) {
   EXPECT_FALSE(platform::ReadWholeFile(u"dib_test_none.bmp", bytes));
   ASSERT_TRUE(platform::ReadWholeFile(u"dib_test_kept.png", bytes));
   EXPECT_EQ(bytes, std::vector<uint8_t>(kept, kept + 3));
-  for (const char* name : {"dib_test_empty.bmp", "dib_test_kept.png"}) std::remove(name);
+  for (const char* name : names) std::remove(name);
 }
 
 TEST(Files, bmp_keeps_the_memory_kind_and_png_ends_in_memory) {
