@@ -402,6 +402,24 @@ TEST(ScratchPool, released_surface_is_reused_for_a_smaller_request) {
   EXPECT_EQ(ScratchPoolSize(), 0);
 }
 
+TEST(ScratchPool, emptying_drops_free_surfaces_now_and_busy_ones_when_released) {
+  FreeScratchPool();
+  TDIB* busy = AcquireScratch(8, 8, true);
+  ReleaseScratch(AcquireScratch(16, 16, false));
+  ASSERT_EQ(ScratchPoolSize(), 2);
+  EmptyScratchPool();
+  EXPECT_EQ(ScratchPoolSize(), 1);
+  Fill32(*busy, 0xFF102030);  // still the holder's to draw on
+  EXPECT_EQ(At32(*busy, 7, 7), 0xFF102030u);
+  TDIB* other = AcquireScratch(4, 4, true);  // never the dropped one
+  EXPECT_NE(other, busy);
+  ReleaseScratch(busy);
+  EXPECT_EQ(ScratchPoolSize(), 1);
+  ReleaseScratch(other);
+  EXPECT_EQ(AcquireScratch(2, 2, true), other);
+  FreeScratchPool();
+}
+
 TEST(PaletteManager, equal_tables_share_one_handle) {
   TPaletteManager m;
   TRGBQuad a[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}}, b[2] = {{1, 2, 3, 0}, {4, 6, 5, 0}};
