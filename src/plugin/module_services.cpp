@@ -1,9 +1,11 @@
 #include "plugin/module_services.h"
 
 #include "dsp/ipp_loader.h"
+#include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
 #include "plugin/startup.h"
+#include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
 #include "services/timing/anim_steps.h"
@@ -12,11 +14,32 @@
 namespace zelko {
 namespace {
 
-bool gServicesStarted = false;
+struct TModuleServices {
+  bool Started = false;
+  int SmoothingHook = 0, ScratchHook = 0;
+};
+TModuleServices gServices;
+
+// The services read the shared settings and apply the densities while they start, so
+// everything those steps pass on has to be listening first.
+void InstallHooks() {
+  TGuiHooks& hooks = GuiHooks();
+  gServices.SmoothingHook = hooks.SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
+  gServices.ScratchHook = hooks.EmptyScratchPool.Add(graphics::EmptyScratchPool);
+  hooks.Translate = [](const std::u16string& text) { return Tr(text); };
+}
+
+void RemoveHooks() {
+  TGuiHooks& hooks = GuiHooks();
+  hooks.SmoothingFactorChanged.Remove(gServices.SmoothingHook);
+  hooks.EmptyScratchPool.Remove(gServices.ScratchHook);
+  hooks.Translate = nullptr;
+}
 
 void StartModuleServices() {
-  if (gServicesStarted) return;
-  gServicesStarted = true;
+  if (gServices.Started) return;
+  gServices.Started = true;
+  InstallHooks();
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
   // Surfaces make their vector renderer from the signal library's factory "A".
@@ -27,22 +50,25 @@ void StartModuleServices() {
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
     SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
   InitAnimInterval();
-  GuiHooks().SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
 }
 
 }  // namespace
 
 void RunCreationStartup(THostObject* host, int32_t tag) {
-  StartModuleServices();
   RunStartupServices(host, tag);
+  StartModuleServices();
 }
 
 void StopModuleServices() {
-  if (!gServicesStarted) return;
+  if (!gServices.Started) return;
   ShutdownTimers();
   ForgetAnimTicker();
   graphics::FinalizeFonts();
+  // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
+  graphics::FreeScratchPool();
   FinalizeDisplayMetrics();
+  RemoveHooks();
+  gServices = TModuleServices{};
 }
 
 }  // namespace zelko

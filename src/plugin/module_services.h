@@ -8,11 +8,12 @@
 
 namespace zelko {
 
-// What CreatePlugInstance runs before it builds an instance: the first time, the module's
-// services, then the language and path start-up for this instance.
+// What CreatePlugInstance runs before it builds an instance: the language and path start-up
+// for this instance, then, the first time, the module's services. In this order the texts the
+// services translate while starting (the scaling notice) reach the host's translator.
 void RunCreationStartup(THostObject* host, int32_t tag);
-// Ends what the start-up started; nothing when it did not run. The signal-processing library
-// stays loaded: the module's end unloads it.
+// Ends what the start-up started and removes its hooks; nothing when it did not run. The
+// signal-processing library stays loaded: the module's end unloads it.
 void StopModuleServices();
 
 }  // namespace zelko
