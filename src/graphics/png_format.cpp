@@ -71,16 +71,17 @@ std::vector<uint8_t> WithFullPalettes(const uint8_t* d, size_t n) {
   while (at + 8 <= n) {
     const size_t length = BE32(d + at);
     const uint8_t* type = d + at + 4;
-    if (std::memcmp(type, "PLTE", 4) == 0 && length > 0 && length % 3 == 0 && length < kFullPalette) {
+    if (std::memcmp(type, "PLTE", 4) == 0) {
       entries = length / 3;
-      if (out.empty()) out.reserve(n + kFullPalette);
-      out.insert(out.end(), d + copied, d + at);
-      std::vector<uint8_t> full(d + at + 8, d + at + 8 + length);
-      full.resize(kFullPalette, 0);
-      PutChunk(out, "PLTE", full.data(), full.size());
-      copied = std::min(n, at + 12 + length);
-    } else if (std::memcmp(type, "PLTE", 4) == 0) {
-      entries = length / 3;
+      // Empty or partial palettes stay as they are, for the decoder to refuse.
+      if (length > 0 && length % 3 == 0 && length < kFullPalette) {
+        if (out.empty()) out.reserve(n + kFullPalette);
+        out.insert(out.end(), d + copied, d + at);
+        std::vector<uint8_t> full(d + at + 8, d + at + 8 + length);
+        full.resize(kFullPalette, 0);
+        PutChunk(out, "PLTE", full.data(), full.size());
+        copied = std::min(n, at + 12 + length);
+      }
     } else if (std::memcmp(type, "tRNS", 4) == 0 && entries && length > entries) {
       // More alphas than colours: refused, as the padded palette would otherwise admit it.
       throw EInvalidGraphic();
