@@ -24,6 +24,11 @@ int Convert(const std::vector<std::string>& args) {
     std::fprintf(stderr, "gallery: %s: %s\n", args[0].c_str(), e.what());
     return 1;
   }
+  // An empty file reads as no image rather than failing; there is nothing to convert.
+  if (dib.GetEmpty()) {
+    std::fprintf(stderr, "gallery: %s: the file holds no image\n", args[0].c_str());
+    return 1;
+  }
   try {
     dib.SaveToFile(Utf8ToUtf16(args[1]));
   } catch (const std::exception& e) {
