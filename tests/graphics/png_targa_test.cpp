@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/text.h"
 #include "image_fixtures.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {
@@ -49,17 +49,27 @@ std::vector<uint8_t> BuildPng(uint32_t w, uint32_t h, int colorType, int channel
     const size_t row = size_t(w) * channels;
     raw.insert(raw.end(), pixels.begin() + y * row, pixels.begin() + (y + 1) * row);
   }
-  std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8),
-                            uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
+  std::vector<uint8_t> z = {
+      0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
   z.reserve(z.size() + raw.size() + 4);  // also keeps GCC 12's bounds warning quiet at -O2
   z.insert(z.end(), raw.begin(), raw.end());
   uint32_t a = 1, b = 0;
   for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
   PutBE(z, (b << 16) | a);
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                                     uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                                     8, uint8_t(colorType), 0, 0, 0};
+  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24),
+                                     uint8_t(w >> 16),
+                                     uint8_t(w >> 8),
+                                     uint8_t(w),
+                                     uint8_t(h >> 24),
+                                     uint8_t(h >> 16),
+                                     uint8_t(h >> 8),
+                                     uint8_t(h),
+                                     8,
+                                     uint8_t(colorType),
+                                     0,
+                                     0,
+                                     0};
   Chunk(out, "IHDR", ihdr);
   for (const TPngChunk& c : extra) Chunk(out, c.Type, c.Data);
   Chunk(out, "IDAT", z);
@@ -209,8 +219,8 @@ TEST(Png, unreadable_data_is_refused_and_the_previous_image_kept) {
   }
 }
 
-std::vector<uint8_t> BuildTga(int type, int w, int h, int depth, int descriptor,
-                              const std::vector<uint8_t>& pixels, std::vector<uint8_t> id = {}) {
+std::vector<uint8_t> BuildTga(int type, int w, int h, int depth, int descriptor, const std::vector<uint8_t>& pixels,
+                              std::vector<uint8_t> id = {}) {
   std::vector<uint8_t> t(18 + id.size() + pixels.size(), 0);
   t[0] = uint8_t(id.size());
   t[2] = uint8_t(type);

@@ -29,7 +29,7 @@ class ModuleStartup : public testing::Test {
  protected:
   void SetUp() override {
     Clear();
-    platform::RegWriteString(RegRoot::CurrentUser, dsp::kSharedPathsKey, u"Shared DLLs", test::StageFolder());
+    platform::RegWriteString(RegRoot::CurrentUser, kSharedPathsKey, u"Shared DLLs", test::StageFolder());
   }
   void TearDown() override {
     StopModuleServices();
