@@ -29,6 +29,7 @@ int RenderAll(const std::string& outDir, const std::vector<int>& densities) {
   for (size_t d = 0; d < densities.size(); ++d) {
     const double scale = densities[d] / 96.0;
     for (const Sheet& sheet : Sheets()) {
+      if (sheet.OnlyAt && sheet.OnlyAt != densities[d]) continue;
       auto image = std::make_unique<TDIB>(static_cast<int>(std::lround(sheet.Width * scale)),
                                           static_cast<int>(std::lround(sheet.Height * scale)), 32, true);
       TDIB& dib = *image;
