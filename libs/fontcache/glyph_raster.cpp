@@ -117,10 +117,11 @@ bool FitOutline(std::vector<stbtt_vertex>& v, const GlyphShape& shape) {
     if (!(std::fabs(fx) <= kLimit && std::fabs(fy) <= kLimit)) fits = false;
     x = fits ? static_cast<short>(fx) : 0, y = fits ? static_cast<short>(fy) : 0;
   };
+  // Control points beyond what the segment's type uses are left unset by stb_truetype.
   for (auto& p : out) {
     move(p.x, p.y);
-    move(p.cx, p.cy);
-    move(p.cx1, p.cy1);
+    if (p.type == STBTT_vcurve || p.type == STBTT_vcubic) move(p.cx, p.cy);
+    if (p.type == STBTT_vcubic) move(p.cx1, p.cy1);
   }
   if (!fits) return false;
   v.swap(out);
