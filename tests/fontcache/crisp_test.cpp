@@ -111,6 +111,23 @@ TEST_F(Crisp, no_glyph_is_clipped_or_moved_off_its_baseline) {
   }
 }
 
+// Past the fitting range a pixel is a small part of a glyph: hinted text is then drawn from
+// the outline as designed, like unhinted text at the same place.
+TEST_F(Crisp, large_text_is_not_fitted) {
+  auto draw = [&](float height, std::uint16_t hinting) {
+    FontParams p = Params(height);
+    p.Hinting = hinting;
+    FontRef font(Lib, StagedFont("OpenSans-Regular.ttf"), p);
+    float m[FM_Count] = {};
+    font->Ops->GetMetrics(font.Get(), m);
+    Surface s(260, 260);
+    Draw(font.Get(), s, Record(u"Ho", 0, 0, 220 - m[FM_Ascent], 260, 260));  // on a whole pixel
+    return s.Px;
+  };
+  EXPECT_EQ(draw(210, QFH_Light), draw(210, QFH_None));
+  EXPECT_NE(draw(190, QFH_Light), draw(190, QFH_None));
+}
+
 // Unhinted text is drawn from the outlines as designed: the same pixels as before fitting
 // existed, in every build.
 TEST_F(Crisp, unhinted_pixels_are_unchanged) {
