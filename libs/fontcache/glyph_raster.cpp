@@ -53,6 +53,22 @@ void Embolden(Plane& p, float t, bool vertical) {
   }
 }
 
+// Stem darkening by t pixels (at most 2): a touched pixel gathers its horizontal neighbours
+// as Embolden's first ring does; a blank pixel stays blank.
+void Darken(Plane& p, float t) {
+  if (!(t > 0)) return;
+  const float w = std::min(t / 2, 1.0f);
+  for (int y = 0; y < p.H; ++y) {
+    float* row = &p.At(0, y);
+    float left = 0;
+    for (int x = 0; x < p.W; ++x) {
+      const float c = row[x], right = x + 1 < p.W ? row[x + 1] : 0;
+      if (c > 0) row[x] = std::min(c + w * left + w * right, 1.0f);
+      left = c;
+    }
+  }
+}
+
 // Separable [1 2 1] / 4 smoothing, horizontally and optionally vertically.
 void Smooth(Plane& p, bool vertical) {
   Plane src = p;
@@ -179,12 +195,7 @@ GlyphBitmap RasteriseGlyph(const Face& face, int glyph, const GlyphShape& shape,
   for (std::size_t i = 0; i < raw.size(); ++i) p.V[i] = raw[i] / 255.0f;
   Embolden(p, shape.BoldX, false);
   Embolden(p, shape.BoldY, true);
-  if (shape.Darken > 0) {
-    const std::vector<float> touched = p.V;
-    Embolden(p, shape.Darken, false);
-    for (std::size_t i = 0; i < p.V.size(); ++i)
-      if (touched[i] == 0) p.V[i] = 0;
-  }
+  Darken(p, shape.Darken);
   float sharpness = shape.Sharpness;
   switch (shape.Filter) {
     case QFF_Sharper:
