@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -77,7 +78,10 @@ TEST_F(ModuleStartup, the_scaling_notice_comes_in_the_hosts_language) {
   Host.Translations["The GUI scaling factor has been clipped for safety on this desktop."] =
       "Die Skalierung wurde zur Sicherheit begrenzt.";
   RunCreationStartup(Host.Object(), 1);
-  EXPECT_LT(MainMetrics->PPI, 384);
+  // Exactly the clipped density: a "Main PPI" lost before the start-up leaves the screen's.
+  TDispMetrics clipped;
+  clipped.SetPPI(std::max(height * 96 / 512, 96), 96);
+  EXPECT_EQ(MainMetrics->PPI, clipped.PPI);
   EXPECT_EQ(ScalingNotice, u"Die Skalierung wurde zur Sicherheit begrenzt.");
 }
 
