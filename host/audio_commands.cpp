@@ -156,19 +156,18 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   float peak = 0.0f;
   bool finite = true;
   for (;;) {
-    while (next < timed.size() && timed[next].Frame <= pos) {
-      ApplyChecked(plug, timed[next].Change);
-      ++next;
-      ++applied;
-    }
+    // Changes due here apply only when audio follows them.
+    size_t due = next;
+    while (due < timed.size() && timed[due].Frame <= pos) ++due;
     int64_t n = block;
-    if (next < timed.size()) n = std::min(n, timed[next].Frame - pos);
+    if (due < timed.size()) n = std::min(n, timed[due].Frame - pos);
     try {
       n = static_cast<int64_t>(reader->Read(in.data(), static_cast<size_t>(n)));
     } catch (const HostError& e) {
       throw HostError(inName + ": " + e.what());
     }
     if (n == 0) break;
+    for (; next < due; ++next, ++applied) ApplyChecked(plug, timed[next].Change);
     plug.Render(in.data(), out.data(), static_cast<int32_t>(n));
     for (size_t i = 0; i < 2 * static_cast<size_t>(n); ++i) {
       finite &= std::isfinite(out[i]);
