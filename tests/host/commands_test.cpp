@@ -87,8 +87,8 @@ struct BadBlock {
 };
 
 std::vector<BadBlock> BadBlocks() {
-  std::vector<uint8_t> v2 = {2, 0, 0, 0};
-  v2.resize(29, 0);
+  std::vector<uint8_t> v2(29, 0);
+  v2[0] = 2;
   std::vector<uint8_t> v3 = v2;
   v3[0] = 3;
   return {{"three bytes", {2, 0, 0}, "not a state block"},
@@ -108,8 +108,8 @@ TEST_F(Commands, state_load_says_when_the_plug_in_ignored_the_block) {
     EXPECT_EQ(rc, 1) << b.What;
     EXPECT_NE(err.find(b.Reason), std::string::npos) << b.What << ": " << err;
   }
-  std::vector<uint8_t> v1 = {1, 0, 0, 0};
-  v1.resize(28, 0);
+  std::vector<uint8_t> v1(28, 0);
+  v1[0] = 1;
   WriteFileBytes(State, v1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(Run(kStateCommand, {"load", State}), 0);
