@@ -180,6 +180,9 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   }
   writer.Finish();
   outFile.Commit();
+  if (reader->MissingBytes())
+    std::fprintf(stderr, "zelkohost: warning: %s ended %llu bytes before the length its header gives\n", inName.c_str(),
+                 static_cast<unsigned long long>(reader->MissingBytes()));
   for (size_t k = next; k < timed.size(); ++k)
     std::fprintf(stderr, "zelkohost: warning: --at %lld is past the end of the input (%lld frames); not applied\n",
                  static_cast<long long>(timed[k].Frame), static_cast<long long>(pos));

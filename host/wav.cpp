@@ -40,7 +40,7 @@ uint64_t Left(const ByteSource& in) { return static_cast<uint64_t>(in.Remaining(
 
 }  // namespace
 
-WavReader::WavReader(ByteSource& in) : In(in) {
+WavReader::WavReader(ByteSource& in) : In(in), Seekable(in.Remaining() >= 0) {
   uint8_t head[12];
   if (In.Read(head, 12) != 12 || !(Is(head, "RIFF") || Is(head, "RF64") || Is(head, "BW64")) || !Is(head + 8, "WAVE"))
     throw HostError("not a WAV file (no RIFF/WAVE header)");
@@ -138,8 +138,12 @@ size_t WavReader::Read(float* stereo, size_t maxFrames) {
   const size_t got = In.Read(Raw.data(), Raw.size());
   if (I.LengthKnown) {
     LeftBytes -= std::min<uint64_t>(LeftBytes, got);
-    if (got < Raw.size())
-      throw HostError("WAV data chunk is truncated (" + std::to_string(LeftBytes) + " bytes missing at the end)");
+    if (got < Raw.size()) {
+      if (Seekable)
+        throw HostError("WAV data chunk is truncated (" + std::to_string(LeftBytes) + " bytes missing at the end)");
+      Missing = LeftBytes;
+      LeftBytes = 0;
+    }
   }
   frames = got / I.FrameBytes;  // a partial last frame of a streamed file is dropped
   const size_t sample = I.FrameBytes / static_cast<size_t>(I.Channels);

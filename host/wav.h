@@ -29,11 +29,15 @@ class WavReader {
   const WavInfo& Info() const { return I; }
   // Up to maxFrames frames as interleaved stereo (mono feeds both channels); 0 at the end.
   size_t Read(float* stereo, size_t maxFrames);
+  // Bytes a pipe's header promised and the pipe did not deliver: writers that stream to a
+  // pipe cannot go back to correct the length, so that is an end, not a broken file.
+  uint64_t MissingBytes() const { return Missing; }
 
  private:
   ByteSource& In;
   WavInfo I;
-  uint64_t LeftBytes = 0;
+  bool Seekable;  // the input's size is known, so a short data chunk is truncation
+  uint64_t LeftBytes = 0, Missing = 0;
   std::vector<uint8_t> Raw;
 };
 

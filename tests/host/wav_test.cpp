@@ -227,5 +227,22 @@ TEST(Wav, output_to_a_pipe_says_its_length_is_unknown_and_reads_back) {
   EXPECT_EQ(ParseWav(sink.Bytes).Frames, frames);
 }
 
+// A pipe whose writer could not go back to the header: the data ends early.
+struct PipeSource : MemorySource {
+  using MemorySource::MemorySource;
+  int64_t Remaining() const override { return -1; }
+};
+
+TEST(Wav, a_pipe_may_end_before_its_header_length_a_file_may_not) {
+  const auto file = Wav(1, 1, 16, {0x00, 0x20, 0x00, 0x20}, 1000);
+  PipeSource pipe(file);
+  WavReader reader(pipe);
+  float block[16];
+  EXPECT_EQ(reader.Read(block, 8), 2u);
+  EXPECT_EQ(reader.Read(block, 8), 0u);
+  EXPECT_EQ(reader.MissingBytes(), 996u);
+  EXPECT_THROW(ParseWav(file), HostError);
+}
+
 }  // namespace
 }  // namespace zelkohost
