@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/text.h"
@@ -62,6 +63,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Flush() {
   if (Buffer.empty()) return;
+  if (Temp.empty()) std::fflush(stdout);  // what the command printed stays in front
   if (!p::WriteAll(File, Buffer.data(), Buffer.size())) throw HostError("cannot write " + Name);
   Flushed += Buffer.size();
   Buffer.clear();
