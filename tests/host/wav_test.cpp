@@ -99,7 +99,10 @@ std::vector<uint8_t> Rf64(const std::vector<uint8_t>& data, const char* magic = 
   auto put = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+  };
+  b.reserve(96 + data.size());
   tag(magic);
   put(0xFFFFFFFFu, 4);
   tag("WAVE");
@@ -120,7 +123,9 @@ std::vector<uint8_t> Rf64(const std::vector<uint8_t>& data, const char* magic = 
   tag("data");
   put(0xFFFFFFFFu, 4);
   b.insert(b.end(), data.begin(), data.end());
-  b.insert(b.end(), {'J', 'U', 'N', 'K', 2, 0, 0, 0, 9, 9});  // after the data: not audio
+  tag("JUNK");  // after the data: not audio
+  put(2, 4);
+  put(0x0909, 2);
   return b;
 }
 
