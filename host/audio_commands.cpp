@@ -46,13 +46,7 @@ std::string StateBlockProblem(const std::vector<uint8_t>& b) {
 }
 
 std::vector<uint8_t> ReadStateFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = ReadSmallFile(path, kStateFileLimit);
-  } catch (const HostError& e) {
-    throw HostError(std::string(e.what()) + ": not a state block");
-  }
-  return bytes;
+  return ReadSmallFile(path, kStateFileLimit, "a state block");
 }
 
 // A host can only set CENTER through a state restore: take the current block, change the

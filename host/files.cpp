@@ -61,22 +61,22 @@ OutputFile::~OutputFile() {
   if (!Temp.empty()) p::DeleteFileAt(Temp);
 }
 
+void OutputFile::WriteThrough(const void* data, size_t size) {
+  if (Temp.empty()) std::fflush(stdout);  // what the command printed stays in front
+  if (!p::WriteAll(File, data, size)) throw HostError("cannot write " + Name);
+  Flushed += size;
+}
+
 void OutputFile::Flush() {
   if (Buffer.empty()) return;
-  if (Temp.empty()) std::fflush(stdout);  // what the command printed stays in front
-  if (!p::WriteAll(File, Buffer.data(), Buffer.size())) throw HostError("cannot write " + Name);
-  Flushed += Buffer.size();
+  WriteThrough(Buffer.data(), Buffer.size());
   Buffer.clear();
 }
 
 void OutputFile::Write(const void* data, size_t size) {
   if (!File) throw HostError("cannot write " + Name + " after it was closed");
   if (Buffer.size() + size > kBufferBytes) Flush();
-  if (size >= kBufferBytes) {
-    if (!p::WriteAll(File, data, size)) throw HostError("cannot write " + Name);
-    Flushed += size;
-    return;
-  }
+  if (size >= kBufferBytes) return WriteThrough(data, size);
   const auto* bytes = static_cast<const uint8_t*>(data);
   Buffer.insert(Buffer.end(), bytes, bytes + size);
 }
@@ -110,11 +110,11 @@ void OutputFile::Commit() {
   }
 }
 
-std::vector<uint8_t> ReadSmallFile(const std::string& path, size_t limit) {
+std::vector<uint8_t> ReadSmallFile(const std::string& path, size_t limit, const char* what) {
   InputFile in(path);
   std::vector<uint8_t> bytes(limit + 1);
   bytes.resize(in.Read(bytes.data(), bytes.size()));
-  if (bytes.size() > limit) throw HostError(path + " is larger than " + std::to_string(limit) + " bytes");
+  if (bytes.size() > limit) throw HostError(path + " is larger than " + std::to_string(limit) + " bytes: not " + what);
   return bytes;
 }
 

@@ -41,6 +41,7 @@ class OutputFile : public ByteSink {
 
  private:
   void Flush();
+  void WriteThrough(const void* data, size_t size);
   std::string Name;
   std::u16string Temp;  // empty for standard output
   zelko::platform::FileStream* File = nullptr;
@@ -48,8 +49,8 @@ class OutputFile : public ByteSink {
   uint64_t Flushed = 0;
 };
 
-// A whole small file; refuses files larger than limit bytes instead of reading them.
-std::vector<uint8_t> ReadSmallFile(const std::string& path, size_t limit);
+// A whole small file; a larger one is refused as "not " + what, without reading it all.
+std::vector<uint8_t> ReadSmallFile(const std::string& path, size_t limit, const char* what);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace zelkohost

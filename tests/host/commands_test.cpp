@@ -29,7 +29,7 @@ bool Exists(const std::string& path) { return p::FileExists(zelko::Utf8ToUtf16(p
 std::string TempOf(const std::string& path) { return path + "." + std::to_string(p::ProcessId()) + "-0.tmp"; }
 
 std::string Text(const std::string& path) {
-  const auto b = ReadSmallFile(path, 1 << 20);
+  const auto b = ReadSmallFile(path, 1 << 20, "a test file");
   return std::string(b.begin(), b.end());
 }
 
@@ -75,7 +75,7 @@ TEST_F(Commands, failed_saves_leave_nothing_behind) {
 
 TEST_F(Commands, rate_option_sets_the_output_file_rate) {
   ASSERT_EQ(Run(kRenderCommand, {In, Out, "--rate", "48000"}), 0);
-  const Audio out = ParseWav(ReadSmallFile(Out, 1 << 20));
+  const Audio out = ParseWav(ReadSmallFile(Out, 1 << 20, "a test file"));
   EXPECT_EQ(out.Rate, 48000);
   EXPECT_EQ(out.FrameCount(), 1000u);
 }
@@ -108,6 +108,8 @@ TEST_F(Commands, state_load_says_when_the_plug_in_ignored_the_block) {
     EXPECT_EQ(rc, 1) << b.What;
     EXPECT_NE(err.find(b.Reason), std::string::npos) << b.What << ": " << err;
   }
+  WriteFileBytes(State, std::vector<uint8_t>(70000, 2));  // read no further than a state could be
+  EXPECT_THROW(Run(kStateCommand, {"load", State}), HostError);
   std::vector<uint8_t> v1(28, 0);
   v1[0] = 1;
   WriteFileBytes(State, v1);
