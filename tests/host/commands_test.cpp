@@ -74,10 +74,20 @@ TEST_F(Commands, failed_saves_leave_nothing_behind) {
 }
 
 TEST_F(Commands, rate_option_sets_the_output_file_rate) {
+  // Longer than the output buffer, so the sizes are written into the file afterwards.
+  Audio a;
+  a.Rate = 44100;
+  a.Frames.assign(2 * 20000, 0.5f);
+  WriteFileBytes(In, WavBytes(a));
+  testing::internal::CaptureStdout();
   ASSERT_EQ(Run(kRenderCommand, {In, Out, "--rate", "48000"}), 0);
-  const Audio out = ParseWav(ReadSmallFile(Out, 1 << 20, "a test file"));
+  testing::internal::GetCapturedStdout();
+  const auto bytes = ReadSmallFile(Out, 1 << 20, "a test file");
+  ASSERT_EQ(bytes.size(), 94u + 160000u);
+  EXPECT_EQ(bytes[90] | bytes[91] << 8 | bytes[92] << 16, 160000);  // the data size, not "unknown"
+  const Audio out = ParseWav(bytes);
   EXPECT_EQ(out.Rate, 48000);
-  EXPECT_EQ(out.FrameCount(), 1000u);
+  EXPECT_EQ(out.FrameCount(), 20000u);
 }
 
 struct BadBlock {
