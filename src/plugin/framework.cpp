@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/application.h"
 #include "platform/idle.h"
+#include "platform/stack.h"
 #include "plugin/exception_report.h"
 
 namespace zelko {
@@ -39,6 +40,10 @@ void LibraryStart(const void* moduleAddress) {
   // The runtime is multi-threaded and allocates with at least 16-byte alignment for SSE data
   // on its own (aligned types use aligned new); numbers format with "." through text.h.
   ProgramPathRef() = platform::FolderOf(platform::ModulePathOf(moduleAddress));
+  // The first stack capture may load the unwinder: here, not inside a throw on the audio
+  // thread.
+  void* frame;
+  platform::CaptureStackFrames(0, 1, &frame);
   gHelper = new TPlugHelper;
   platform::Application().OnIdle = AppIdle;
 }

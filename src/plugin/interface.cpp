@@ -10,13 +10,11 @@
 namespace zelko {
 
 void ReportCaught(const std::exception* error) {
-  // EZelkoError captured its stack where it was raised; anything else is known only here.
-  if (!dynamic_cast<const EZelkoError*>(error)) CaptureStack(nullptr);
   try {
-    if (error)
-      platform::Application().HandleException(*error);
-    else
-      platform::Application().HandleException(std::runtime_error("unknown exception"));
+    // Taken here, before anything else can throw on this thread.
+    TStackBuffer stack;
+    StackOfCaught(error, stack);
+    platform::Application().HandleException(EStackReport(error ? error->what() : "unknown exception", stack));
   } catch (...) {
   }
 }
