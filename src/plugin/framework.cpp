@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/idle.h"
 #include "platform/stack.h"
+#include "plugin/deferred_reports.h"
 #include "plugin/exception_report.h"
 
 namespace zelko {
@@ -25,6 +26,7 @@ thread_local TZelkoPlugBase* tProgressOwner = nullptr;
 thread_local std::u16string tProgressText;
 
 void AppIdle() {
+  DeliverDeferredReports();
   if (gHelper && !gHelper->PlugList.empty()) gHelper->PlugList.front()->HostRequest(HR_AppIdle, 0, 0);
 }
 

@@ -64,9 +64,8 @@ int32_t ZELKO_STDCALL ApplyParam(TZelkoPlug* self, int32_t index, int32_t value,
 }
 
 void ZELKO_STDCALL RenderEffect(TZelkoPlug* self, const float* src, float* dst, int32_t length) {
-  Guarded(0, [&] {
+  GuardedRender([&] {
     if (length > 0 && src && dst) Obj(self)->RenderEffect(src, dst, length);
-    return 0;
   });
 }
 
