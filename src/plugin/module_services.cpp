@@ -4,6 +4,7 @@
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
+#include "plugin/fault_report.h"
 #include "plugin/startup.h"
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
@@ -50,6 +51,9 @@ void StartModuleServices() {
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
     SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
   InitAnimInterval();
+  // Faults in our own module and in the companions loaded above reach the host.
+  StartFaultReporting({reinterpret_cast<const void*>(&StartModuleServices), dsp::Ipp().A,
+                       reinterpret_cast<const void*>(graphics::FontCache().AcquireFont)});
 }
 
 }  // namespace
@@ -61,6 +65,8 @@ void RunCreationStartup(THostObject* host, int32_t tag) {
 
 void StopModuleServices() {
   if (!gServices.Started) return;
+  // The fault handler goes before this module or a companion can unload.
+  StopFaultReporting();
   ShutdownTimers();
   ForgetAnimTicker();
   graphics::FinalizeFonts();
