@@ -14,7 +14,7 @@ __attribute__((noinline)) int Descend(int depth, bool raise) {
   if (depth == 0) {
     if (raise) throw std::runtime_error("bench");
     zelko::TStackBuffer stack;
-    zelko::CaptureStackInto(stack, nullptr);
+    zelko::CaptureStack(stack, nullptr);
     benchmark::DoNotOptimize(stack.Count);
     return 0;
   }

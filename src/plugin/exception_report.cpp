@@ -24,7 +24,7 @@ EZelkoError::EZelkoError(const std::string& message) : std::runtime_error(messag
 const TStackBuffer& LastExceptionStack() { return ThreadThrowRecord().Stack; }
 
 // Not inlined: the frame skipped is this function's own.
-__attribute__((noinline)) void CaptureStackInto(TStackBuffer& stack, const void* exceptionAddress) {
+__attribute__((noinline)) void CaptureStack(TStackBuffer& stack, const void* exceptionAddress) {
   const int n = platform::CaptureStackFrames(1, kMaxStackFrames, stack.Frames);
   int start = 0;
   for (int k = 0; k < n; ++k)
@@ -34,10 +34,6 @@ __attribute__((noinline)) void CaptureStackInto(TStackBuffer& stack, const void*
     }
   for (int k = start; k < n; ++k) stack.Frames[k - start] = stack.Frames[k];
   stack.Count = static_cast<uint16_t>(n - start);
-}
-
-__attribute__((noinline)) void CaptureStack(const void* exceptionAddress) {
-  CaptureStackInto(ThreadThrowRecord().Stack, exceptionAddress ? exceptionAddress : __builtin_return_address(0));
 }
 
 __attribute__((noinline)) void StackOfCaught(const std::exception* error, TStackBuffer& stack) {
@@ -55,7 +51,7 @@ __attribute__((noinline)) void StackOfCaught(const std::exception* error, TStack
     // Used once: a later exception at the same address must not find this stack.
     r.Type = nullptr;
   } else {
-    CaptureStackInto(stack, __builtin_return_address(0));
+    CaptureStack(stack, __builtin_return_address(0));
   }
 }
 

@@ -35,10 +35,9 @@ TThrowRecord& ThreadThrowRecord();
 // The stack of the calling thread's most recently raised exception.
 const TStackBuffer& LastExceptionStack();
 
-// Captures the current stack into the calling thread's buffer, skipping one frame, and keeps
-// it from exceptionAddress onwards when that address is among the frames.
-void CaptureStack(const void* exceptionAddress);
-void CaptureStackInto(TStackBuffer& stack, const void* exceptionAddress);
+// Captures the current stack, skipping one frame, and keeps it from exceptionAddress onwards
+// when that address is among the frames. Never allocates or locks.
+void CaptureStack(TStackBuffer& stack, const void* exceptionAddress);
 // The stack to report for the exception being handled now (error null: one of another type
 // than std::exception): where this thread threw it, or else the stack of the caller, the
 // catching entry. Never allocates or locks, so the audio thread may call it.

@@ -28,7 +28,7 @@ extern "C" {
                                                                void(_GLIBCXX_CDTOR_CALLABI* destroy)(void*)) {
   zelko::TThrowRecord& r = zelko::ThreadThrowRecord();
   // The return address lies in the throwing function: the report starts there.
-  zelko::CaptureStackInto(r.Stack, __builtin_return_address(0));
+  zelko::CaptureStack(r.Stack, __builtin_return_address(0));
   r.Object = object;
   r.Type = type;
   __real___cxa_throw(object, type, destroy);
