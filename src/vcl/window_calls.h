@@ -3,7 +3,7 @@
 // Nothing here holds state; every call is one call of the window layer.
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "vcl/types.h"
 
 namespace zelko::vcl {
