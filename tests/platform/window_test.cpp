@@ -316,6 +316,44 @@ TEST_F(WindowTest, painting_reaches_the_window_only_inside_the_update_region) {
   EXPECT_EQ(pixels[5 * 40 + 15], 0x00FF0000u);
 }
 
+TEST_F(WindowTest, surface_blitted_while_painting_lands_only_in_the_update_region) {
+  WindowHandle parent = TopLevel(0, 0, 60, 40);
+  WindowHandle w = Child(parent, 10, 5, 40, 30);
+  // A 40 x 30 top-down 32-bit surface, all blue.
+  uint8_t info[40] = {};
+  const int32_t header = 40, width = 40, negHeight = -30;
+  std::memcpy(info, &header, 4);
+  std::memcpy(info + 4, &width, 4);
+  std::memcpy(info + 8, &negHeight, 4);
+  info[12] = 1;
+  info[14] = 32;
+  const std::vector<uint32_t> blue(40 * 30, 0xFF0000FFu);
+  bool useSurface = false;
+  Of(w).React = [&](WindowHandle win, uint32_t m, uintptr_t, intptr_t, intptr_t& result) {
+    if (m == WM_ERASEBKGND) return result = 1, true;
+    if (m != WM_PAINT) return false;
+    PaintInfo pi;
+    DeviceContext dc = BeginWindowPaint(win, pi);
+    if (useSurface)
+      DIBitsToDC(dc, 0, 0, 40, 30, 0, 0, info, blue.data());
+    else
+      FillDCRect(dc, ClientRect(win), 0x00000000);
+    EndWindowPaint(win, dc);
+    return result = 0, true;
+  };
+  InvalidateWindowRect(w, nullptr, false);
+  UpdateWindowNow(w);
+  useSurface = true;
+  const Region due = Region(Rect{0, 0, 10, 10}).Union(Rect{30, 20, 40, 30});
+  InvalidateWindowRegion(w, due, false);
+  UpdateWindowNow(w);
+  Pump();
+  const auto pixels = ReadClient(w, 40, 30);
+  for (const auto& [p, inside] : {std::pair{Point{2, 2}, true}, std::pair{Point{35, 25}, true},
+                                  std::pair{Point{20, 15}, false}, std::pair{Point{35, 5}, false}})
+    EXPECT_EQ(pixels[p.Y * 40 + p.X], inside ? 0x000000FFu : 0u) << p.X << "," << p.Y;
+}
+
 TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   const auto monitors = Monitors();
   ASSERT_FALSE(monitors.empty());
