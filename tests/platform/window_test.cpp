@@ -176,6 +176,48 @@ TEST_F(WindowTest, keys_go_to_the_focus_with_their_character) {
   }
 }
 
+TEST_F(WindowTest, key_state_is_the_one_of_the_message_being_handled) {
+  WindowHandle parent = TopLevel(0, 0, 120, 80);
+  SetKeyboardFocus(parent);
+  int16_t shiftAtA = 0;
+  Of(parent).React = [&](WindowHandle, uint32_t m, uintptr_t wp, intptr_t, intptr_t&) {
+    if (m == WM_KEYDOWN && wp == 'A') shiftAtA = KeyState(VK_SHIFT);
+    return false;
+  };
+  SendKey(VK_SHIFT, true);
+  SendKey('A', true);
+  SendKey('A', false);
+  SendKey(VK_SHIFT, false);
+  ASSERT_TRUE(PumpUntil([&] { return Sequence(parent, {WM_KEYUP}).size() == 2; }));
+  EXPECT_LT(shiftAtA, 0);  // down while the key's message ran
+  EXPECT_GE(KeyState(VK_SHIFT), 0);
+  EXPECT_GE(AsyncKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, cursor_position_shape_and_count) {
+  const Point p{Origin.X + 7, Origin.Y + 9};
+  ASSERT_TRUE(SetCursorPosition(p));
+  Pump();
+  Point read;
+  ASSERT_TRUE(CursorPosition(read));
+  EXPECT_EQ(read, p);
+  const int32_t count = ShowCursorCount(false);
+  EXPECT_EQ(ShowCursorCount(true), count + 1);
+  CursorHandle cross = SystemCursor(IDC_CROSS);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(SystemCursor(IDC_CROSS), cross);  // shared
+  SetCursorShape(cross);
+  EXPECT_EQ(SetCursorShape(SystemCursor(IDC_ARROW)), cross);
+  EXPECT_EQ(CursorShape(), SystemCursor(IDC_ARROW));
+  // The default handling of WM_SETCURSOR puts up the class cursor over the client area.
+  const std::u16string crossClass = u"ZelkoTestCross";
+  if (!WindowClassExists(crossClass)) RegisterWindowClass(WindowClass{crossClass, 0, Proc, cross});
+  WindowHandle w = TopLevel(0, 0, 50, 50, crossClass);
+  MoveTo(w, Point{10, 10});
+  ASSERT_TRUE(PumpUntil([&] { return Got(w, WM_SETCURSOR); }));
+  EXPECT_EQ(CursorShape(), cross);
+}
+
 TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) {
   WindowHandle parent = TopLevel(0, 0, 120, 80);
   WindowHandle child = Child(parent, 0, 0, 40, 40);

@@ -506,7 +506,8 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     (void)answer;
     if (e.What == InputEvent::Button && e.Down) {
       Win* root = Root(target);
-      if (root != d.Active && !root->MessageOnly) {
+      // Windows that never activate (WS_EX_NOACTIVATE) are not asked.
+      if (root != d.Active && !root->MessageOnly && !(root->ExStyle & WS_EX_NOACTIVATE)) {
         const intptr_t ma = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<uintptr_t>(root),
                                  MakeParam(hit, static_cast<int32_t>(message)));
         if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(root);
