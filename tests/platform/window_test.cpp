@@ -416,6 +416,29 @@ TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   EXPECT_EQ(MonitorOfWindow(w, MONITOR_DEFAULTTONEAREST), MonitorAtPoint(Origin, MONITOR_DEFAULTTONEAREST));
 }
 
+TEST_F(WindowTest, window_position_handlers_see_and_may_limit_the_new_place) {
+  WindowHandle parent = TopLevel(0, 0, 200, 100);
+  WindowHandle w = Child(parent, 0, 0, 20, 20);
+  WindowPos changed;
+  Of(w).React = [&](WindowHandle, uint32_t m, uintptr_t, intptr_t lp, intptr_t&) {
+    auto* pos = reinterpret_cast<WindowPos*>(lp);
+    if (m == WM_WINDOWPOSCHANGING && !(pos->Flags & SWP_NOSIZE)) pos->Width = std::min(pos->Width, 50);
+    if (m == WM_WINDOWPOSCHANGED) changed = *pos;
+    return false;
+  };
+  ASSERT_TRUE(SetWindowPosition(w, nullptr, 30, 40, 120, 25, SWP_NOZORDER | SWP_NOACTIVATE));
+  EXPECT_EQ(changed.X, 30);
+  EXPECT_EQ(changed.Y, 40);
+  EXPECT_EQ(changed.Width, 50);
+  EXPECT_EQ(changed.Window, w);
+  EXPECT_EQ(ClientRect(w), (Rect{0, 0, 50, 25}));
+  EXPECT_EQ(WindowRect(w).Left - WindowRect(parent).Left, 30);
+  const Received* size = First(w, WM_SIZE);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(LowSigned(size->LParam), 50);
+  Of(w).React = nullptr;  // changed ends with the test
+}
+
 TEST_F(WindowTest, creation_fails_for_unknown_classes_and_children_without_parent) {
   WindowCreation unknown;
   unknown.ClassName = u"NoSuchClass";

@@ -943,7 +943,16 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
     frame.Right = frame.Left + std::max(0, width);
     frame.Bottom = frame.Top + std::max(0, height);
   }
-  Send(w, WM_WINDOWPOSCHANGING, 0, 0);
+  WindowPos pos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
+  if (!W(w)) return false;
+  flags = pos.Flags;
+  insertAfter = pos.InsertAfter;
+  if (!(flags & SWP_NOMOVE)) frame = frame.Offset(pos.X - frame.Left, pos.Y - frame.Top);
+  if (!(flags & SWP_NOSIZE)) {
+    frame.Right = frame.Left + std::max(0, pos.Width);
+    frame.Bottom = frame.Top + std::max(0, pos.Height);
+  }
   const bool moved = frame.Left != old.Left || frame.Top != old.Top;
   const bool sized = frame.Width() != old.Width() || frame.Height() != old.Height();
   const bool wasVisible = Visible(w);
@@ -980,7 +989,8 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
   if (sized || (flags & SWP_FRAMECHANGED)) CalcClient(w);
   if (flags & SWP_SHOWWINDOW) ShowWindowAs(w, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindowAs(w, SW_HIDE);
-  Send(w, WM_WINDOWPOSCHANGED, 0, 0);
+  pos = WindowPos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<intptr_t>(&pos));
   if (moved) Send(w, WM_MOVE, 0, MakeParam(frame.Left + w->Client.Left, frame.Top + w->Client.Top));
   if (sized) Send(w, WM_SIZE, SIZE_RESTORED, MakeParam(w->Client.Width(), w->Client.Height()));
   if ((moved || sized || (flags & SWP_FRAMECHANGED)) && Visible(w) && !(flags & SWP_NOREDRAW)) InvalidateTree(w, true);
