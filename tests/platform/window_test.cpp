@@ -1,5 +1,6 @@
 // The window layer on both backends: the same cases on the headless desktop and on real
 // windows under Wine with an X server.
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -48,6 +49,22 @@ TEST_F(WindowTest, sent_message_runs_at_once_inside_the_sender) {
   };
   EXPECT_EQ(SendWindowMessage(a, kFirst, 0, 0), -0x12345677);
   EXPECT_EQ(Sequence(a, {kFirst}).size() + Sequence(b, {kSecond}).size(), 2u);
+}
+
+TEST_F(WindowTest, messages_posted_from_another_thread_arrive_in_order) {
+  WindowHandle w = TopLevel(0, 0, 50, 50);
+  std::atomic<bool> posted{false};
+  std::thread poster([w, &posted] {
+    for (uintptr_t i = 0; i < 200; ++i) PostWindowMessage(w, kFirst, i, 0);
+    posted = true;
+  });
+  while (!posted) Pump();  // taking messages while they are being posted
+  poster.join();
+  ASSERT_TRUE(PumpUntil([&] { return Sequence(w, {kFirst}).size() == 200; }));
+  uintptr_t expected = 0;
+  for (const Received& r : Log) {
+    if (r.Message == kFirst) EXPECT_EQ(r.WParam, expected++);
+  }
 }
 
 TEST_F(WindowTest, quit_is_reported_with_its_exit_code) {
