@@ -63,7 +63,9 @@ TEST_F(WindowTest, messages_posted_from_another_thread_arrive_in_order) {
   ASSERT_TRUE(PumpUntil([&] { return Sequence(w, {kFirst}).size() == 200; }));
   uintptr_t expected = 0;
   for (const Received& r : Log) {
-    if (r.Message == kFirst) EXPECT_EQ(r.WParam, expected++);
+    if (r.Message == kFirst) {
+      EXPECT_EQ(r.WParam, expected++);
+    }
   }
 }
 
