@@ -1680,8 +1680,21 @@ bool IsTouchRegistered(WindowHandle window, uint32_t* flags) {
   return true;
 }
 
-bool ReadTouchInputs(intptr_t, uint32_t, TouchInput*) { return false; }
-bool CloseTouchHandle(intptr_t) { return false; }
+namespace {
+std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
+  static auto& handles = *new std::map<intptr_t, std::vector<TouchInput>>;
+  return handles;
+}
+}  // namespace
+
+bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
+  auto it = TouchHandles().find(touchHandle);
+  if (it == TouchHandles().end() || !inputs || count > it->second.size()) return false;
+  std::copy_n(it->second.begin(), count, inputs);
+  return true;
+}
+
+bool CloseTouchHandle(intptr_t touchHandle) { return TouchHandles().erase(touchHandle) > 0; }
 
 // ---- Hooks ----
 
@@ -1847,6 +1860,7 @@ void ResetDesktop() {
   d.Track = {};
   d.LastMouseWindow = nullptr;
   d.Hooks.clear();
+  TouchHandles().clear();
 }
 
 ScreenImage CaptureScreen(const Rect* area) {
@@ -1904,6 +1918,18 @@ void TypeKey(uint32_t virtualKey) {
   SendKey(virtualKey, true);
   SendKey(virtualKey, false);
 }
+
+bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
+  Win* w = W(window);
+  if (!w || !w->TouchRegistered || contacts.empty()) return false;
+  static intptr_t next = 0x1000;
+  const intptr_t handle = next++;
+  TouchHandles()[handle] = contacts;
+  Post(w, WM_TOUCH, contacts.size() & 0xFFFF, handle);
+  return true;
+}
+
+size_t OpenTouchHandles() { return TouchHandles().size(); }
 
 size_t WindowCount() { return D().Windows.size(); }
 
