@@ -59,6 +59,7 @@ TEST(PaintListEquivalence, culled_paint_equals_painting_everything_back_to_front
     root.SetBounds(0, 0, 120, 60);
     root.Pixel = 0xFF101010;
     SetPaintRoot(&root, true);
+    if (rng.In(0, 3) == 0) root.SetQuickFlags(root.QuickFlags() | qfClipByRects);
     std::vector<TControl*> all;
     TestPanel* nested = nullptr;
     if (rng.In(0, 1)) {
@@ -81,6 +82,9 @@ TEST(PaintListEquivalence, culled_paint_equals_painting_everything_back_to_front
           break;
         case 2:
           if (rng.In(0, 2) == 0) b->Hide();
+          break;
+        case 3:
+          b->SetQuickFlags(b->QuickFlags() | qfClipByRects);
           break;
         default:
           break;
