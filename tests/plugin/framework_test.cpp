@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "vcl/application.h"
 #include "platform/idle.h"
 #include "plugin/framework.h"
 #include "support/fake_host.h"
+#include "vcl/application.h"
 
 namespace zelko {
 namespace {
@@ -147,6 +147,22 @@ TEST(Framework, idle_asks_through_the_first_live_instance) {
   platform::PumpMessages();  // the queue runs empty: the application is idle
   EXPECT_GE(hostA.Requests(HR_AppIdle).size(), 1u);
   EXPECT_TRUE(hostB.Calls.empty());
+}
+
+TEST(Framework, exception_in_an_idle_step_is_reported_once_and_idling_goes_on) {
+  test::FakeHost host;
+  RecordingPlug plug(host.Object(), 1);
+  auto& app = vcl::Application();
+  const auto saved = app.OnIdle;
+  int calls = 0;
+  app.OnIdle = [&](vcl::TObject*, bool&) {
+    if (++calls == 1) throw std::runtime_error("idle step failed");
+  };
+  platform::PumpMessages();
+  platform::PumpMessages();
+  app.OnIdle = saved;
+  EXPECT_EQ(host.ExceptionMessages, std::vector<std::u16string>{u"idle step failed"});
+  EXPECT_GE(calls, 2);
 }
 
 TEST(Framework, hint_text_goes_to_the_host_in_utf8_with_its_prefix) {

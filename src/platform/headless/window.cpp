@@ -113,6 +113,7 @@ struct Desktop {
   std::vector<std::unique_ptr<Win>> Windows;
   std::vector<Win*> TopLevel;  // topmost first
   std::deque<InputEvent> Input;
+  std::deque<Queued> Ready;  // input already turned into messages
   std::vector<headless::VirtualMonitor> Monitors = headless::DefaultMonitors();
 
   Point CursorPos;
@@ -505,7 +506,8 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     (void)answer;
     if (e.What == InputEvent::Button && e.Down) {
       Win* root = Root(target);
-      if (root != d.Active && !root->MessageOnly) {
+      // Windows that never activate (WS_EX_NOACTIVATE) are not asked.
+      if (root != d.Active && !root->MessageOnly && !(root->ExStyle & WS_EX_NOACTIVATE)) {
         const intptr_t ma = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<uintptr_t>(root),
                                  MakeParam(hit, static_cast<int32_t>(message)));
         if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(root);
@@ -618,7 +620,8 @@ bool AnythingWaiting() {
   }
   Win* w;
   uintptr_t id;
-  return !d.Input.empty() || PaintCandidate(nullptr) || TimerCandidate(nullptr, w, id, false) || HoverDue(false);
+  return !d.Input.empty() || !d.Ready.empty() || PaintCandidate(nullptr) || TimerCandidate(nullptr, w, id, false) ||
+         HoverDue(false);
 }
 
 MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t last, bool remove, bool takeQuit) {
@@ -641,28 +644,20 @@ MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t l
         return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
       }
   }
-  // Input: the first event makes its message now; what does not match the filter stays.
-  while (!d.Input.empty()) {
-    InputEvent e = d.Input.front();
-    MouseMessage mm;
-    if (!remove) {
-      // Peeking without removal must not run the side effects twice: look only at the kind.
-      break;
-    }
+  // Input becomes its message when it is first looked at, as Win32 decides the target then;
+  // made messages wait in order until taken.
+  for (;;) {
+    for (auto it = d.Ready.begin(); it != d.Ready.end(); ++it)
+      if (Matches(*it, filter, first, last)) {
+        const Queued q = *it;
+        if (remove) d.Ready.erase(it);
+        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
+      }
+    if (d.Input.empty()) break;
+    const InputEvent e = d.Input.front();
     d.Input.pop_front();
-    if (!MessageFromInput(e, mm)) continue;
-    Queued q{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos};
-    if (!Matches(q, filter, first, last)) {
-      std::lock_guard lock(d.QueueLock);
-      d.Posted.push_back(q);
-      continue;
-    }
-    return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
-  }
-  if (!remove && !d.Input.empty()) {
-    // Report the input without turning it into its message (the target may change meanwhile).
-    const InputEvent& e = d.Input.front();
-    return finish(nullptr, e.What == InputEvent::Key ? WM_KEYDOWN : WM_MOUSEMOVE, 0, 0, e.Time, e.Pos);
+    MouseMessage mm;
+    if (MessageFromInput(e, mm)) d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos});
   }
   if (takeQuit) {
     std::lock_guard lock(d.QueueLock);
@@ -706,6 +701,8 @@ void DestroyTree(Win* w) {
     auto& q = D().Posted;
     q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& x) { return x.Target == w; }), q.end());
   }
+  auto& ready = D().Ready;
+  ready.erase(std::remove_if(ready.begin(), ready.end(), [&](const Queued& x) { return x.Target == w; }), ready.end());
   for (auto& h : D().Windows)
     if (h.get() == w) {
       // Freed at once: handles are compared against the live set before use.
@@ -946,7 +943,16 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
     frame.Right = frame.Left + std::max(0, width);
     frame.Bottom = frame.Top + std::max(0, height);
   }
-  Send(w, WM_WINDOWPOSCHANGING, 0, 0);
+  WindowPos pos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
+  if (!W(w)) return false;
+  flags = pos.Flags;
+  insertAfter = pos.InsertAfter;
+  if (!(flags & SWP_NOMOVE)) frame = frame.Offset(pos.X - frame.Left, pos.Y - frame.Top);
+  if (!(flags & SWP_NOSIZE)) {
+    frame.Right = frame.Left + std::max(0, pos.Width);
+    frame.Bottom = frame.Top + std::max(0, pos.Height);
+  }
   const bool moved = frame.Left != old.Left || frame.Top != old.Top;
   const bool sized = frame.Width() != old.Width() || frame.Height() != old.Height();
   const bool wasVisible = Visible(w);
@@ -983,7 +989,8 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
   if (sized || (flags & SWP_FRAMECHANGED)) CalcClient(w);
   if (flags & SWP_SHOWWINDOW) ShowWindowAs(w, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindowAs(w, SW_HIDE);
-  Send(w, WM_WINDOWPOSCHANGED, 0, 0);
+  pos = WindowPos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<intptr_t>(&pos));
   if (moved) Send(w, WM_MOVE, 0, MakeParam(frame.Left + w->Client.Left, frame.Top + w->Client.Top));
   if (sized) Send(w, WM_SIZE, SIZE_RESTORED, MakeParam(w->Client.Width(), w->Client.Height()));
   if ((moved || sized || (flags & SWP_FRAMECHANGED)) && Visible(w) && !(flags & SWP_NOREDRAW)) InvalidateTree(w, true);
@@ -1673,8 +1680,21 @@ bool IsTouchRegistered(WindowHandle window, uint32_t* flags) {
   return true;
 }
 
-bool ReadTouchInputs(intptr_t, uint32_t, TouchInput*) { return false; }
-bool CloseTouchHandle(intptr_t) { return false; }
+namespace {
+std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
+  static auto& handles = *new std::map<intptr_t, std::vector<TouchInput>>;
+  return handles;
+}
+}  // namespace
+
+bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
+  auto it = TouchHandles().find(touchHandle);
+  if (it == TouchHandles().end() || !inputs || count > it->second.size()) return false;
+  std::copy_n(it->second.begin(), count, inputs);
+  return true;
+}
+
+bool CloseTouchHandle(intptr_t touchHandle) { return TouchHandles().erase(touchHandle) > 0; }
 
 // ---- Hooks ----
 
@@ -1826,6 +1846,7 @@ void ResetDesktop() {
     d.QuitCode.reset();
   }
   d.Input.clear();
+  d.Ready.clear();
   d.Monitors = DefaultMonitors();
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
@@ -1839,6 +1860,7 @@ void ResetDesktop() {
   d.Track = {};
   d.LastMouseWindow = nullptr;
   d.Hooks.clear();
+  TouchHandles().clear();
 }
 
 ScreenImage CaptureScreen(const Rect* area) {
@@ -1897,11 +1919,23 @@ void TypeKey(uint32_t virtualKey) {
   SendKey(virtualKey, false);
 }
 
+bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
+  Win* w = W(window);
+  if (!w || !w->TouchRegistered || contacts.empty()) return false;
+  static intptr_t next = 0x1000;
+  const intptr_t handle = next++;
+  TouchHandles()[handle] = contacts;
+  Post(w, WM_TOUCH, contacts.size() & 0xFFFF, handle);
+  return true;
+}
+
+size_t OpenTouchHandles() { return TouchHandles().size(); }
+
 size_t WindowCount() { return D().Windows.size(); }
 
 size_t QueuedMessageCount() {
   std::lock_guard lock(D().QueueLock);
-  return D().Posted.size() + D().Input.size();
+  return D().Posted.size() + D().Input.size() + D().Ready.size();
 }
 
 }  // namespace headless
