@@ -122,8 +122,9 @@ const TBlockFn kVariants[8] = {
 
 }  // namespace
 
-void TTestPlug::BeginBlock() {
-  const uint32_t clears = StateClearRequests.load(std::memory_order_acquire);
+bool TTestPlug::BeginBlock() {
+  const uint32_t x2 = X2Word.load(std::memory_order_acquire);
+  const uint32_t clears = x2 >> 1;
   if (clears != StateClearsDone) {
     StateClearsDone = clears;
     std::memset(FilterState, 0, sizeof FilterState);
@@ -135,12 +136,13 @@ void TTestPlug::BeginBlock() {
     DCRemover.Coef2 = PendingCoef2.load(std::memory_order_relaxed);
     dsp::DspRoutines().DCReset(&DCRemover);
   }
+  return x2 & 1;
 }
 
 void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   if (length <= 0) return;
-  BeginBlock();
-  const bool twoStages = X2.load(std::memory_order_relaxed);
+  const bool twoStages = BeginBlock();
+  ControlsRead();
   const bool center = Center.load(std::memory_order_relaxed);
 
   TRamp ramp[5];

@@ -92,6 +92,42 @@ TEST_F(Render, switching_x2_on_starts_the_next_block_from_silence) {
   for (float v : Plug.FilterState) EXPECT_TRUE(std::isfinite(v));
 }
 
+// Toggles X 2 from the audio thread's seam, as an interface thread could at that moment.
+struct TogglingPlug : TTestPlug {
+  using TTestPlug::TTestPlug;
+  int ToggleAtBlock = -1, Blocks = 0;
+  void ControlsRead() override {
+    if (Blocks++ == ToggleAtBlock) ApplyParam(5, !X2(), PF_Store);
+  }
+};
+
+TEST_F(Render, x2_toggled_while_a_block_starts_takes_effect_whole_at_the_next_block) {
+  for (const bool on : {true, false}) {
+    // The reference takes the toggle between the two blocks.
+    test::FakeHost host1, host2;
+    TTestPlug reference(host1.Object(), 1);
+    TogglingPlug raced(host2.Object(), 2);
+    for (TTestPlug* p : {static_cast<TTestPlug*>(&reference), static_cast<TTestPlug*>(&raced)}) {
+      p->Center = false;
+      p->ApplyParam(5, !on, PF_Store);
+      std::vector<float> out(600);
+      const auto in = Noise(300, 4);
+      p->RenderEffect(in.data(), out.data(), 300);
+    }
+    raced.ToggleAtBlock = raced.Blocks;
+    const auto in1 = Noise(200, 5), in2 = Noise(200, 6);
+    std::vector<float> ref1(400), ref2(400), got1(400), got2(400);
+    reference.RenderEffect(in1.data(), ref1.data(), 200);
+    reference.ApplyParam(5, on, PF_Store);
+    reference.RenderEffect(in2.data(), ref2.data(), 200);
+    raced.RenderEffect(in1.data(), got1.data(), 200);
+    raced.RenderEffect(in2.data(), got2.data(), 200);
+    EXPECT_EQ(raced.X2(), on);
+    EXPECT_EQ(got1, ref1) << "X 2 " << (on ? "on" : "off") << ": the block that saw the toggle";
+    EXPECT_EQ(got2, ref2) << "X 2 " << (on ? "on" : "off") << ": the block after it";
+  }
+}
+
 TEST_F(Render, in_place_equals_separate_buffers) {
   test::FakeHost host2;
   TTestPlug other(host2.Object(), 2);

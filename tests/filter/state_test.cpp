@@ -53,7 +53,7 @@ TEST_F(State, round_trip_restores_values_center_and_coefficients) {
   Load(Plug, Block(2, {100, 900, 3, 4, 5, 1}, {0}));
   EXPECT_EQ(Values(), (std::vector<int32_t>{100, 900, 3, 4, 5, 1}));
   EXPECT_FALSE(Plug.Center.load());
-  EXPECT_TRUE(Plug.X2.load());
+  EXPECT_TRUE(Plug.X2());
   EXPECT_FLOAT_EQ(Plug.Targets[1].load(), static_cast<float>(1.0 - 0.8 * (900.0 / 1024.0)));
   EXPECT_EQ(Save(Plug), Block(2, {100, 900, 3, 4, 5, 1}, {0}));
 }
@@ -62,7 +62,7 @@ TEST_F(State, restored_values_are_not_range_checked) {
   Load(Plug, Block(2, {-50, 5000, 0, 0, 0, 7}, {1}));
   EXPECT_EQ(Values(), (std::vector<int32_t>{-50, 5000, 0, 0, 0, 7}));
   EXPECT_EQ(Plug.Targets[0].load(), 0.0f);
-  EXPECT_FALSE(Plug.X2.load());  // 7 is not 1
+  EXPECT_FALSE(Plug.X2());  // 7 is not 1
 }
 
 TEST_F(State, versions) {
@@ -144,11 +144,11 @@ TEST_F(State, restore_through_streams_that_fill_the_read_count_or_ignore_it) {
 }
 
 TEST_F(State, x2_clears_the_filter_state_only_when_it_changes) {
-  const uint32_t before = Plug.StateClearRequests.load();
+  const uint32_t before = Plug.StateClearRequests();
   Load(Plug, Block(2, {1024, 205, 1024, 0, 512, 0}, {1}));
-  EXPECT_EQ(Plug.StateClearRequests.load(), before);
+  EXPECT_EQ(Plug.StateClearRequests(), before);
   Load(Plug, Block(2, {1024, 205, 1024, 0, 512, 1}, {1}));
-  EXPECT_EQ(Plug.StateClearRequests.load(), before + 1);
+  EXPECT_EQ(Plug.StateClearRequests(), before + 1);
 }
 
 }  // namespace
