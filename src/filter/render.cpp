@@ -55,13 +55,21 @@ inline TVec LoadFrame(const float* p) {
 }
 inline void StoreFrame(float* p, TVec v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
 
-// Non-zero when a sample of the frame is infinite or NaN (its exponent all ones, so adding
-// one exponent step carries into bit 31). Integer work, beside the float pipes that the
-// filter's chain keeps busy.
+// Non-zero when a sample of the frame is infinite or NaN: its exponent is all ones, so one
+// more exponent step carries into bit 31. Integer work, beside the float pipes that the
+// filter's chain keeps busy. The output frame is tested as one word taken from its register.
 inline uint64_t NonFinite(const float* frame) {
   uint64_t bits;
   std::memcpy(&bits, frame, 8);
   return ((bits & 0x7F8000007F800000ull) + 0x0080000000800000ull) & 0x8000000080000000ull;
+}
+// The input frame sample by sample: two loads of their own, so the compiler does not load the
+// frame into an integer register and move it over, which measurably slows the loop.
+inline uint32_t NonFiniteInput(const float* frame) {
+  uint32_t left, right;
+  std::memcpy(&left, frame, 4);
+  std::memcpy(&right, frame + 1, 4);
+  return (((left & 0x7F800000u) + 0x00800000u) | ((right & 0x7F800000u) + 0x00800000u)) & 0x80000000u;
 }
 // Infinite and NaN lanes to +0: v - v is 0 for finite v only.
 inline TVec FiniteOrZero(TVec v) { return _mm_and_ps(v, _mm_cmpeq_ps(v - v, _mm_setzero_ps())); }
@@ -115,22 +123,17 @@ void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKern
       gb = gb + dgb;
       gh = gh + dgh;
     }
-    auto frame = [&](TVec x) {
-      TVec y = s.S1.Step(x, f, q, gl, gb, gh);
-      if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
-      if constexpr (kCenter) y = s.Dc.Step(y, c1, c2);
-      return y;
-    };
-    const TKernelState before = s;
-    const TVec x = LoadFrame(src + 2 * i);  // read before the frame is written: src may equal dst
-    StoreFrame(dst + 2 * i, frame(x));
-    // A non-finite input sample always makes its output sample non-finite, so the output alone
-    // is checked. Such a frame runs again with silence in place of the bad input; what is still
-    // not finite comes from an overflow, whose state is reset after the block.
-    if (NonFinite(dst + 2 * i)) [[unlikely]] {
-      s = before;
-      StoreFrame(dst + 2 * i, FiniteOrZero(frame(FiniteOrZero(x))));
-    }
+    // The frame is read before anything is written: src may equal dst.
+    TVec x = LoadFrame(src + 2 * i);
+    if (NonFiniteInput(src + 2 * i)) [[unlikely]]
+      x = FiniteOrZero(x);  // silence in place of the bad sample
+    TVec y = s.S1.Step(x, f, q, gl, gb, gh);
+    if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
+    if constexpr (kCenter) y = s.Dc.Step(y, c1, c2);
+    StoreFrame(dst + 2 * i, y);
+    // Finite input can still overflow the filter; its state is reset after the block.
+    if (NonFinite(dst + 2 * i)) [[unlikely]]
+      StoreFrame(dst + 2 * i, FiniteOrZero(y));
   }
   state = s;
 }
