@@ -1,7 +1,7 @@
 #include "platform/application.h"
 
-#include "platform/modules.h"
-#include "platform/text.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 
 namespace zelko::platform {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace zelko::platform {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
 #include "platform/window.h"
 #ifndef _WIN32
 #include "platform/headless/timer_testing.h"
