@@ -127,9 +127,6 @@ struct TKnobLook {
   float EndAngle = float((1.5 + 1.0 / 7) * 3.14159265358979323846);
 };
 
-// The editor's knob configuration.
-TKnobLook EditorKnobLook();
-
 // How the wheel fills its value and whether it shows itself disabled (the wheel's options).
 struct TWheelPaintFlags {
   bool Endless = false;       // wwEndless

@@ -16,29 +16,6 @@ namespace zelko::graphics {
 
 using namespace painter;
 
-TKnobLook EditorKnobLook() {
-  TKnobLook k;
-  k.VectorOptions = vwReflection | vwSnapRuler | vwSnapHandle | vwFillRail;
-  k.RulerBigSteps = 2;
-  k.RulerSmallSteps = 9;
-  k.RailColor = 5328454;
-  k.RailRingColor = kNoColor;
-  k.StartAngle = 4.263589859008789f;
-  k.EndAngle = 5.161188125610352f;
-  k.PauseStepStyle = VWPS_None;
-  k.CapStyle = VWC_Bevelled;
-  k.PointerStyle = VWP_LongLine;
-  k.FillColor = k.FillPressedColor = 11789751;
-  k.GearColor = uint32_t(-11712449);
-  k.CapColor = 5064767;
-  k.GearSize = 0.8f;
-  k.CapSize = 1.0f;
-  k.GearShadowSize = 0.1f;
-  k.CapShadowSize = 0.2f;
-  k.DentSize = 0.1f;
-  return k;
-}
-
 double KnobAngle(const TKnobLook& look, double t) {
   const double start = look.StartAngle, end = look.EndAngle;
   return start - (start + 2 * kPi - end) * t;

@@ -87,9 +87,6 @@ struct TSliderLook {
   float ShadowSize = 0.2f;
 };
 
-// The editor's value gauge at 96 pixels per inch.
-TSliderLook EditorGaugeLook();
-
 // One paint pass, as for the knob.
 struct TSliderPaintContext {
   TDIB* Surface = nullptr;  // null or Measuring: nothing is drawn

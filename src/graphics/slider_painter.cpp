@@ -15,34 +15,6 @@ namespace zelko::graphics {
 
 using namespace painter;
 
-TSliderLook EditorGaugeLook() {
-  TSliderLook s;
-  s.VectorOptions = vwFillRail;
-  s.RulerBigSteps = 0;
-  s.RulerSmallSteps = 1;
-  s.RailColor = 4143925;
-  s.RailRingColor = 0;  // clBlack
-  s.Orientation = trHorizontal;
-  s.FillColor = s.FillPressedColor = 11789751;
-  s.HandleColor = 3815216;
-  s.HandlePressedColor = 4867904;
-  s.RailSize = s.RailPressedSize = 4;
-  s.RailOutline = 1.0f;
-  s.HandleSize = 15;
-  s.HandleSizeAspect = 2.0f;
-  s.HandlePinch = 0.3f;
-  s.HandleMiddle = 0.7f;
-  s.HandleCornerSize = 0.1f;
-  s.HandleCornerAspect = 1.0f;
-  s.ShadowSize = 0.2f;
-  s.PauseStepStyle = VSPS_Ruler;
-  s.RulerStyle = VSRU_None;
-  s.RailStyle = VSR_AltGauge;
-  s.HandleStyle = VSH_None;
-  s.PointerStyle = VSP_None;
-  return s;
-}
-
 namespace {
 
 bool KnobLikeHandle(TVectorSliderHandleStyle h) { return h == VSH_None || h >= VSH_SoftBumpKnob; }

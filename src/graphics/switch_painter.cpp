@@ -11,17 +11,6 @@
 
 namespace zelko::graphics {
 
-TSwitchLook EditorSwitchLook() {
-  TSwitchLook s;
-  s.NumCols = 1;
-  s.NumRows = 2;
-  s.Color = 3880753;  // taken from the parent panel
-  s.BorderColor = 1447446;
-  s.FontColor = 12828601;
-  s.Captions = {u"Off", u"On"};
-  return s;
-}
-
 namespace {
 
 struct TSwitchGeometry {

@@ -22,9 +22,6 @@ struct TSwitchLook {
   std::vector<std::u16string> Captions;   // by value
 };
 
-// The editor's switches ("Off" above "On"); the font is the caller's.
-TSwitchLook EditorSwitchLook();
-
 struct TSwitchPaintContext {
   TDIB* Surface = nullptr;
   int Width = 0, Height = 0;
