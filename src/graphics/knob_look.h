@@ -145,10 +145,14 @@ struct TKnobPaintContext {
   float Position = 0;  // t, 0..1
   float FXLevel = 0;   // L, 0..1
   TWheelPaintFlags Flags;
-  bool OnPause = false;          // the value rests on a pause value: no pressed colour
-  uint32_t BackColor = 0;        // the colour behind the knob (VCL), for derived contrasts
-  bool Measuring = false;        // record the extent instead of drawing
-  TRect* OutsideRect = nullptr;  // receives everything drawn (or measured), control coordinates
+  bool OnPause = false;           // the value rests on a pause value: no pressed colour
+  const float* Pauses = nullptr;  // pause positions 0..1, marked by PauseStepStyle
+  int PauseCount = 0;
+  bool Ghost = false;               // a second range (the ghost handler's), faintly in the value colour
+  double GhostF0 = 0, GhostF1 = 0;  // its angles, as the value arc's
+  uint32_t BackColor = 0;           // the colour behind the knob (VCL), for derived contrasts
+  bool Measuring = false;           // record the extent instead of drawing
+  TRect* OutsideRect = nullptr;     // receives everything drawn (or measured), control coordinates
 };
 
 }  // namespace zelko::graphics

@@ -113,6 +113,7 @@ void GaugeRail(const TKnobStyleInput& in) {
   }
   pen.Fill();
   ValueArc(in, g.F0, g.F1, in.ArcColor());
+  if (in.Ctx->Ghost) ValueArc(in, in.Ctx->GhostF0, in.Ctx->GhostF1, WithAlpha(in.Colors.Value, 0x20));
 }
 
 // VWG_None: a dark ring between cap and rail.
@@ -225,6 +226,8 @@ void PaintKnob(const TKnobLook& look, const TKnobPaintContext& ctx) {
     GaugeRail(in);
   else
     OtherRail(in);
+  // Marked over the rail rather than under it: the rail covers all but its gap.
+  if (ctx.PauseCount > 0 && look.PauseStepStyle > VWPS_None) PauseMarks(in);
 
   if (look.GearStyle == VWG_None) {
     if (look.CapStyle != VWC_Nothing && look.CapStyle != VWC_SoftBumpDbl) GapRing(in);

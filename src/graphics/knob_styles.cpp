@@ -152,14 +152,13 @@ void GearPath(const TKnobStyleInput& in, double outer, double inner) {
       pen.LineTo(Polar(g.CX, g.CY, inner, a + half + step * (1 - gap) * 0.25));
       pen.ArcTo(inner, false, false, Polar(g.CX, g.CY, inner, a + step - half - step * (1 - gap) * 0.25));
     } else {
-      // Dented: round scallops cut into the rim.
-      const TPointD p = Polar(g.CX, g.CY, outer, a);
+      // Dented: shallow scallops cut into the rim (a sagitta of 15 % of the chord).
+      const TPointD p = Polar(g.CX, g.CY, outer, a), q = Polar(g.CX, g.CY, outer, a + step);
       if (i == 0)
         pen.MoveTo(p);
       else
         pen.LineTo(p);
-      const double r = 2 * outer * std::sin(step / 2) / 2;
-      pen.ArcTo(std::max(r, outer - inner), false, true, Polar(g.CX, g.CY, outer, a + step));
+      pen.ArcTo(0.9 * std::sqrt((q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y)), false, true, q);
     }
   }
   pen.Close();
@@ -183,6 +182,49 @@ void OtherRail(const TKnobStyleInput& in) {
   if (s == VWR_None) return;
   if (IsRuler(s)) return Rulers(in);
   LineRail(in);
+}
+
+void PauseMarks(const TKnobStyleInput& in) {
+  const TKnobLook& look = *in.Look;
+  const TKnobGeometry& g = in.G;
+  const double ps = in.Ctx->PixelScale;
+  const double band = std::max(2.0 * ps, g.RailR - g.Avail), mid = g.RailR - band / 2;
+  in.Extent->AddCircle(g.CX, g.CY, g.RailR + ps);
+  if (!in.Drawing()) return;
+  const uint32_t dim = ShiftColor(in.Colors.Rail, 56);
+  for (int i = 0; i < in.Ctx->PauseCount; ++i) {
+    const double pos = in.Ctx->Pauses[i], a = KnobAngle(look, pos);
+    const uint32_t color = pos <= in.Ctx->Position ? ShiftColor(in.Colors.Value, -48) : dim;
+    switch (look.PauseStepStyle) {
+      case VWPS_Arc:
+        ArcStroke(in, mid, a + 0.07, a - 0.07, std::max(1.0, band * 0.35), color);
+        break;
+      case VWPS_Arrow: {
+        // A small wedge on the rail's outer edge pointing at the centre.
+        const double w = std::max(1.5 * ps, band * 0.45), da = w / g.RailR;
+        TVectorPen& pen = *in.Pen;
+        pen.Begin();
+        pen.MoveTo(Polar(g.CX, g.CY, g.RailR, a - da));
+        pen.LineTo(Polar(g.CX, g.CY, g.RailR - w * 1.2, a));
+        pen.LineTo(Polar(g.CX, g.CY, g.RailR, a + da));
+        pen.Close();
+        pen.FillColor(color);
+        pen.Fill();
+        break;
+      }
+      case VWPS_Ruler: {
+        const TPointD p0 = Polar(g.CX, g.CY, g.RailR - band, a), p1 = Polar(g.CX, g.CY, g.RailR, a);
+        LineAA(*in.Dib, color, 0xff00ff00u, float(p0.X - 0.5), float(p0.Y - 0.5), float(p1.X - 0.5), float(p1.Y - 0.5),
+               float(0.6 * ps + 0.25), 1);
+        break;
+      }
+      default: {
+        const TPointD p = Polar(g.CX, g.CY, mid, a);
+        RingAA(*in.Dib, color, 1, float(std::max(1.2 * ps, band * 0.22) + 0.5), 0, float(p.X - 0.5), float(p.Y - 0.5));
+        break;
+      }
+    }
+  }
 }
 
 void Gear(const TKnobStyleInput& in) {

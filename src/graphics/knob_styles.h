@@ -26,6 +26,7 @@ struct TKnobStyleInput {
 void ValueArc(const TKnobStyleInput& in, double f0, double f1, uint32_t color);
 
 void OtherRail(const TKnobStyleInput& in);
+void PauseMarks(const TKnobStyleInput& in);
 void Gear(const TKnobStyleInput& in);
 void OtherCap(TKnobStyleInput& in);
 void OtherPointer(const TKnobStyleInput& in);
