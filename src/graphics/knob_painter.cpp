@@ -28,7 +28,7 @@ TKnobGeometry KnobGeometry(const TKnobLook& look, const TKnobPaintContext& ctx) 
   g.CY = g.R;
   g.RailR = g.R - ctx.OutlineWidth;
   // Whole-pixel radii keep the edges still while the FX level animates.
-  g.Avail = int(std::min<double>(RoundHalfEven(g.RailR * look.GearSize), g.RailR - 2 * ctx.PixelScale));
+  g.Avail = std::min<double>(RoundHalfEven(g.RailR * look.GearSize), g.RailR - 2 * ctx.PixelScale);
   g.CapR0 = RoundHalfEven(g.Avail * double(look.CapSize));
   g.CapR = g.CapR0 - RoundHalfEven(g.CapR0 * double(look.DentSize)) * double(ctx.FXLevel);
   g.V0 = g.CapR + 0.125;

@@ -10,7 +10,7 @@ namespace zelko::graphics {
 struct TKnobGeometry {
   double R = 0, CX = 0, CY = 0;
   double RailR = 0;
-  int Avail = 0;
+  double Avail = 0;  // room inside the rail: whole pixels unless the rail leaves less
   int CapR0 = 0;
   double CapR = 0;                // CapR0 shrunk by the dent as the FX level rises
   double V0 = 0, M = 0, Vin = 0;  // gap ring: outer, bevel width, inner

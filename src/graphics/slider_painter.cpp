@@ -169,6 +169,8 @@ void PaintSlider(const TSliderLook& look, const TSliderPaintContext& ctx) {
   SliderRuler(in);
   SliderHandle(in);
   if (horizontal && in.Drawing()) RotateAbout(*ctx.Surface, 0, 0, 0, 0, 0);
+  // The slider's outside starts as the control itself.
+  extent.Add(0, 0, ctx.Width, ctx.Height);
   if (ctx.OutsideRect) *ctx.OutsideRect = extent.Pixels();
 }
 
