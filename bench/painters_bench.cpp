@@ -2,7 +2,8 @@
 // (108 x 14, 216 x 28) painted per frame, against cairo's image backend drawing the same rail,
 // value arc, gap ring, cap gradients, highlight and pointer (and the gauge's three convex
 // shapes) into a surface of the same size in the same run: pairs BM_Painter/<control>/<ppi>
-// and BM_CairoPeer/<control>/<ppi>.
+// and BM_CairoPeer/<control>/<ppi>; then all twelve value controls of the editor in one frame
+// (BM_EditorFrame/<ppi> and BM_CairoEditorFrame/<ppi>).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -16,6 +17,7 @@
 #include "graphics/knob_painter.h"
 #include "graphics/renderer_link.h"
 #include "graphics/slider_painter.h"
+#include "graphics/switch_painter.h"
 
 extern "C" void* ZELKO_STDCALL A();
 
@@ -191,6 +193,122 @@ void Args(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Painter)->Apply(Args);
 BENCHMARK(BM_CairoPeer)->Apply(Args);
+
+// ---------------------------------------------------------------------------------------------
+// The editor's twelve value controls (five knobs, five gauges, two switches without captions)
+// at their places in one 500 x 105 surface (1000 x 210 at 192 pixels per inch), as the paint
+// root composes them: origin and clip moved to each control in turn.
+
+struct TPlaced {
+  int X, Y, Value;
+};
+constexpr TPlaced kKnobs[] = {{172, 8, 205}, {172, 58, 512}, {7, 8, 1024}, {7, 58, 0}, {337, 8, 1024}};
+constexpr TPlaced kGauges[] = {{221, 34, 205}, {221, 84, 512}, {56, 34, 1024}, {56, 84, 0}, {386, 34, 1024}};
+constexpr TPlaced kSwitches[] = {{339, 73, 0}, {421, 73, 1}};
+
+int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
+
+template <class Fn>
+void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
+  dib.MoveOrigin(x, y, 1);
+  dib.SetClipRect({0, 0, w, h}, 1);
+  draw();
+  dib.MoveOrigin(-x, -y, 1);
+  dib.SetClipRect(dib.FullRect(), 1);
+}
+
+void BM_EditorFrame(benchmark::State& state) {
+  SetRendererFactory(reinterpret_cast<void*>(&A));
+  const int ppi = int(state.range(0));
+  SetRendererDensity(ppi);
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const auto sw = EditorSwitch(ppi);
+  TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
+  for (auto _ : state) {
+    Fill(dib, kPanel);
+    for (const TPlaced& p : kKnobs) {
+      TKnobPaintContext c;
+      c.Surface = &dib;
+      c.Width = knob.Width, c.Height = knob.Height;
+      c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
+      c.Position = p.Value / 1024.0f;
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
+    }
+    for (const TPlaced& p : kGauges) {
+      TSliderPaintContext c;
+      c.Surface = &dib;
+      c.Width = gauge.Width, c.Height = gauge.Height;
+      c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
+      c.Position = p.Value / 1024.0f;
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
+    }
+    for (const TPlaced& p : kSwitches) {
+      TSwitchPaintContext c;
+      c.Surface = &dib;
+      c.Width = sw.Width, c.Height = sw.Height;
+      c.MouseBottom = sw.Height;
+      c.Value = p.Value;
+      c.Highlight = {p.Value == 0 ? 1.0f : 0.0f, p.Value == 1 ? 1.0f : 0.0f};
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSwitch(sw.Look, c); });
+    }
+    benchmark::DoNotOptimize(dib.Bits());
+  }
+  SetRendererFactory(nullptr);
+}
+
+void CairoSwitch(cairo_t* cr, const TEditorControl<TSwitchLook>& s, int value) {
+  const double h = s.Height / 2, y1 = 0.5 * h, y2 = s.Height / 4 * 4 - 0.5 * h, cx = 0.5 * h;
+  auto pill = [&](double r, double inset) {
+    cairo_rectangle(cr, 1 + inset * h, y1, (1 - 2 * inset) * h - 1, y2 - y1);
+    cairo_fill(cr);
+    bench::CairoDisc(cr, cx + 0.5, y1 + 0.5, r);
+    bench::CairoDisc(cr, cx + 0.5, y2 + 0.5, r);
+  };
+  Rgb(cr, s.Look.BorderColor);
+  pill(0.5 * h - 0.5, 0);
+  Rgb(cr, s.Look.Color);
+  pill(0.45 * h - 0.5, 0.05);
+  const double ky = std::min(value * h + 0.5 * h, y2) + 0.5;
+  Rgb(cr, s.Look.FontColor, 0.8);
+  bench::CairoDisc(cr, cx + 0.5, ky, 0.375 * h - 0.5);
+  Rgb(cr, s.Look.FontColor);
+  bench::CairoRing(cr, cx + 0.5, ky, 0.375 * h - 0.5, h / 3 - 0.5);
+}
+
+void BM_CairoEditorFrame(benchmark::State& state) {
+  const int ppi = int(state.range(0));
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const auto sw = EditorSwitch(ppi);
+  const int w = Scaled(500, ppi), h = Scaled(105, ppi);
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  auto at = [&](const TPlaced& p, int cw, int ch, auto draw) {
+    cairo_save(cr);
+    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
+    cairo_rectangle(cr, 0, 0, cw, ch);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    draw();
+    cairo_restore(cr);
+  };
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), kPanel);
+    for (const TPlaced& p : kKnobs) at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
+    for (const TPlaced& p : kGauges) at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
+    for (const TPlaced& p : kSwitches) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+BENCHMARK(BM_EditorFrame)->Arg(96)->Arg(192);
+BENCHMARK(BM_CairoEditorFrame)->Arg(96)->Arg(192);
 
 }  // namespace
 }  // namespace zelko::graphics
