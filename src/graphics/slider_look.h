@@ -97,6 +97,8 @@ struct TSliderPaintContext {
   float FXLevel = 0;   // L, 0..1
   TWheelPaintFlags Flags;
   bool OnPause = false;
+  const float* Pauses = nullptr;  // pause positions 0..1, marked by PauseStepStyle
+  int PauseCount = 0;
   bool Measuring = false;
   TRect* OutsideRect = nullptr;
 };

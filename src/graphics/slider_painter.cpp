@@ -166,6 +166,7 @@ void PaintSlider(const TSliderLook& look, const TSliderPaintContext& ctx) {
     if (in.Drawing()) RotateAbout(*ctx.Surface, ctx.Width / 2.0, ctx.Height / 2.0, kPi / 2, 0, 0);
   }
   Rail(in);
+  if (ctx.PauseCount > 0 && look.PauseStepStyle > VSPS_None) SliderPauseMarks(in);
   SliderRuler(in);
   SliderHandle(in);
   if (horizontal && in.Drawing()) RotateAbout(*ctx.Surface, 0, 0, 0, 0, 0);

@@ -102,6 +102,45 @@ void HandlePointer(const TSliderPass& in, double l, double r, double t, double b
 
 }  // namespace
 
+void SliderPauseMarks(const TSliderPass& in) {
+  const TSliderLook& look = *in.Look;
+  const TSliderLayout& lay = in.Layout;
+  const double ps = in.Ctx->PixelScale, mid = (lay.RailLeft + lay.RailRight) / 2;
+  const double reach = std::max(2.5 * ps, (lay.RailRight - lay.RailLeft) / 2 + 2.5 * ps);
+  in.AddExtent(mid - reach - ps, lay.RailTop - ps, mid + reach + ps, lay.RailBottom + ps);
+  if (!in.Drawing()) return;
+  const uint32_t dim = ShiftColor(Opaque(look.RailColor), 56);
+  for (int i = 0; i < in.Ctx->PauseCount; ++i) {
+    const double u = lay.TrackStart + 0.5 + double(in.Ctx->Pauses[i]) * lay.TrackLength;
+    const uint32_t color = u >= in.Span.V0 && u <= in.Span.V1 ? ShiftColor(in.Colors.Value, -48) : dim;
+    switch (look.PauseStepStyle) {
+      case VSPS_Bar:
+        Rect(in, mid - reach, u - ps / 2, mid + reach, u + ps / 2, color);
+        break;
+      case VSPS_Ruler:
+        Rect(in, mid - reach - ps, u - ps / 2, lay.RailLeft - ps, u + ps / 2, color);
+        Rect(in, lay.RailRight + ps, u - ps / 2, mid + reach + ps, u + ps / 2, color);
+        break;
+      case VSPS_HorseShoe: {
+        // An open ring around the rail at the pause.
+        in.Pen->Begin();
+        in.Pen->Ellipse(in.OffX + mid, in.OffY + u, reach, 0);
+        in.Pen->Ellipse(in.OffX + mid, in.OffY + u, reach - ps, 1);
+        in.Pen->FillColor(color);
+        in.Pen->Fill();
+        break;
+      }
+      default:
+        for (double c : {mid - reach, mid + reach}) {
+          Disc(in, c, u, 1.1 * ps);
+          in.Pen->FillColor(color);
+          in.Pen->Fill();
+        }
+        break;
+    }
+  }
+}
+
 void SliderRuler(const TSliderPass& in) {
   const TSliderLook& look = *in.Look;
   const TSliderLayout& lay = in.Layout;

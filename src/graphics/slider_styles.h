@@ -26,6 +26,7 @@ struct TSliderPass {
   void RoundedRect(double l, double t, double r, double b, double radius) const;
 };
 
+void SliderPauseMarks(const TSliderPass& in);
 void SliderRuler(const TSliderPass& in);
 void SliderHandle(const TSliderPass& in);
 

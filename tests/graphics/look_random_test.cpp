@@ -91,6 +91,8 @@ TEST_F(PainterTest, random_knobs_and_sliders_draw_inside_their_outside_rect) {
     c.Width = w, c.Height = h;
     c.Position = float(i % 5) / 4;
     c.FXLevel = float(i % 3) / 2;
+    c.Pauses = pauses;
+    c.PauseCount = 2;
     c.OutsideRect = &measured;
     PaintSlider(look, c);
     for (int y = -10; y < h + 10; ++y)

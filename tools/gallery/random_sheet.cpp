@@ -76,6 +76,8 @@ void Draw(TDIB& dib, double scale) {
     c.Width = s(26), c.Height = s(110);
     c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
     c.Position = float(i % 7) / 6.0f;
+    c.Pauses = pauses;
+    c.PauseCount = 3;
     AtControl(dib, s(6 + i * 29.5), s(196), c.Width, c.Height, [&] { PaintSlider(look, c); });
   }
 }
