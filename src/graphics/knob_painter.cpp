@@ -1,6 +1,6 @@
 // The knob painter: one pass of rail, gear or gap ring, cap and pointer. Renderer paths take
 // surface-span coordinates (centre (CX, CY)); the system's own primitives take pixel-centre
-// coordinates, so their points are shifted by −0.5 (Shifted below).
+// coordinates, so their points are shifted by −0.5.
 #include "graphics/knob_painter.h"
 
 #include <algorithm>

@@ -195,6 +195,33 @@ TEST_F(PainterTest, knob_full_circle_rail_and_endless_segment) {
   }
 }
 
+TEST_F(PainterTest, knob_ghost_range_shows_faintly_over_the_rail) {
+  const TKnobLook look = EditorKnobLook();
+  TDIB plain(46, 40, 32, true), ghost(46, 40, 32, true);
+  FillPixels(plain, kBack);
+  FillPixels(ghost, kBack);
+  TKnobPaintContext c = Context(&plain, 46, 40, 0.2f);
+  PaintKnob(look, c);
+  c.Surface = &ghost;
+  c.Ghost = true;
+  c.GhostF0 = KnobAngle(look, 0.6), c.GhostF1 = KnobAngle(look, 0.8);
+  PaintKnob(look, c);
+  const TKnobGeometry g = KnobGeometry(look, c);
+  auto at = [&](TDIB& dib, double t) {
+    const auto p = painter::Polar(g.CX, g.CY, 17.5, KnobAngle(look, t));
+    return dib.Pixel32(int(p.X), int(p.Y));
+  };
+  const uint32_t value = KnobColors(look, c).Value;
+  EXPECT_EQ(at(ghost, 0.1), at(plain, 0.1));  // the value arc itself
+  EXPECT_EQ(at(ghost, 0.4), at(plain, 0.4));  // the rail between
+  // 0x20 of the value colour over the rail in the ghost range.
+  const uint32_t rail = at(plain, 0.7), got = at(ghost, 0.7);
+  for (int s = 0; s < 24; s += 8) {
+    const int v = (value >> s) & 255, r = (rail >> s) & 255;
+    EXPECT_NEAR((got >> s) & 255, r + (v - r) * 0x20 / 255.0, 1.5) << s;
+  }
+}
+
 TEST_F(PainterTest, knob_shown_disabled_fades_arc_and_pointer) {
   TWheelPaintFlags disabled;
   disabled.ShowDisabled = true;

@@ -98,6 +98,24 @@ TEST_F(PainterTest, gauge_at_0_fills_one_pixel_column_at_the_rail_start) {
   EXPECT_EQ(dib.Pixel32(20, 2), kBack);
 }
 
+TEST_F(PainterTest, rail_grows_to_its_pressed_size_with_the_fx_level) {
+  TSliderLook look = EditorGaugeLook();
+  look.Orientation = trVertical;
+  look.RailPressedSize = 8;  // two pixels more on each side at full level
+  for (float fx : {0.0f, 0.5f, 1.0f}) {
+    TDIB dib(14, 108, 32, true);
+    FillPixels(dib, kBack);
+    TSliderPaintContext c = Context(&dib, 14, 108, 0);
+    c.FXLevel = fx;
+    PaintSlider(look, c);
+    const uint32_t body = SliderColors(look, c).RailBody;
+    // Rail from 5 to 9 at rest; each side grows by fx x 2 pixels.
+    int columns = 0;
+    for (int x = 0; x < 14; ++x) columns += dib.Pixel32(x, 50) == body;
+    EXPECT_EQ(columns, 4 + int(4 * fx)) << fx;
+  }
+}
+
 TEST_F(PainterTest, horizontal_slider_is_the_vertical_one_turned_a_quarter) {
   for (float t : {0.0f, 0.3f, 1.0f}) {
     TSliderLook look = EditorGaugeLook();
