@@ -34,7 +34,6 @@ TSliderLook EditorGaugeLook() {
   s.RulerBigSteps = 0;
   s.RulerSmallSteps = 1;
   s.RailColor = 4143925;
-  s.RailRingColor = 0;  // clBlack
   s.Orientation = trHorizontal;
   s.FillColor = s.FillPressedColor = 11789751;
   s.HandleColor = 3815216;

@@ -180,8 +180,16 @@ uint32_t PressedMix(const TKnobStyleInput& in, uint32_t color) {
 void OtherRail(const TKnobStyleInput& in) {
   const TVectorWheelRailStyle s = in.Look->RailStyle;
   if (s == VWR_None) return;
-  if (IsRuler(s)) return Rulers(in);
-  LineRail(in);
+  if (IsRuler(s))
+    Rulers(in);
+  else
+    LineRail(in);
+  // A ring round the rulers and line rails when the knob has a rail ring colour.
+  const TKnobGeometry& g = in.G;
+  if (in.Look->RailRingColor == kNoColor || !in.Drawing()) return;
+  const double ps = in.Ctx->PixelScale;
+  RingAA(*in.Dib, Opaque(in.Look->RailRingColor), 1, float(g.RailR + 0.5), float(g.RailR + 0.5 - ps), float(g.CX - 0.5),
+         float(g.CY - 0.5));
 }
 
 void PauseMarks(const TKnobStyleInput& in) {
@@ -270,13 +278,17 @@ void OtherCap(TKnobStyleInput& in) {
   const TVectorWheelCapStyle s = look.CapStyle;
   if (s == VWC_Nothing) return;
   const double r = CapRadius(in);
-  in.Extent->AddCircle(g.CX, g.CY, r + 1);
+  in.Extent->AddCircle(g.CX, g.CY + g.R * 0.075, r + g.R * 0.25 + 1);
   if (!in.Drawing() || r <= 0.5) return;
   TDIB& dib = *in.Dib;
   TVectorPen& pen = *in.Pen;
   const float cx = float(g.CX - 0.5), cy = float(g.CY - 0.5);
   if (look.GearStyle != VWG_None && s != VWC_None && s != VWC_Flat)
     RingAA(dib, 0xFF000000u, 0.6f, float(r + ps), 0, cx, cy);
+  // Without a gear the cap casts its own soft shadow on the rail, CapShadowSize of the radius.
+  const double shadow = g.R * std::clamp(double(look.CapShadowSize), 0.0, 0.5) * 0.5;
+  if (look.GearStyle == VWG_None && s != VWC_None && shadow > 0.5)
+    SoftRing(dib, 0xFF000000u, true, 0.35f, float(r + shadow), float(r - 1), cx, cy + float(shadow) * 0.3f);
   const uint32_t cap = in.Colors.Cap;
   switch (s) {
     case VWC_None:

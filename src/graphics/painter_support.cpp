@@ -59,8 +59,8 @@ void TVectorPen::MoveTo(TPointD p) {
 void TVectorPen::LineTo(TPointD p) {
   if (R_) RendererCall<RP_LineTo>(R_, p.X, p.Y);
 }
-void TVectorPen::ArcTo(double r, bool largeArc, bool sweep, TPointD p) {
-  if (R_) RendererCall<RP_ArcTo>(R_, r, r, 0.0, int32_t(largeArc), int32_t(sweep), p.X, p.Y);
+void TVectorPen::ArcTo(double rx, double ry, bool largeArc, bool sweep, TPointD p) {
+  if (R_) RendererCall<RP_ArcTo>(R_, rx, ry, 0.0, int32_t(largeArc), int32_t(sweep), p.X, p.Y);
 }
 void TVectorPen::CurveTo3(double cx, double cy, double x, double y) {
   if (R_) RendererCall<RP_CurveTo3>(R_, cx, cy, x, y);

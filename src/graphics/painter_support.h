@@ -49,7 +49,8 @@ class TVectorPen {
   void Begin();
   void MoveTo(TPointD p);
   void LineTo(TPointD p);
-  void ArcTo(double r, bool largeArc, bool sweep, TPointD p);
+  void ArcTo(double r, bool largeArc, bool sweep, TPointD p) { ArcTo(r, r, largeArc, sweep, p); }
+  void ArcTo(double rx, double ry, bool largeArc, bool sweep, TPointD p);
   void CurveTo3(double cx, double cy, double x, double y);
   void Ellipse(double cx, double cy, double r, int direction);
   void RoundRect(double l, double t, double r, double b, double radius);

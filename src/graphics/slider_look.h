@@ -62,7 +62,6 @@ struct TSliderLook {
   int RulerBigSteps = 8;
   int RulerSmallSteps = 4;
   uint32_t RailColor = 0;
-  uint32_t RailRingColor = kNoColor;
   TTrackBarOrientation Orientation = trVertical;
   TVectorSliderPauseStepStyle PauseStepStyle = VSPS_Dot;
   TVectorSliderRulerStyle RulerStyle = VSRU_RulerOut;

@@ -36,6 +36,10 @@ TSliderLayout SliderLayout(const TSliderLook& look, int width, int height, int o
   l.HandleAfter = hs - l.HandleBefore;
   l.RailLeft = (l.Cross - look.RailSize) / 2.0;
   l.RailRight = l.RailLeft + look.RailSize;
+  if (look.RulerPan != 0) {
+    l.RulerShift = std::clamp(double(look.RulerPan), -1.0, 1.0) * l.RailLeft;
+    if (!(look.VectorOptions & vwAltRulerPan)) l.RailLeft += l.RulerShift, l.RailRight += l.RulerShift;
+  }
   const int inset = look.RailStyle == VSR_Carved ? std::max(0, RoundHalfEven(0.15 * l.Cross)) : 0;
   l.RailTop = inset + l.HandleBefore;
   l.RailBottom = l.Length - l.HandleAfter + 1 - inset;

@@ -13,6 +13,7 @@ struct TSliderLayout {
   int TrackStart = 0, TrackLength = 0;    // position T sits at TrackStart + T × TrackLength
   int HandleBefore = 0, HandleAfter = 0;  // the handle's reach along the track around its point
   double HandleAcross = 0;
+  double RulerShift = 0;  // across, by RulerPan; the rail moves with it unless vwAltRulerPan
 };
 // OutlineWidth is the metrics' integer outline width (its lowest bit centres the handle).
 TSliderLayout SliderLayout(const TSliderLook& look, int width, int height, int outlineWidth);

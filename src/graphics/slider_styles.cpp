@@ -100,6 +100,41 @@ void HandlePointer(const TSliderPass& in, double l, double r, double t, double b
   (void)t, (void)b;
 }
 
+// A handle's outline: corners of radius `radius` along the track (HandleCornerAspect across),
+// the long sides pinched inwards by HandlePinch at HandleMiddle of the length; the point-up
+// handle has a roof instead of its top corners.
+void HandlePath(const TSliderPass& in, double l, double t, double r, double b, double radius) {
+  const TSliderLook& look = *in.Look;
+  TVectorPen& pen = *in.Pen;
+  const double ox = in.OffX, oy = in.OffY;
+  const double ra = std::min(radius, (b - t) / 2);
+  const double rc = std::min(radius * std::clamp(double(look.HandleCornerAspect), 0.25, 4.0), (r - l) / 2);
+  const bool classic = look.HandleStyle <= VSH_Mixer;
+  const double pinch = classic ? std::clamp(double(look.HandlePinch), 0.0, 0.9) * (r - l) * 0.25 : 0;
+  const double waist = t + (b - t) * std::clamp(double(look.HandleMiddle), 0.1, 0.9);
+  pen.Begin();
+  if (look.HandleStyle == VSH_PointUp) {
+    pen.MoveTo({ox + l, oy + b});
+    pen.LineTo({ox + l, oy + t + (b - t) * 0.35});
+    pen.LineTo({ox + (l + r) / 2, oy + t});
+    pen.LineTo({ox + r, oy + t + (b - t) * 0.35});
+    pen.LineTo({ox + r, oy + b});
+    pen.Close();
+    return;
+  }
+  // Sides as quadratic curves through the waist: the control point lies twice as far in.
+  pen.MoveTo({ox + l + rc, oy + t});
+  pen.LineTo({ox + r - rc, oy + t});
+  pen.ArcTo(rc, ra, false, true, {ox + r, oy + t + ra});
+  pen.CurveTo3(ox + r - 2 * pinch, oy + waist, ox + r, oy + b - ra);
+  pen.ArcTo(rc, ra, false, true, {ox + r - rc, oy + b});
+  pen.LineTo({ox + l + rc, oy + b});
+  pen.ArcTo(rc, ra, false, true, {ox + l, oy + b - ra});
+  pen.CurveTo3(ox + l + 2 * pinch, oy + waist, ox + l, oy + t + ra);
+  pen.ArcTo(rc, ra, false, true, {ox + l + rc, oy + t});
+  pen.Close();
+}
+
 }  // namespace
 
 void SliderPauseMarks(const TSliderPass& in) {
@@ -147,7 +182,9 @@ void SliderRuler(const TSliderPass& in) {
   if (look.RulerStyle == VSRU_None || (look.RulerBigSteps <= 0 && look.RulerSmallSteps <= 0)) return;
   const double ps = in.Ctx->PixelScale;
   const bool inward = look.RulerStyle == VSRU_RulerIn || look.RulerStyle == VSRU_InterFillIn;
-  const double room = std::max(0.0, lay.RailLeft - ps);
+  // With vwAltRulerPan the ruler moves across on its own, the rail stays.
+  const double shift = (look.VectorOptions & vwAltRulerPan) ? lay.RulerShift : 0;
+  const double room = std::max(0.0, std::min(lay.RailLeft + shift, lay.Cross - lay.RailRight - shift) - ps);
   const double len = std::min(room, std::max(3.0 * ps, lay.HandleAcross * 0.25));
   in.AddExtent(0, lay.RailTop - ps, lay.Cross, lay.RailBottom + ps);
   if (!in.Drawing() || len <= 0) return;
@@ -162,7 +199,7 @@ void SliderRuler(const TSliderPass& in) {
     const bool lit = (look.VectorOptions & vwFillRuler) && u >= in.Span.V0 && u <= in.Span.V1;
     const uint32_t c = lit ? in.Colors.Value : color;
     // Ticks on both sides: outward rulers grow away from the rail, inward ones towards it.
-    const double leftEdge = lay.RailLeft - ps, rightEdge = lay.RailRight + ps;
+    const double leftEdge = lay.RailLeft + shift - ps, rightEdge = lay.RailRight + shift + ps;
     if (inward) {
       Rect(in, leftEdge - l, u - ps / 2, leftEdge, u + ps / 2, c);
       Rect(in, rightEdge, u - ps / 2, rightEdge + l, u + ps / 2, c);
@@ -179,7 +216,7 @@ void SliderHandle(const TSliderPass& in) {
   if (look.HandleStyle == VSH_None) return;
   const double ps = in.Ctx->PixelScale;
   const double u = HandleU(in);
-  const double mid = lay.Cross / 2.0, half = lay.HandleAcross / 2;
+  const double mid = (lay.RailLeft + lay.RailRight) / 2, half = lay.HandleAcross / 2;
   const double t = u - lay.HandleBefore - 0.5, b = u + lay.HandleAfter - 0.5;
   const double l = mid - half, r = mid + half;
   const double shadow = look.ShadowSize * lay.HandleBefore;
@@ -187,7 +224,7 @@ void SliderHandle(const TSliderPass& in) {
   if (!in.Drawing()) return;
   TVectorPen& pen = *in.Pen;
   const uint32_t color = HandleColor(in);
-  const bool knob = look.HandleStyle >= VSH_SoftBumpKnob;
+  const bool knob = look.HandleStyle >= VSH_SoftBumpKnob && look.HandleStyle != VSH_PointUp;
   const double radius = knob ? std::min(r - l, b - t) / 2
                              : std::min(r - l, b - t) * std::clamp(double(look.HandleCornerSize), 0.0, 0.5) +
                                    (look.HandleStyle == VSH_Flat ? ps : 1.5 * ps);
@@ -198,19 +235,19 @@ void SliderHandle(const TSliderPass& in) {
   }
   const bool chrome = look.HandleStyle == VSH_ClassicChromed || look.HandleStyle == VSH_ChromeKnob ||
                       look.HandleStyle == VSH_ChromeKnob2;
-  if (knob && look.HandleStyle != VSH_PointUp) {
-    Disc(in, mid, u, radius);
-  } else if (look.HandleStyle == VSH_PointUp) {
-    pen.Begin();
-    pen.MoveTo({in.OffX + l, in.OffY + b});
-    pen.LineTo({in.OffX + l, in.OffY + t + (b - t) * 0.35});
-    pen.LineTo({in.OffX + mid, in.OffY + t});
-    pen.LineTo({in.OffX + r, in.OffY + t + (b - t) * 0.35});
-    pen.LineTo({in.OffX + r, in.OffY + b});
-    pen.Close();
-  } else {
-    in.RoundedRect(l, t, r, b, radius);
+  // The body: a disc for the knob-like handles, else the handle's outline with its corners and
+  // pinched sides; with a border, the border colour first and the body inset by it.
+  const double border = std::clamp(double(look.HandleBorder), 0.0, 0.5) * half;
+  auto body = [&](double inset) {
+    if (knob) return Disc(in, mid, u, radius - inset);
+    HandlePath(in, l + inset, t + inset, r - inset, b - inset, std::max(0.0, radius - inset));
+  };
+  if (border > 0.25) {
+    body(0);
+    pen.FillColor(ShiftColor(color, 28));
+    pen.Fill();
   }
+  body(border > 0.25 ? border : 0);
   // Lit from above; the chrome styles get a sharper, brighter table.
   const int light = chrome ? 72 : (look.HandleStyle == VSH_Flat ? 0 : 36);
   if (chrome)
@@ -219,10 +256,12 @@ void SliderHandle(const TSliderPass& in) {
   else
     ShadeGradient(*in.Dib, color, 0, 1, -0.5f, -light, light);
   pen.LinearGradient({in.OffX + mid, in.OffY + t}, {in.OffX + mid, in.OffY + b}, true);
-  pen.LineColor(ShiftColor(color, -56));
-  pen.StrokeWidths(ps, ps);
   pen.Fill();
-  pen.Stroke();
+  if (border <= 0.25) {
+    pen.LineColor(ShiftColor(color, -56));
+    pen.StrokeWidths(ps, ps);
+    pen.Stroke();
+  }
   if (look.HandleStyle == VSH_Mixer) Rect(in, l, u - (b - t) * 0.12, r, u + (b - t) * 0.12, ShiftColor(color, -24));
   HandlePointer(in, l, r, t, b, u);
 }

@@ -33,6 +33,19 @@ TEST(SliderLayout, editor_gauge_rail_and_track) {
   EXPECT_EQ(l.TrackLength, -93);
 }
 
+TEST(SliderLayout, ruler_pan_moves_the_rail_unless_only_the_ruler_pans) {
+  TSliderLook look = EditorGaugeLook();
+  look.RulerPan = 0.5f;
+  const TSliderLayout panned = SliderLayout(look, 108, 14, 1);
+  EXPECT_EQ(panned.RulerShift, 2.5);  // half the free 5 pixels beside the rail
+  EXPECT_EQ(panned.RailLeft, 7.5);
+  EXPECT_EQ(panned.RailRight, 11.5);
+  look.VectorOptions |= vwAltRulerPan;
+  const TSliderLayout alone = SliderLayout(look, 108, 14, 1);
+  EXPECT_EQ(alone.RulerShift, 2.5);
+  EXPECT_EQ(alone.RailLeft, 5);
+}
+
 TEST(SliderLayout, value_span_follows_the_fill_direction) {
   const TSliderLook look = EditorGaugeLook();
   TSliderLook snapped = look;
