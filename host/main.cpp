@@ -90,14 +90,10 @@ int Run(int argc, char** argv) {
       ctx.PluginPath = zelko::Utf8ToUtf16(value(a));
     } else if (a == "--registry") {
       const std::string file = value(a);
-#if defined(_WIN32)
+      // The plug-in reads the same registry: the real one, or the headless platform's one
+      // registry of the process.
       const std::string error = zelko::platform::RegApplyFile(file);
       if (!error.empty()) throw HostError(error);
-#else
-      // The plug-in's in-memory registry starts from this file.
-      if (!std::ifstream(file)) throw HostError("cannot open registry file " + file);
-      setenv("ZELKO_REGISTRY", file.c_str(), 1);
-#endif
     } else if (a == "--path") {
       const std::string spec = value(a);
       const auto eq = spec.find('=');

@@ -21,7 +21,7 @@ bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16strin
 
 // Applies a settings file: one value per line, "ROOT\key\path\Value Name=sz:text" or
 // "...=dword:123", ROOT being HKCU or HKLM; "#" starts a comment line. Returns an error text,
-// empty on success. The headless registry loads the file named by ZELKO_REGISTRY by itself.
+// empty on success.
 std::string RegApplyFile(const std::string& path);
 
 }  // namespace zelko::platform

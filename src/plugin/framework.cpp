@@ -37,6 +37,25 @@ WindowHandle GetMainFormHandle() { return gHelper ? gHelper->MainFormHandle : nu
 TPlugHelper* PlugHelper() { return gHelper; }
 const std::u16string& ProgramPath() { return ProgramPathRef(); }
 
+namespace {
+// The platform's idle hook runs inside its message retrieval: nothing may escape from here.
+void RaiseApplicationIdle(void*) noexcept {
+  try {
+    platform::Application().Idle();
+  } catch (const std::exception& e) {
+    try {
+      platform::Application().HandleException(e);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      platform::Application().HandleException(std::runtime_error("Unknown error in the idle handler"));
+    } catch (...) {
+    }
+  }
+}
+}  // namespace
+
 void LibraryStart(const void* moduleAddress) {
   if (gHelper) return;
   // The runtime is multi-threaded and allocates with at least 16-byte alignment for SSE data
@@ -92,7 +111,7 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   // The process-wide state exists before the first instance joins its list.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
-  platform::StartIdleHook();
+  platform::StartIdleHook(RaiseApplicationIdle, nullptr);
   // The host's windows stand in for the application's own; hints are tracked by the editor
   // services, so the forms layer's idle-time tracking stays off.
   auto& app = platform::Application();

@@ -149,6 +149,22 @@ TEST(Framework, idle_asks_through_the_first_live_instance) {
   EXPECT_TRUE(hostB.Calls.empty());
 }
 
+TEST(Framework, exception_in_an_idle_step_is_reported_once_and_idling_goes_on) {
+  test::FakeHost host;
+  RecordingPlug plug(host.Object(), 1);
+  auto& app = platform::Application();
+  const auto saved = app.OnIdle;
+  int calls = 0;
+  app.OnIdle = [&] {
+    if (++calls == 1) throw std::runtime_error("idle step failed");
+  };
+  platform::PumpMessages();
+  platform::PumpMessages();
+  app.OnIdle = saved;
+  EXPECT_EQ(host.ExceptionMessages, std::vector<std::u16string>{u"idle step failed"});
+  EXPECT_GE(calls, 2);
+}
+
 TEST(Framework, hint_text_goes_to_the_host_in_utf8_with_its_prefix) {
   test::FakeHost host;
   RecordingPlug plug(host.Object(), 1);

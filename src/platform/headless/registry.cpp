@@ -1,6 +1,5 @@
-// In-memory registry. It starts from the settings file named by ZELKO_REGISTRY (if any), so a
-// host process and the plug-in it loads see the same values.
-#include <cstdlib>
+// In-memory registry, one per process: the headless platform is one shared library in the
+// native build, so a host and the plug-in it loads see the same values.
 #include <map>
 #include <mutex>
 #include <variant>
@@ -31,7 +30,6 @@ struct Store {
   std::mutex Lock;
   // Keys and value names compare without case, as the real registry does.
   std::map<std::u16string, Entry> Values;
-  bool Loaded = false;
 
   static std::u16string Path(RegRoot root, const std::u16string& key, const std::u16string& name) {
     return KeyPrefix(root, key) + Lower(name);
@@ -47,21 +45,7 @@ Store& TheStore() {
   return store;
 }
 
-void EnsureLoaded() {
-  Store& s = TheStore();
-  {
-    std::lock_guard<std::mutex> g(s.Lock);
-    if (s.Loaded) return;
-    s.Loaded = true;
-  }
-  if (const char* file = std::getenv("ZELKO_REGISTRY"); file && *file) {
-    const std::string error = RegApplyFile(file);
-    if (!error.empty()) DebugOutput(u"registry: " + Utf8ToUtf16(error));
-  }
-}
-
 std::optional<Value> Read(RegRoot root, const std::u16string& key, const std::u16string& name) {
-  EnsureLoaded();
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.Lock);
   auto it = s.Values.find(Store::Path(root, key, name));
@@ -91,7 +75,6 @@ std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, co
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRoot root, const std::u16string& key) {
-  EnsureLoaded();
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.Lock);
   // A sub-key's path continues with a single separator, so the prefix ends this key's values.
@@ -103,17 +86,14 @@ std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRo
 }
 
 bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value) {
-  EnsureLoaded();
   return Write(root, key, name, value);
 }
 
 bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string& name, uint32_t value) {
-  EnsureLoaded();
   return Write(root, key, name, value);
 }
 
 bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16string& name) {
-  EnsureLoaded();
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.Lock);
   return s.Values.erase(Store::Path(root, key, name)) > 0;
@@ -125,7 +105,6 @@ void ClearRegistry() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> g(s.Lock);
   s.Values.clear();
-  s.Loaded = true;
 }
 
 }  // namespace headless

@@ -8,7 +8,7 @@
 
 namespace zelko::platform::headless {
 
-// Empties the registry (and forgets ZELKO_REGISTRY, so it is not loaded again).
+// Empties the registry.
 void ClearRegistry();
 const std::vector<std::u16string>& DebugLines();
 void ClearDebugLines();

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/os/timer_queue.h"
+#include "platform/headless/desktop.h"
 #include "platform/headless/timer_testing.h"
+#include "platform/window.h"
 
 namespace zelko::platform {
 namespace {
@@ -24,26 +26,11 @@ struct Timer {
   uint64_t Order;  // creation order breaks ties between timers due at the same time
 };
 
-struct Window {
-  std::u16string ClassName;
-  MessageWindowProc Proc;
-  void* Context;
-};
-
-struct Posted {
-  Window* Target;
-  PostedMessage Message;
-};
-
 struct State {
   std::recursive_mutex Lock;
   uint64_t NowUs = 0;
   uint64_t NextOrder = 0;
   std::vector<std::unique_ptr<Timer>> Timers;
-  std::vector<std::unique_ptr<Window>> Windows;
-  std::vector<std::u16string> Classes;
-  std::deque<Posted> Queue;
-  std::optional<int32_t> Quit;
   bool CompositionOn = false;
   CompositionTiming Composition;
   uint32_t RefreshHz = 0;
@@ -62,16 +49,12 @@ Timer* FindTimer(QueueTimer handle) {
   return nullptr;
 }
 
-Window* FindWindow(WindowHandle handle) {
-  for (auto& w : S().Windows)
-    if (w.get() == handle) return w.get();
-  return nullptr;
-}
-
-// Fires the earliest timer due at or before untilUs; false when none is due.
+// Fires the earliest timer due at or before untilUs, or moves the clock to the desktop's next
+// own message (window timers, hover) when that comes first; false when nothing is due.
 bool FireNextDue(uint64_t untilUs) {
   QueueTimerRoutine routine = nullptr;
   void* context = nullptr;
+  const std::optional<uint64_t> desktopDue = headless::desktop::NextDueUs();
   {
     std::lock_guard lock(S().Lock);
     Timer* next = nullptr;
@@ -79,6 +62,10 @@ bool FireNextDue(uint64_t untilUs) {
       if (t->Armed && t->DueUs <= untilUs &&
           (!next || t->DueUs < next->DueUs || (t->DueUs == next->DueUs && t->Order < next->Order)))
         next = t.get();
+    if (desktopDue && *desktopDue > S().NowUs && *desktopDue <= untilUs && (!next || *desktopDue < next->DueUs)) {
+      S().NowUs = *desktopDue;
+      return true;
+    }
     if (!next) return false;
     S().NowUs = std::max(S().NowUs, next->DueUs);
     if (next->PeriodMs > 0)
@@ -174,57 +161,27 @@ uint32_t DisplayRefreshHz() {
 }
 
 WindowHandle CreateMessageWindow(const std::u16string& className, MessageWindowProc proc, void* context) {
-  if (!proc || className.empty()) return nullptr;
-  std::lock_guard lock(S().Lock);
-  if (std::find(S().Classes.begin(), S().Classes.end(), className) == S().Classes.end())
-    S().Classes.push_back(className);
-  S().Windows.push_back(std::make_unique<Window>(Window{className, proc, context}));
-  return S().Windows.back().get();
+  return headless::desktop::CreateMessageOnly(className, proc, context);
 }
 
 void DestroyMessageWindow(WindowHandle window, const std::u16string& className) {
-  std::lock_guard lock(S().Lock);
-  auto& q = S().Queue;
-  q.erase(std::remove_if(q.begin(), q.end(), [&](const Posted& p) { return p.Target == window; }), q.end());
-  auto& w = S().Windows;
-  w.erase(std::remove_if(w.begin(), w.end(), [&](const auto& x) { return x.get() == window; }), w.end());
-  const bool classInUse =
-      std::any_of(w.begin(), w.end(), [&](const auto& x) { return x->ClassName == className; });
-  if (!classInUse) {
-    auto& c = S().Classes;
-    c.erase(std::remove(c.begin(), c.end(), className), c.end());
-  }
+  headless::desktop::DestroyMessageOnly(window, className);
 }
 
 bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  std::lock_guard lock(S().Lock);
-  Window* w = FindWindow(window);
-  if (!w) return false;
-  S().Queue.push_back(Posted{w, PostedMessage{message, wParam, lParam}});
-  return true;
+  return headless::desktop::Post(window, message, wParam, lParam);
 }
 
 TakeResult TakePostedMessage(WindowHandle window, uint32_t message, PostedMessage& taken) {
-  std::lock_guard lock(S().Lock);
-  if (S().Quit) {
-    taken = PostedMessage{0, static_cast<uintptr_t>(*S().Quit), 0};
-    S().Quit.reset();
+  if (auto quit = headless::desktop::Quit()) {
+    taken = PostedMessage{0, static_cast<uintptr_t>(*quit), 0};
+    headless::desktop::ClearQuit();
     return TakeResult::Quit;
   }
-  auto& q = S().Queue;
-  for (auto it = q.begin(); it != q.end(); ++it)
-    if (it->Target == window && it->Message.Message == message) {
-      taken = it->Message;
-      q.erase(it);
-      return TakeResult::Message;
-    }
-  return TakeResult::None;
+  return headless::desktop::TakePosted(window, message, taken) ? TakeResult::Message : TakeResult::None;
 }
 
-void PostQuit(int32_t exitCode) {
-  std::lock_guard lock(S().Lock);
-  S().Quit = exitCode;
-}
+void PostQuit(int32_t exitCode) { headless::desktop::SetQuit(exitCode); }
 
 bool RunMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
   headless::DeliverMessages();
@@ -237,18 +194,7 @@ namespace headless {
 void AdvanceClock(uint32_t ms) { Advance(ms, true); }
 void AdvanceClockWhileBusy(uint32_t ms) { Advance(ms, false); }
 
-void DeliverMessages() {
-  for (;;) {
-    Posted p;
-    {
-      std::lock_guard lock(S().Lock);
-      if (S().Queue.empty()) return;
-      p = S().Queue.front();
-      S().Queue.pop_front();
-    }
-    p.Target->Proc(p.Target->Context, p.Message.Message, p.Message.WParam, p.Message.LParam);
-  }
-}
+void DeliverMessages() { desktop::DeliverAll(); }
 
 uint64_t ClockMs() {
   std::lock_guard lock(S().Lock);
@@ -260,38 +206,18 @@ size_t RunningQueueTimers() {
   return S().Timers.size();
 }
 
-size_t PostedMessageCount() {
-  std::lock_guard lock(S().Lock);
-  return S().Queue.size();
-}
-
-size_t PostedMessageCount(const std::u16string& className) {
-  std::lock_guard lock(S().Lock);
-  return static_cast<size_t>(std::count_if(S().Queue.begin(), S().Queue.end(),
-                                           [&](const Posted& p) { return p.Target->ClassName == className; }));
-}
-
-size_t MessageWindowCount(const std::u16string& className) {
-  std::lock_guard lock(S().Lock);
-  return static_cast<size_t>(std::count_if(S().Windows.begin(), S().Windows.end(),
-                                           [&](const auto& w) { return w->ClassName == className; }));
-}
-
-bool WindowClassRegistered(const std::u16string& className) {
-  std::lock_guard lock(S().Lock);
-  return std::find(S().Classes.begin(), S().Classes.end(), className) != S().Classes.end();
-}
+size_t PostedMessageCount() { return desktop::PostedCount(nullptr); }
+size_t PostedMessageCount(const std::u16string& className) { return desktop::PostedCount(&className); }
+size_t MessageWindowCount(const std::u16string& className) { return desktop::WindowsOfClass(className); }
+bool WindowClassRegistered(const std::u16string& className) { return WindowClassExists(className); }
 
 bool QuitPending(int32_t* exitCode) {
-  std::lock_guard lock(S().Lock);
-  if (S().Quit && exitCode) *exitCode = *S().Quit;
-  return S().Quit.has_value();
+  const auto quit = desktop::Quit();
+  if (quit && exitCode) *exitCode = *quit;
+  return quit.has_value();
 }
 
-void ClearQuit() {
-  std::lock_guard lock(S().Lock);
-  S().Quit.reset();
-}
+void ClearQuit() { desktop::ClearQuit(); }
 
 void SetCompositionTiming(bool available, int64_t refreshPeriod, int64_t lastVBlank) {
   std::lock_guard lock(S().Lock);
@@ -318,4 +244,12 @@ int TimerPeriodRequestsTotal() {
 }
 
 }  // namespace headless
+
+namespace headless::desktop {
+uint64_t NowUs() {
+  std::lock_guard lock(S().Lock);
+  return S().NowUs;
+}
+}  // namespace headless::desktop
+
 }  // namespace zelko::platform

@@ -1,0 +1,70 @@
+#pragma once
+// Controls of the headless desktop for tests: its monitors, the virtual screen that composes
+// the top-level windows, and the virtual mouse and keyboard. Input goes into the one message
+// queue as the system's input would and is delivered by the loop (DeliverMessages,
+// AdvanceClock of timer_testing.h, or the loop pieces of window.h); message times come from
+// the test clock.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/region.h"
+#include "platform/window.h"
+
+namespace zelko::platform::headless {
+
+struct VirtualMonitor {
+  Rect Bounds;
+  Rect WorkArea;
+  uint32_t Dpi = 96;                    // effective density
+  uint32_t RawDpiX = 96, RawDpiY = 96;  // physical density
+};
+// The default desktop: one 1920 x 1080 monitor at 96 dpi with a 40-pixel task bar at the bottom.
+std::vector<VirtualMonitor> DefaultMonitors();
+// The first monitor is the primary one; empty is refused (there is always a monitor).
+void SetMonitors(const std::vector<VirtualMonitor>& monitors);
+
+// Destroys every window and class, empties the queue and puts back the default monitors, the
+// cursor at (0, 0), all keys and buttons up, no capture, focus or activation, no hooks.
+void ResetDesktop();
+
+// ---- Virtual screen -------------------------------------------------------------------------
+
+struct ScreenImage {
+  Rect Bounds;                   // the part of the desktop captured
+  std::vector<uint32_t> Pixels;  // 0x00RRGGBB, rows top-down, Bounds.Width() per row
+  uint32_t At(int32_t x, int32_t y) const {
+    return Pixels[static_cast<size_t>(y - Bounds.Top) * Bounds.Width() + (x - Bounds.Left)];
+  }
+};
+// The visible top-level windows composed bottom to top over the desktop colour, each with the
+// pixels its windows painted (layered windows blended with their opacity). area null: the
+// bounds of all monitors.
+ScreenImage CaptureScreen(const Rect* area = nullptr);
+inline constexpr uint32_t kDesktopColor = 0x00204060;
+
+// ---- Virtual mouse and keyboard -------------------------------------------------------------
+// The same as SendMouseMove & co. of window.h, with the positions in screen pixels.
+
+void MoveMouse(Point screen);
+void PressButton(MouseButton button);
+void ReleaseButton(MouseButton button);
+void Click(MouseButton button);  // press and release
+void TurnWheel(int32_t delta);   // WHEEL_DELTA per notch, positive away from the user
+void PressKey(uint32_t virtualKey);
+void ReleaseKey(uint32_t virtualKey);
+void TypeKey(uint32_t virtualKey);  // press and release
+
+// Posts WM_TOUCH to the window, as a touch screen would: the contacts are read back through
+// ReadTouchInputs with the message's handle until CloseTouchHandle. False when the window is
+// gone or not registered for touch.
+bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
+size_t OpenTouchHandles();
+
+// ---- Looking inside ------------------------------------------------------------------------
+
+size_t WindowCount();  // every live window, message-only windows included
+// Messages waiting in the queue: posted and input; paint and timers are not counted.
+size_t QueuedMessageCount();
+
+}  // namespace zelko::platform::headless

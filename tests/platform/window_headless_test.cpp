@@ -1,0 +1,246 @@
+// What only the headless desktop can show: exact times from the test clock, coalesced input
+// before it is taken, several monitors, and the composed virtual screen.
+#include <filesystem>
+#include <fstream>
+
+#include "graphics/dib.h"
+#include "platform/headless/timer_testing.h"
+#include "window_fixture.h"
+
+namespace zelko::platform::test {
+namespace {
+
+using headless::AdvanceClock;
+
+TEST_F(WindowTest, double_click_within_time_and_distance_only) {
+  struct Case {
+    const char* name;
+    uint32_t gapMs;
+    Point second;
+    bool dbl;
+  };
+  const Case cases[] = {
+      {"same place at once", 0, {10, 10}, true},   {"at the time limit", 500, {10, 10}, true},
+      {"one ms too late", 501, {10, 10}, false},   {"two pixels away", 100, {12, 8}, true},
+      {"three pixels away", 100, {13, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHandle w = TopLevel(0, 0, 80, 60, kClickClass);
+    ClickAt(w, Point{10, 10});
+    Pump();
+    AdvanceClock(c.gapMs);
+    ClickAt(w, c.second);
+    Pump();
+    EXPECT_EQ(Got(w, WM_LBUTTONDBLCLK), c.dbl);
+    DestroyWindowHandle(w);
+    AdvanceClock(1000);
+  }
+}
+
+TEST_F(WindowTest, third_press_after_a_double_click_is_a_plain_press) {
+  WindowHandle w = TopLevel(0, 0, 80, 60, kClickClass);
+  for (int i = 0; i < 3; ++i) ClickAt(w, Point{10, 10});
+  Pump();
+  EXPECT_EQ(Sequence(w, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+            (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+}
+
+TEST_F(WindowTest, mouse_moves_waiting_together_arrive_as_the_last_one) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  for (int x = 1; x <= 5; ++x) MoveTo(w, Point{x, 2});
+  EXPECT_EQ(headless::QueuedMessageCount(), 1u);
+  Pump();
+  ASSERT_EQ(Sequence(w, {WM_MOUSEMOVE}).size(), 1u);
+  EXPECT_EQ(LowSigned(First(w, WM_MOUSEMOVE)->LParam), 5);
+  // A click between moves keeps them apart.
+  Log.clear();
+  MoveTo(w, Point{6, 2});
+  SendMouseButton(MouseButton::Left, true);
+  MoveTo(w, Point{7, 2});
+  Pump();
+  EXPECT_EQ(Sequence(w, {WM_MOUSEMOVE, WM_LBUTTONDOWN}),
+            (std::vector<uint32_t>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE}));
+}
+
+TEST_F(WindowTest, wheel_follows_the_focus_not_the_mouse) {
+  WindowHandle parent = TopLevel(0, 0, 120, 80);
+  WindowHandle child = Child(parent, 0, 0, 40, 40);
+  SetKeyboardFocus(child);
+  MoveTo(parent, Point{80, 60});
+  Pump();
+  Log.clear();
+  headless::TurnWheel(-WHEEL_DELTA);
+  Pump();
+  ASSERT_NE(First(child, WM_MOUSEWHEEL), nullptr);
+  EXPECT_EQ(static_cast<int16_t>(HighWord(First(child, WM_MOUSEWHEEL)->WParam)), -WHEEL_DELTA);
+}
+
+TEST_F(WindowTest, message_times_come_from_the_test_clock) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  AdvanceClock(1234);
+  const uint32_t now = static_cast<uint32_t>(headless::ClockMs());
+  PostWindowMessage(w, WM_APP, 0, 0);
+  WindowMessage m;
+  ASSERT_EQ(PeekWindowMessage(m, nullptr, 0, 0, PM_REMOVE), MessageResult::Message);
+  EXPECT_EQ(m.Time, now);
+  EXPECT_EQ(LastMessageTime(), now);
+}
+
+TEST_F(WindowTest, hover_arrives_after_the_mouse_rests) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  MoveTo(w, Point{10, 10});
+  Pump();
+  TrackMouse(w, TME_HOVER, 300);
+  AdvanceClock(299);
+  EXPECT_FALSE(Got(w, WM_MOUSEHOVER));
+  AdvanceClock(1);
+  const Received* h = First(w, WM_MOUSEHOVER);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(LowSigned(h->LParam), 10);
+  AdvanceClock(1000);
+  EXPECT_EQ(Sequence(w, {WM_MOUSEHOVER}).size(), 1u);  // once per request
+}
+
+TEST_F(WindowTest, window_timer_fires_at_its_period_on_the_clock) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  SetWindowTimer(w, 9, 50);
+  AdvanceClock(49);
+  EXPECT_FALSE(Got(w, WM_TIMER));
+  AdvanceClock(1);
+  EXPECT_EQ(Sequence(w, {WM_TIMER}).size(), 1u);
+  AdvanceClock(100);
+  EXPECT_EQ(Sequence(w, {WM_TIMER}).size(), 3u);
+  KillWindowTimer(w, 9);
+  AdvanceClock(100);
+  EXPECT_EQ(Sequence(w, {WM_TIMER}).size(), 3u);
+}
+
+TEST_F(WindowTest, nearest_monitor_and_its_work_area_on_two_screens) {
+  headless::SetMonitors(
+      {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96}, {{1920, 0, 3200, 1024}, {1920, 24, 3200, 1024}, 144, 150, 140}});
+  const struct {
+    Point p;
+    int monitor;
+  } cases[] = {{{10, 10}, 0}, {{1919, 1079}, 0}, {{1920, 0}, 1}, {{5000, 500}, 1}, {{-50, 500}, 0}, {{2500, 1070}, 1}};
+  const auto monitors = Monitors();
+  ASSERT_EQ(monitors.size(), 2u);
+  for (const auto& c : cases) EXPECT_EQ(MonitorAtPoint(c.p, MONITOR_DEFAULTTONEAREST), monitors[c.monitor]);
+  MonitorInfo second;
+  ASSERT_TRUE(ReadMonitorInfo(monitors[1], second));
+  EXPECT_FALSE(second.Primary);
+  EXPECT_EQ(second.WorkArea, (Rect{1920, 24, 3200, 1024}));
+  EXPECT_EQ(second.DpiX, 144u);
+  EXPECT_EQ(second.RawDpiX, 150u);
+  EXPECT_EQ(SystemMetric(SM_CXVIRTUALSCREEN), 3200);
+  EXPECT_EQ(SystemMetric(SM_CMONITORS), 2);
+}
+
+TEST_F(WindowTest, hidden_cursor_clip_keeps_the_mouse_inside) {
+  const Rect clip{100, 100, 200, 200};
+  ClipCursorTo(&clip);
+  SendMouseMove(Point{500, 50});
+  Point p;
+  ASSERT_TRUE(CursorPosition(p));
+  EXPECT_EQ(p, (Point{199, 100}));
+  ClipCursorTo(nullptr);
+  Rect free;
+  CursorClip(free);
+  EXPECT_EQ(free, (Rect{0, 0, 1920, 1080}));
+}
+
+TEST_F(WindowTest, touch_contacts_arrive_for_registered_windows_and_are_read_by_handle) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  TouchInput contact;
+  contact.X = 1234;
+  contact.Y = 5678;
+  contact.Id = 3;
+  contact.Flags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
+  EXPECT_FALSE(headless::InjectTouch(w, {contact}));  // not registered
+  ASSERT_TRUE(TouchFunctionsPresent());
+  ASSERT_TRUE(RegisterTouch(w, 0));
+  uint32_t flags = 1;
+  EXPECT_TRUE(IsTouchRegistered(w, &flags));
+  EXPECT_EQ(flags, 0u);
+  ASSERT_TRUE(headless::InjectTouch(w, {contact, contact}));
+  Pump();
+  const Received* t = First(w, WM_TOUCH);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(LowWord(t->WParam), 2u);
+  TouchInput read[2];
+  ASSERT_TRUE(ReadTouchInputs(t->LParam, 2, read));
+  EXPECT_EQ(read[1].X, 1234);
+  EXPECT_EQ(read[1].Id, 3u);
+  EXPECT_FALSE(ReadTouchInputs(t->LParam, 3, read));  // more than the message holds
+  EXPECT_TRUE(CloseTouchHandle(t->LParam));
+  EXPECT_FALSE(ReadTouchInputs(t->LParam, 1, read));
+  EXPECT_EQ(headless::OpenTouchHandles(), 0u);
+  EXPECT_TRUE(UnregisterTouch(w));
+  EXPECT_FALSE(IsTouchRegistered(w));
+}
+
+void SavePng(const headless::ScreenImage& image, const std::string& name) {
+  graphics::TDIB dib(image.Bounds.Width(), image.Bounds.Height(), 32, true);
+  for (int y = 0; y < image.Bounds.Height(); ++y)
+    for (int x = 0; x < image.Bounds.Width(); ++x)
+      dib.Pixel32(x, y) = 0xFF000000u | image.At(image.Bounds.Left + x, image.Bounds.Top + y);
+  const auto png = dib.SaveToPNG(true);
+  std::filesystem::create_directories(ZELKO_ARTIFACTS);
+  std::ofstream(std::string(ZELKO_ARTIFACTS) + "/" + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+TEST_F(WindowTest, virtual_screen_composes_windows_in_z_order) {
+  auto painter = [](uint32_t color) {
+    return [color](WindowHandle win, uint32_t m, uintptr_t, intptr_t, intptr_t& result) {
+      if (m != WM_PAINT) return false;
+      PaintInfo info;
+      DeviceContext dc = BeginWindowPaint(win, info);
+      FillDCRect(dc, ClientRect(win), color);
+      EndWindowPaint(win, dc);
+      return result = 0, true;
+    };
+  };
+  WindowHandle back = TopLevel(0, 0, 60, 40), front = TopLevel(30, 20, 60, 40);
+  Of(back).React = painter(0x000000FF);
+  Of(front).React = painter(0x00FF0000);
+  WindowHandle child = Child(front, 5, 5, 10, 10);
+  Of(child).React = painter(0x0000FF00);
+  InvalidateWindowRect(back, nullptr, false);
+  InvalidateWindowRect(front, nullptr, false);
+  InvalidateWindowRect(child, nullptr, false);
+  Pump();
+  const Rect area{Origin.X - 10, Origin.Y - 10, Origin.X + 100, Origin.Y + 70};
+  const auto image = headless::CaptureScreen(&area);
+  SavePng(image, "virtual_screen_z_order.png");
+  EXPECT_EQ(image.At(Origin.X + 5, Origin.Y + 5), 0x00FF0000u);    // back: red
+  EXPECT_EQ(image.At(Origin.X + 50, Origin.Y + 35), 0x000000FFu);  // front over back: blue
+  EXPECT_EQ(image.At(Origin.X + 37, Origin.Y + 27), 0x0000FF00u);  // the child: green
+  EXPECT_EQ(image.At(Origin.X - 5, Origin.Y - 5), headless::kDesktopColor);
+  // Bringing the back window to the top shows it over the other.
+  SetWindowPosition(back, kInsertTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Pump();
+  EXPECT_EQ(headless::CaptureScreen(&area).At(Origin.X + 50, Origin.Y + 35), 0x00FF0000u);
+}
+
+TEST_F(WindowTest, layered_window_blends_with_its_opacity) {
+  WindowHandle under = TopLevel(0, 0, 20, 20);
+  WindowHandle glass = CreateWindowOfClass(
+      WindowCreation{kPlainClass, u"", WS_POPUP, WS_EX_LAYERED, Origin.X, Origin.Y, 20, 20, nullptr, New()});
+  Made.push_back(glass);
+  ShowWindowAs(glass, SW_SHOWNOACTIVATE);
+  auto fill = [](WindowHandle w, uint32_t color) {
+    DeviceContext dc = ClientDC(w);
+    FillDCRect(dc, ClientRect(w), color);
+    ReleaseWindowDC(w, dc);
+  };
+  Pump();
+  fill(under, 0x00000000);
+  fill(glass, 0x00FFFFFF);
+  ASSERT_TRUE(SetWindowOpacity(glass, 128));
+  const auto image = headless::CaptureScreen();
+  EXPECT_EQ(image.At(Origin.X + 5, Origin.Y + 5), 0x00808080u);
+}
+
+}  // namespace
+}  // namespace zelko::platform::test
