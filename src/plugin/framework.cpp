@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/stack.h"
 #include "plugin/deferred_reports.h"
+#include "plugin/editor_services.h"
 #include "plugin/exception_report.h"
 #include "vcl/application.h"
 
@@ -54,6 +55,7 @@ void LibraryEnd() {
   app.OnIdle = nullptr;
   app.Handle = nullptr;
   app.OnGetMainFormHandle = nullptr;
+  app.OnHint = nullptr;
   delete gHelper;
   gHelper = nullptr;
   ProgramPathRef().clear();
@@ -98,6 +100,7 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   app.MainFormOnTaskBar = true;
   gHelper->MainFormHandle = reinterpret_cast<WindowHandle>(HostRequest(HR_MainWindow, 0, 0));
   app.OnGetMainFormHandle = GetMainFormHandle;
+  app.OnHint = AppHint;
   app.Handle = host ? host->HostAppWindow : nullptr;
   vcl::FormsIdleHintTracking = false;
   // The newest instance shows the thread's progress.
@@ -115,9 +118,8 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
 }
 
 TZelkoPlugBase::~TZelkoPlugBase() {
-  // Leave the shown editors first, so that no hint is routed here any more.
-  auto& editors = gHelper->EditorList;
-  editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
+  // Leave the shown editors and the ticker first, so that nothing reaches this instance any more.
+  ReleaseEditorServices(this);
   // The progress display passes to the first remaining instance.
   auto& plugs = gHelper->PlugList;
   plugs.erase(std::remove(plugs.begin(), plugs.end(), this), plugs.end());
@@ -167,7 +169,7 @@ int32_t TZelkoPlugBase::HandleRequest(int32_t id, HostInt index, HostInt value) 
     case PR_EditorSize:
     case PR_NavigateMenu:
     case PR_EditorImage:
-      return 0;  // editor services
+      return HandleEditorRequest(this, id, index, value);
     case PR_SideIO:
       if (value & SIO_Reannounce) {
         SideInputs->Reannounce();

@@ -85,6 +85,15 @@ struct THostParamMenuEntry {
   int32_t Flags;     // bit 0 disabled, bit 1 checked
 };
 
+// The host's image that PR_EditorImage draws the editor into. The host owns Bits; it holds
+// rows of exactly 3 x Width bytes (blue, green, red), the bottom row first.
+struct TEditorImageRequest {
+  uint8_t* Bits;
+  int32_t MaxWidth, MaxHeight;  // the most the buffer takes
+  int32_t Reserved;             // not used
+  int32_t Width, Height;        // written: what was drawn; Width must be 0 on the way in
+};
+
 // The host's path manager: operation 6 answers folder queries.
 struct THostPathManager;
 struct THostPathManagerOps {
@@ -171,6 +180,8 @@ static_assert(offsetof(THostObject, HostAppWindow) == 12);
 static_assert(sizeof(TPlugOps) == 20 * 4);
 static_assert(offsetof(THostPathManagerOps, QueryPath) == 6 * 4);
 static_assert(offsetof(THostParamMenuEntry, Flags) == 4);
+static_assert(offsetof(TEditorImageRequest, Width) == 16);
+static_assert(sizeof(TEditorImageRequest) == 24);
 #endif
 
 }  // namespace zelko

@@ -58,6 +58,10 @@ HostInt ZELKO_STDCALL FakeHost::OnRequest(THostObject* h, int32_t tag, int32_t i
     case HR_Translator:
       answer = self->AnswerTranslator ? reinterpret_cast<HostInt>(&self->TranslatorShell.Translator) : 0;
       break;
+    case HR_ParamMenuEntry:
+      if (value >= 0 && static_cast<size_t>(value) < self->ParamMenu.size())
+        answer = reinterpret_cast<HostInt>(&self->ParamMenu[static_cast<size_t>(value)]);
+      break;
     case HR_Exception:
       self->ExceptionMessages.push_back(reinterpret_cast<const char16_t*>(index));
       self->ExceptionStacks.push_back(reinterpret_cast<const char16_t*>(value));

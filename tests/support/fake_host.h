@@ -28,6 +28,8 @@ class FakeHost {
   std::map<std::string, std::string> Translations;
   bool AnswerTranslator = true;
   WindowHandle MainWindow = nullptr;
+  // The host's own context-menu entries, answered by HR_ParamMenuEntry whatever the parameter.
+  std::vector<THostParamMenuEntry> ParamMenu;
 
   std::vector<Call> Requests(int32_t id) const;
   std::vector<std::string> Hints() const;
