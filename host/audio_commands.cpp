@@ -32,6 +32,8 @@ TimedChange ParseTimedChange(const std::string& text) {
   return {frame, ParseIndexValue(text.substr(colon + 1))};
 }
 
+}  // namespace
+
 // Why the plug-in ignores this block, or empty when it takes it: it reads a version, then six
 // values and (for version 2) a flags byte, and leaves itself as it was for a later version or
 // a block that ends early.
@@ -58,6 +60,8 @@ void SetCenter(const Instance& plug, bool on) {
   state[28] = static_cast<uint8_t>((state[28] & ~1u) | (on ? 1u : 0u));
   plug.LoadState(state);
 }
+
+namespace {
 
 // "12.5 of 1800.0 s" on one terminal line, rewritten in place.
 class Progress {

@@ -57,6 +57,12 @@ void RejectUnknownOptions(const std::vector<std::string>& args);
 // The info object: names, values and hints of every parameter and the fixed request answers.
 void WriteInfo(JsonWriter& json, const Instance& plug, TestHost& host);
 void PrintInfo(const Instance& plug, TestHost& host, bool asJson);
+// Why the plug-in would ignore a state block, or empty when it takes it.
+std::string StateBlockProblem(const std::vector<uint8_t>& block);
+std::vector<uint8_t> ReadStateFile(const std::string& path);
+// CENTER has no parameter: it is set through a state restore.
+void SetCenter(const Instance& plug, bool on);
+
 // Checks the fields the host reads at their binary offsets; throws HostError on a mismatch.
 void CheckLayout(const Instance& plug, TestHost& host, int32_t tag);
 

@@ -30,6 +30,7 @@ TestHost::TestHost() {
 }
 
 void TestHost::Record(HostCall call) {
+  if (OnCall) OnCall(call);
   std::lock_guard<std::mutex> g(Lock);
   Log.push_back(std::move(call));
 }
@@ -71,6 +72,17 @@ zelko::HostInt ZELKO_STDCALL TestHost::HostRequest(zelko::THostObject* host, int
         self->Exceptions.push_back(message + "\n" + stack);
       }
       if (!self->Quiet) std::fprintf(stderr, "zelkohost: plug-in reported an exception: %s\n", message.c_str());
+      break;
+    }
+    case zelko::HR_ParamMenuEntry:
+      if (value >= 0 && static_cast<size_t>(value) < self->ParamMenu.size())
+        answer = reinterpret_cast<zelko::HostInt>(&self->ParamMenu[static_cast<size_t>(value)]);
+      break;
+    case zelko::HR_ChooseParamEntry: {
+      const auto& menu = self->ParamMenu;
+      const bool known = value >= 0 && static_cast<size_t>(value) < menu.size();
+      std::fprintf(stderr, "zelkohost: host entry %lld (%s) chosen for parameter %lld\n", static_cast<long long>(value),
+                   known ? menu[static_cast<size_t>(value)].Name : "unknown", static_cast<long long>(index));
       break;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // The host side of the binary interface: the host object, its path manager and translator,
 // and a record of every call the plug-in makes.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,11 @@ class TestHost {
   std::string LastHint;
   std::vector<std::string> Exceptions;  // "message\nstack" as reported by request 85
   bool Quiet = false;                   // no exception echo on stderr
+
+  // Sees every call as it is made, on the thread that made it.
+  std::function<void(const HostCall&)> OnCall;
+  // The host's own entries of a control's context menu (request 18), for every parameter.
+  std::vector<zelko::THostParamMenuEntry> ParamMenu = {{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}};
 
   std::vector<HostCall> Calls() const;
   void ClearCalls();

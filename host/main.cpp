@@ -16,10 +16,12 @@
 
 namespace zelkohost {
 
-extern const Command kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand;
+extern const Command kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand, kEditorImageCommand,
+    kEditorCommand, kShowCommand;
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> all = {kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand};
+  static const std::vector<Command> all = {kInfoCommand,     kSetCommand,         kRenderCommand, kStateCommand,
+                                           kValidateCommand, kEditorImageCommand, kEditorCommand, kShowCommand};
   return all;
 }
 

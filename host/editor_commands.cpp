@@ -1,0 +1,423 @@
+// editor-image, editor and show: the plug-in's editor in a window of this host, drawn through
+// the image request, driven by a script of input like a person would drive it, or left to a
+// person. Every call the plug-in makes to the host is printed as one JSON line.
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "base/os/timer_queue.h"
+#include "base/text.h"
+#include "commands.h"
+#include "files.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#if !defined(_WIN32)
+#include "platform/headless/window_testing.h"
+#endif
+
+namespace zelkohost {
+
+using namespace zelko;
+namespace p = zelko::platform;
+
+namespace {
+
+constexpr char16_t kHostWindowClass[] = u"ZelkohostEditorWindow";
+constexpr uintptr_t kScriptTimer = 1;
+constexpr uint32_t kScriptTickMs = 10;
+
+// ---- PNG ------------------------------------------------------------------------------------
+
+void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  PutBE32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBE32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// The host's 24-bit image (blue, green, red; bottom row first) as an RGB PNG file.
+void WritePng(const std::string& path, const std::vector<uint8_t>& bgr, int width, int height) {
+  std::vector<uint8_t> raw;
+  raw.reserve(static_cast<size_t>(3 * width + 1) * height);
+  for (int y = height - 1; y >= 0; --y) {
+    raw.push_back(0);  // no filter
+    const uint8_t* row = bgr.data() + static_cast<size_t>(y) * 3 * width;
+    for (int x = 0; x < width; ++x) raw.insert(raw.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(size);
+  if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    throw HostError("cannot compress the image");
+  packed.resize(size);
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBE32(header, static_cast<uint32_t>(width));
+  PutBE32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", packed);
+  PutChunk(file, "IEND", {});
+  WriteFileBytes(path, file);
+}
+
+// ---- The host window ------------------------------------------------------------------------
+
+class ScriptPlayer;
+
+struct WindowState {
+  bool Closed = false;
+  ScriptPlayer* Player = nullptr;
+};
+
+void TickPlayer(ScriptPlayer* player);
+
+intptr_t HostWindowProc(void* context, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  auto* state = static_cast<WindowState*>(context);
+  switch (message) {
+    case p::WM_TIMER:
+      if (wParam == kScriptTimer && state->Player) TickPlayer(state->Player);
+      return 0;
+    case p::WM_CLOSE:
+      state->Closed = true;
+      p::DestroyWindowHandle(w);
+      return 0;
+    case p::WM_DESTROY:
+      state->Closed = true;
+      break;
+  }
+  return p::DefaultWindowProc(w, message, wParam, lParam);
+}
+
+// Sets the display's density before the plug-in starts and reads it: the headless screen
+// takes any; a real display keeps its own.
+void UseDensity(const std::vector<std::string>& ppis) {
+  if (ppis.empty()) return;
+  const int32_t ppi = ParseInt(ppis.back(), "pixels per inch");
+  if (ppi < 48 || ppi > 480) throw UsageError("--ppi takes 48 to 480");
+#if defined(_WIN32)
+  p::MonitorInfo info;
+  const auto monitors = p::Monitors();
+  if (!monitors.empty() && p::ReadMonitorInfo(monitors.front(), info) && static_cast<int32_t>(info.DpiX) != ppi)
+    throw HostError("the display runs at " + std::to_string(info.DpiX) + " pixels per inch; set Wine's LogPixels to " +
+                    std::to_string(ppi) + " for --ppi " + std::to_string(ppi));
+#else
+  auto monitors = p::headless::DefaultMonitors();
+  monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = static_cast<uint32_t>(ppi);
+  p::headless::SetMonitors(monitors);
+#endif
+}
+
+void PrintEvent(const HostCall& c) {
+  JsonWriter j;
+  if (c.What == "notify") {
+    j.BeginObject().Key("event").String("param_change").Key("index").Int(c.Index).Key("value").Int(c.Value);
+  } else if (c.What == "hint") {
+    j.BeginObject().Key("event").String("hint").Key("text").String(c.Text);
+  } else {
+    // The idle request comes whenever the queue runs empty: it says nothing about the editor.
+    if (c.Id == HR_AppIdle) return;
+    j.BeginObject().Key("event").String("request").Key("code").Int(c.Id).Key("index").Int(c.Index).Key("value").Int(
+        c.Value);
+  }
+  j.EndObject();
+  std::printf("%s\n", j.Text().c_str());
+  std::fflush(stdout);
+}
+
+// The plug-in with its editor shown in a window of this host.
+class EditorSession {
+ public:
+  EditorSession(Context& ctx, std::vector<std::string>& args, bool events) {
+    const auto ppis = TakeOption(args, "--ppi");
+    const auto sets = TakeOption(args, "--set");
+    const auto states = TakeOption(args, "--state");
+    std::vector<IndexValue> values;
+    for (const auto& s : sets) values.push_back(ParseIndexValue(s));
+    std::vector<uint8_t> state;
+    if (!states.empty()) {
+      state = ReadStateFile(states.back());
+      const std::string problem = StateBlockProblem(state);
+      if (!problem.empty()) throw HostError(states.back() + ": " + problem + ", which the plug-in ignores");
+    }
+    UseDensity(ppis);
+    if (events) ctx.Host.OnCall = PrintEvent;
+    Plug = std::make_unique<Instance>(ctx.Library(), ctx.Host, 1);
+    if (!states.empty()) Plug->LoadState(state);
+    for (const auto& v : values) Plug->Apply(v.Index, v.Value, PF_Store | PF_MoveControl);
+
+    p::WindowClass wc;
+    wc.Name = kHostWindowClass;
+    wc.Proc = HostWindowProc;
+    p::RegisterWindowClass(wc);
+    p::WindowCreation c;
+    c.ClassName = kHostWindowClass;
+    c.Title = u"Zelko Filter";
+    c.Style = p::WS_POPUP | p::WS_VISIBLE;
+    c.X = 100;
+    c.Y = 100;
+    c.Width = 500;
+    c.Height = 105;
+    c.Context = &State;
+    Window = p::CreateWindowOfClass(c);
+    if (!Window) throw HostError("cannot open a window (is there a display?)");
+    Plug->Request(PR_Editor, 0, reinterpret_cast<HostInt>(Window));
+    // The window takes the editor's size.
+    int32_t rect[4] = {0, 0, 0, 0}, pair[2] = {0, 0};
+    Plug->Request(PR_EditorSize, reinterpret_cast<HostInt>(rect), reinterpret_cast<HostInt>(pair));
+    if (rect[0] > 0 && rect[1] > 0) p::SetWindowPosition(Window, nullptr, 100, 100, rect[0], rect[1], p::SWP_NOZORDER);
+    Settle(100);
+  }
+  ~EditorSession() {
+    if (Plug && !State.Closed) Plug->Request(PR_Editor, 0, 0);
+    if (!State.Closed) p::DestroyWindowHandle(Window);
+    Plug.reset();
+    p::UnregisterWindowClass(kHostWindowClass);
+  }
+
+  void Settle(uint32_t ms) {
+    p::RunMessagesUntil([] { return false; }, ms);
+  }
+
+  // The editor through request 35; false when the plug-in drew nothing.
+  bool Image(std::vector<uint8_t>& bits, int& width, int& height) {
+    bits.assign(static_cast<size_t>(3 * kMaxImage * kMaxImage), 0);
+    TEditorImageRequest r{bits.data(), kMaxImage, kMaxImage, 0, 0, 0};
+    Plug->Request(PR_EditorImage, 0, reinterpret_cast<HostInt>(&r));
+    width = r.Width;
+    height = r.Height;
+    bits.resize(static_cast<size_t>(3 * width * height));
+    return width > 0 && height > 0;
+  }
+  void Shot(const std::string& path) {
+    std::vector<uint8_t> bits;
+    int w = 0, h = 0;
+    if (!Image(bits, w, h)) throw HostError("the plug-in drew no editor image");
+    WritePng(path, bits, w, h);
+  }
+
+  static constexpr int kMaxImage = 4096;
+  std::unique_ptr<Instance> Plug;
+  WindowHandle Window = nullptr;
+  WindowState State;
+};
+
+// ---- Script ---------------------------------------------------------------------------------
+
+struct ScriptLine {
+  int Number;
+  std::vector<std::string> Words;
+};
+
+p::MouseButton ButtonNamed(const ScriptLine& l) {
+  const std::string& b = l.Words.size() > 1 ? l.Words[1] : "";
+  if (b == "left") return p::MouseButton::Left;
+  if (b == "right") return p::MouseButton::Right;
+  if (b == "middle") return p::MouseButton::Middle;
+  throw UsageError("line " + std::to_string(l.Number) + ": left, right or middle expected");
+}
+
+uint32_t KeyNamed(const ScriptLine& l) {
+  const std::string k = l.Words.size() > 1 ? l.Words[1] : "";
+  if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
+    return static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(k[0])));
+  static const std::pair<const char*, uint32_t> names[] = {{"Enter", p::VK_RETURN}, {"Escape", p::VK_ESCAPE},
+                                                           {"Up", p::VK_UP},        {"Down", p::VK_DOWN},
+                                                           {"Left", p::VK_LEFT},    {"Right", p::VK_RIGHT}};
+  for (const auto& n : names)
+    if (k == n.first) return n.second;
+  throw UsageError("line " + std::to_string(l.Number) + ": unknown key '" + k + "'");
+}
+
+int32_t Number(const ScriptLine& l, size_t i) {
+  if (l.Words.size() <= i) throw UsageError("line " + std::to_string(l.Number) + ": a number is missing");
+  return ParseInt(l.Words[i], "script number");
+}
+
+std::vector<ScriptLine> ReadScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw HostError("cannot read the script " + path);
+  std::vector<ScriptLine> lines;
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    std::istringstream words(text);
+    ScriptLine l{n, {}};
+    for (std::string w; words >> w;) l.Words.push_back(w);
+    if (l.Words.empty() || l.Words[0][0] == '#') continue;
+    static const char* known[] = {"move", "down", "up", "click", "drag", "mods", "wheel", "key", "wait", "shot"};
+    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return l.Words[0] == k; }) ==
+        std::end(known))
+      throw UsageError("line " + std::to_string(n) + ": unknown command '" + l.Words[0] + "'");
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// Plays the script one step per timer message of the host window, so it goes on while a
+// popup menu of the plug-in runs its own loop.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(EditorSession& session, std::vector<ScriptLine> lines) : Session(session), Lines(std::move(lines)) {}
+  bool Done() const { return Finished; }
+  std::string Error;
+
+  void Tick() {
+    try {
+      Step();
+    } catch (const std::exception& e) {
+      Error = e.what();
+      Finished = true;
+    }
+  }
+
+ private:
+  void Step() {
+    if (WaitTicks > 0) {
+      --WaitTicks;
+      return;
+    }
+    if (DragLeft > 0) {
+      --DragLeft;
+      const int32_t k = DragSteps - DragLeft;
+      MoveTo(DragFrom.X + DragBy.X * k / DragSteps, DragFrom.Y + DragBy.Y * k / DragSteps);
+      if (DragLeft == 0) p::SendMouseButton(p::MouseButton::Left, false);
+      return;
+    }
+    if (Next >= Lines.size()) {
+      SetMods(0);
+      Finished = true;
+      return;
+    }
+    Run(Lines[Next++]);
+  }
+
+  void MoveTo(int32_t x, int32_t y) {
+    Cursor = {x, y};
+    p::SendMouseMove(p::ClientToScreen(Session.Window, {x, y}));
+  }
+
+  void SetMods(uint32_t key) {
+    if (Mod) p::SendKey(Mod, false);
+    Mod = key;
+    if (Mod) p::SendKey(Mod, true);
+  }
+
+  void Run(const ScriptLine& l) {
+    const std::string& c = l.Words[0];
+    if (c == "move") {
+      MoveTo(Number(l, 1), Number(l, 2));
+    } else if (c == "down" || c == "up") {
+      p::SendMouseButton(ButtonNamed(l), c == "down");
+    } else if (c == "click") {
+      const p::MouseButton b = ButtonNamed(l);
+      p::SendMouseButton(b, true);
+      p::SendMouseButton(b, false);
+    } else if (c == "drag") {
+      DragFrom = Cursor;
+      DragBy = {Number(l, 1), Number(l, 2)};
+      // Two pixels a step, as a hand moves.
+      DragSteps = std::max(1, (std::max(std::abs(DragBy.X), std::abs(DragBy.Y)) + 1) / 2);
+      DragLeft = DragSteps;
+      p::SendMouseButton(p::MouseButton::Left, true);
+    } else if (c == "mods") {
+      const std::string m = l.Words.size() > 1 ? l.Words[1] : "";
+      if (m == "none")
+        SetMods(0);
+      else if (m == "ctrl")
+        SetMods(p::VK_CONTROL);
+      else if (m == "shift")
+        SetMods(p::VK_SHIFT);
+      else if (m == "alt")
+        SetMods(p::VK_MENU);
+      else
+        throw UsageError("line " + std::to_string(l.Number) + ": none, ctrl, shift or alt expected");
+    } else if (c == "wheel") {
+      p::SendMouseWheel(Number(l, 1) * 120);
+    } else if (c == "key") {
+      const uint32_t key = KeyNamed(l);
+      p::SendKey(key, true);
+      p::SendKey(key, false);
+    } else if (c == "wait") {
+      WaitTicks = std::max(0, Number(l, 1)) / static_cast<int32_t>(kScriptTickMs);
+    } else if (c == "shot") {
+      if (l.Words.size() < 2) throw UsageError("line " + std::to_string(l.Number) + ": shot needs a file");
+      Session.Shot(l.Words[1]);
+    }
+  }
+
+  EditorSession& Session;
+  std::vector<ScriptLine> Lines;
+  size_t Next = 0;
+  bool Finished = false;
+  int32_t WaitTicks = 0;
+  p::Point Cursor{0, 0}, DragFrom{0, 0}, DragBy{0, 0};
+  int32_t DragSteps = 0, DragLeft = 0;
+  uint32_t Mod = 0;
+};
+
+void TickPlayer(ScriptPlayer* player) { player->Tick(); }
+
+void PrintDone(const Instance& plug) {
+  JsonWriter j;
+  j.BeginObject().Key("event").String("done").Key("params").BeginArray();
+  for (int32_t i = 0; i < 6; ++i) j.Int(plug.Apply(i, 0, PF_Fetch));
+  j.EndArray();
+  const std::vector<uint8_t> state = plug.SaveState();
+  j.Key("center").Int(state.size() >= 29 ? state[28] & 1 : 0).EndObject();
+  std::printf("%s\n", j.Text().c_str());
+}
+
+int RunEditorImage(Context& ctx, const std::vector<std::string>& argsIn) {
+  auto args = argsIn;
+  EditorSession session(ctx, args, false);
+  RejectUnknownOptions(args);
+  if (args.size() != 1) throw UsageError("editor-image needs OUT.png");
+  session.Shot(args[0]);
+  return 0;
+}
+
+int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
+  auto args = argsIn;
+  const auto scripts = TakeOption(args, "--script");
+  const auto shots = TakeOption(args, "--shot");
+  if (scripts.empty()) throw UsageError("editor needs --script FILE");
+  std::vector<ScriptLine> lines = ReadScript(scripts.back());
+  EditorSession session(ctx, args, true);
+  RejectUnknownOptions(args);
+  RejectLeftovers(args);
+  ScriptPlayer player(session, std::move(lines));
+  session.State.Player = &player;
+  p::SetWindowTimer(session.Window, kScriptTimer, kScriptTickMs);
+  while (!player.Done() && !session.State.Closed) p::RunMessagesUntil([&] { return player.Done(); }, 1000);
+  if (!session.State.Closed) p::KillWindowTimer(session.Window, kScriptTimer);
+  session.State.Player = nullptr;
+  if (!player.Error.empty()) throw HostError(player.Error);
+  session.Settle(50);
+  if (!shots.empty()) session.Shot(shots.back());
+  PrintDone(*session.Plug);
+  return 0;
+}
+
+int RunShow(Context& ctx, const std::vector<std::string>& argsIn) {
+  auto args = argsIn;
+  EditorSession session(ctx, args, true);
+  RejectUnknownOptions(args);
+  RejectLeftovers(args);
+  while (!session.State.Closed) p::RunMessagesUntil([&] { return session.State.Closed; }, 1000);
+  return 0;
+}
+
+}  // namespace
+
+extern const Command kEditorImageCommand = {
+    "editor-image", "editor-image OUT.png [--ppi N] [--set I=V]... [--state FILE]", RunEditorImage};
+extern const Command kEditorCommand = {"editor", "editor --script FILE [--ppi N] [--shot OUT.png]", RunEditor};
+extern const Command kShowCommand = {"show", "show [--ppi N]", RunShow};
+
+}  // namespace zelkohost
