@@ -12,7 +12,7 @@
 
 namespace zelkohost {
 
-extern const Command kRenderCommand, kStateCommand, kSetCommand;
+extern const Command kRenderCommand, kStateCommand, kSetCommand, kEditorCommand, kEditorImageCommand;
 
 namespace {
 
@@ -193,6 +193,65 @@ TEST_F(Commands, unknown_options_are_named) {
     }
   }
 }
+
+TEST_F(Commands, editor_commands_refuse_bad_input_before_showing_anything) {
+  const std::string script = "host_cmd_script.txt", shortState = "host_cmd_short.state";
+  WriteText(script, "move 10 10\njump 1 2\n");
+  WriteText(shortState, "abc");
+  struct Case {
+    const Command* command;
+    std::vector<std::string> args;
+    bool usage;  // a usage error, else the host's
+    std::string message;
+  } cases[] = {
+      {&kEditorCommand, {"--script", script}, true, "line 2: unknown command 'jump'"},
+      {&kEditorCommand, {}, true, "editor needs --script FILE"},
+      {&kEditorImageCommand, {"x.png", "--ppi", "5"}, true, "--ppi takes 48 to 480"},
+      {&kEditorImageCommand,
+       {"x.png", "--state", shortState},
+       false,
+       shortState + ": not a state block (3 bytes), which the plug-in ignores"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Run(*c.command, c.args);
+      ADD_FAILURE() << c.command->Name << " took bad input";
+    } catch (const UsageError& e) {
+      EXPECT_TRUE(c.usage);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    } catch (const HostError& e) {
+      EXPECT_FALSE(c.usage);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_FALSE(Exists("x.png"));
+}
+
+TEST_F(Commands, host_offers_its_own_menu_entries_then_none) {
+  zelko::THostObject* h = Ctx.Host.Object();
+  std::vector<std::pair<std::string, int32_t>> entries;
+  for (int32_t n = 0; n < 10; ++n) {
+    const auto* e =
+        reinterpret_cast<const zelko::THostParamMenuEntry*>(h->Ops->HostRequest(h, 1, zelko::HR_ParamMenuEntry, 2, n));
+    if (!e) break;
+    entries.emplace_back(e->Name, e->Flags);
+  }
+  // One plain, one checked, one disabled.
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, int32_t>>{{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}}));
+}
+
+#if !defined(_WIN32)
+TEST_F(Commands, editor_script_ends_with_the_parameters_and_center) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "# a comment\nmove 10 10\nmods ctrl\nwait 30\nmods none\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string last = out.substr(out.rfind('{'));
+  EXPECT_EQ(last, "{\"event\":\"done\",\"params\":[1024,205,1024,0,512,0],\"center\":1}\n");
+  EXPECT_NE(out.find("{\"event\":\"request\",\"code\":33,\"index\":0,\"value\":1}"), std::string::npos);
+}
+#endif
 
 TEST(Numbers, are_decimal_and_whole) {
   struct Case {
