@@ -21,6 +21,9 @@ namespace {
 
 TParamControlQuery gParamQuery = nullptr;
 TMenuNavigator gNavigator = nullptr;
+// Set once an editor was shown: before that no step was registered, and releasing an instance
+// must not wake the ticker (and its window) just to remove nothing.
+bool gStepsRegistered = false;
 
 std::vector<TZelkoPlugBase*>* ShownEditors() {
   TPlugHelper* helper = PlugHelper();
@@ -37,6 +40,7 @@ void Leave(std::vector<TZelkoPlugBase*>& list, const TZelkoPlugBase* plug) {
 
 void ShowEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
+  gStepsRegistered = true;
   if (list.empty()) AddAnimStep(false, &HintTick, nullptr);
   if (!Contains(list, plug)) list.push_back(plug);
   AddAnimStep(false, &EditorTickStep, plug);
@@ -128,12 +132,12 @@ int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, Hos
 }
 
 void ReleaseEditorServices(TZelkoPlugBase* plug) {
-  RemoveAnimStepsOf(plug);
   auto* list = ShownEditors();
-  if (!list) return;
-  Leave(*list, plug);
+  if (list) Leave(*list, plug);
+  if (!gStepsRegistered) return;
+  RemoveAnimStepsOf(plug);
   // The hint tick runs only while some editor is shown.
-  if (list->empty()) RemoveAnimStep(&HintTick, nullptr);
+  if (!list || list->empty()) RemoveAnimStep(&HintTick, nullptr);
 }
 
 void ZELKO_STDCALL EditorTickStep(void* data) {
