@@ -134,7 +134,8 @@ void PrintEvent(const HostCall& c) {
 // The plug-in with its editor shown in a window of this host.
 class EditorSession {
  public:
-  EditorSession(Context& ctx, std::vector<std::string>& args, bool events) {
+  // framed: a window with a title bar that a person can move and close.
+  EditorSession(Context& ctx, std::vector<std::string>& args, bool events, bool framed = false) {
     const auto ppis = TakeOption(args, "--ppi");
     const auto sets = TakeOption(args, "--set");
     const auto states = TakeOption(args, "--state");
@@ -159,7 +160,7 @@ class EditorSession {
     p::WindowCreation c;
     c.ClassName = kHostWindowClass;
     c.Title = u"Zelko Filter";
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
+    c.Style = (framed ? p::WS_OVERLAPPEDWINDOW : p::WS_POPUP) | p::WS_VISIBLE;
     c.X = 100;
     c.Y = 100;
     c.Width = 500;
@@ -171,7 +172,12 @@ class EditorSession {
     // The window takes the editor's size.
     int32_t rect[4] = {0, 0, 0, 0}, pair[2] = {0, 0};
     Plug->Request(PR_EditorSize, reinterpret_cast<HostInt>(rect), reinterpret_cast<HostInt>(pair));
-    if (rect[0] > 0 && rect[1] > 0) p::SetWindowPosition(Window, nullptr, 100, 100, rect[0], rect[1], p::SWP_NOZORDER);
+    if (rect[0] > 0 && rect[1] > 0) {
+      // The client area takes the editor's size; a frame adds its own.
+      const p::Rect outer = p::WindowRect(Window), inner = p::ClientRect(Window);
+      p::SetWindowPosition(Window, nullptr, outer.Left, outer.Top, rect[0] + outer.Width() - inner.Width(),
+                           rect[1] + outer.Height() - inner.Height(), p::SWP_NOZORDER);
+    }
     Settle(100);
   }
   ~EditorSession() {
@@ -406,7 +412,7 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
 
 int RunShow(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
-  EditorSession session(ctx, args, true);
+  EditorSession session(ctx, args, true, true);
   RejectUnknownOptions(args);
   RejectLeftovers(args);
   while (!session.State.Closed) p::RunMessagesUntil([&] { return session.State.Closed; }, 1000);
