@@ -343,7 +343,7 @@ void TQuickPopupMenuWindow::FormGesture(const TPanGesture& g) {
 
 void TQuickPopupMenuWindow::Wheel(int delta) {
   if (ScrollBar.Visible)
-    ScrollBar.SetPosition(ScrollBar.Position() - delta * ScrollBar.LineSize / platform::WHEEL_DELTA);
+    ScrollBar.SetPosition(ScrollBar.Position() - delta * ScrollBar.LineSize / static_cast<int>(platform::WHEEL_DELTA));
   else if (const int steps = -delta / static_cast<int>(platform::WHEEL_DELTA); steps != 0)
     MoveSelection(steps);
 }
