@@ -53,14 +53,24 @@ class MenuTest : public ::testing::Test {
     graphics::FinalizeFonts();
   }
 
+  // The host draws its own title bar: the top kCaption pixels.
+  static constexpr int kCaption = 24;
   static intptr_t HostProc(void* context, WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
     if (context) static_cast<std::vector<uint32_t>*>(context)->push_back(m);
+    if (m == p::WM_NCHITTEST) {
+      const int y = static_cast<int16_t>((lp >> 16) & 0xFFFF);
+      return y < p::WindowRect(w).Top + kCaption ? p::HTCAPTION : p::HTCLIENT;
+    }
+    if (m == p::WM_NCLBUTTONDOWN) return 0;  // no move loop: the test only looks at the press
     return p::DefaultWindowProc(w, m, wp, lp);
   }
 
   void SetUp() override {
 #ifndef _WIN32
-    p::headless::ResetDesktop();
+    // Once only: the timers' and the ticker's hidden windows are made once per process.
+    static bool reset = false;
+    if (!reset) p::headless::ResetDesktop();
+    reset = true;
 #endif
     SavedFancy = SharedSettings.FancyAnimations;
     SavedTransparency = SharedSettings.MenuTransparency;
@@ -78,7 +88,7 @@ class MenuTest : public ::testing::Test {
     p::WindowCreation c;
     c.ClassName = u"MenuTestHost";
     c.Title = u"host";
-    c.Style = p::WS_OVERLAPPEDWINDOW | p::WS_VISIBLE;
+    c.Style = p::WS_POPUP | p::WS_VISIBLE;
     c.X = 40;
     c.Y = 40;
     c.Width = 500;

@@ -10,12 +10,10 @@ namespace h = platform::headless;
 TEST_F(MenuTest, root_menu_near_the_bottom_keeps_twelve_pixels_above_the_work_area_edge) {
   const p::Rect wa = p::PrimaryWorkArea();
   int bottom = 0;
-  PopupWithScript(Menu, 300, wa.Bottom - 5,
-                  {{Levels(Menu, 1),
-                    [&] {
-                      bottom = p::WindowRect(Menu->Windows()[0]->Handle()).Bottom;
-                      Type(p::VK_ESCAPE);
-                    }}});
+  PopupWithScript(Menu, 300, wa.Bottom - 5, {{Levels(Menu, 1), [&] {
+                                                bottom = p::WindowRect(Menu->Windows()[0]->Handle()).Bottom;
+                                                Type(p::VK_ESCAPE);
+                                              }}});
   EXPECT_EQ(bottom, wa.Bottom - 12);
 }
 
@@ -27,29 +25,30 @@ TEST_F(MenuTest, translucency_levels_and_deeper_levels_lose_alpha_step_per_level
     bool Transparency, Composition;
     std::vector<int> Expected;  // root first, with the deepest level hot
   };
-  for (const Case& c : {Case{false, true, {255, 255, 255}}, Case{true, true, {171, 211, 251}},
-                        Case{true, false, {171, 211, 251}}}) {
+  for (const Case& c :
+       {Case{false, true, {255, 255, 255}}, Case{true, true, {171, 211, 251}}, Case{true, false, {171, 211, 251}}}) {
     SCOPED_TRACE(c.Transparency * 10 + c.Composition);
     SharedSettings.MenuTransparency = c.Transparency;
     SharedSettings.FancyAnimations = 2;
     h::SetCompositionTiming(c.Composition, c.Composition ? 16667 : 0, 0);
     SetupAppearance(MenuProp());
     std::vector<int> targets;
-    PopupWithScript(Menu, 200, 150,
-                    {{Levels(Menu, 1),
-                      [&] {
-                        Type(p::VK_END);
-                        Type(p::VK_RIGHT);
-                      }},
-                     {Levels(Menu, 2), [&] { Type(p::VK_RIGHT); }},
-                     {Levels(Menu, 3), [&] { p::SendMouseMove(CentreOf(Menu, Menu->Windows()[2]->Items()[0].Item, 2)); }},
-                     {[&] { return Menu->HotWindow() == Menu->DeepestWindow(); },
-                      [&] {
-                        for (TQuickPopupMenuWindow* w : Menu->Windows()) targets.push_back(w->OpacityTarget());
-                        Type(p::VK_ESCAPE);
-                        Type(p::VK_ESCAPE);
-                        Type(p::VK_ESCAPE);
-                      }}});
+    PopupWithScript(
+        Menu, 200, 150,
+        {{Levels(Menu, 1),
+          [&] {
+            Type(p::VK_END);
+            Type(p::VK_RIGHT);
+          }},
+         {Levels(Menu, 2), [&] { Type(p::VK_RIGHT); }},
+         {Levels(Menu, 3), [&] { p::SendMouseMove(CentreOf(Menu, Menu->Windows()[2]->Items()[0].Item, 2)); }},
+         {[&] { return Menu->HotWindow() == Menu->DeepestWindow(); },
+          [&] {
+            for (TQuickPopupMenuWindow* w : Menu->Windows()) targets.push_back(w->OpacityTarget());
+            Type(p::VK_ESCAPE);
+            Type(p::VK_ESCAPE);
+            Type(p::VK_ESCAPE);
+          }}});
     EXPECT_EQ(targets, c.Expected);
     h::AdvanceClock(2000);  // the closing fades end
     SharedSettings.FancyAnimations = 0;
@@ -58,9 +57,10 @@ TEST_F(MenuTest, translucency_levels_and_deeper_levels_lose_alpha_step_per_level
 }
 
 TEST_F(MenuTest, alpha_never_goes_below_one_step) {
-  MenuProp().AlphaStep = 100;
   SharedSettings.MenuTransparency = true;
   SharedSettings.FancyAnimations = 1;
+  SetupAppearance(MenuProp());
+  MenuProp().AlphaStep = 100;
   auto* a = Add(u"A");
   auto* b = Add(u"B", a);
   Add(u"C", b);
@@ -98,8 +98,7 @@ TEST_F(MenuTest, hovering_an_item_with_children_opens_it_after_the_timer_and_a_l
                       openedAt = h::ClockMs();
                       p::SendMouseMove(CentreOf(Menu, Copy));
                     }},
-                   {Levels(Menu, 1),
-                    [&] {
+                   {Levels(Menu, 1), [&] {
                       closedAt = h::ClockMs();
                       Type(p::VK_ESCAPE);
                     }}});
@@ -136,17 +135,15 @@ TEST_F(MenuTest, navigate_menu_drives_the_open_menu) {
   bool clicked = false;
   Edit->OnClick = [&](vcl::TObject*) { clicked = true; };
   std::vector<vcl::TMenuItem*> hot;
-  PopupWithScript(Menu, 200, 150,
-                  {{Levels(Menu, 1),
-                    [&] {
-                      Menu->NavigateMenu(14, 1);
-                      hot.push_back(Menu->Windows()[0]->HotItem());
-                      Menu->NavigateMenu(0, 0);  // no direction: nothing
-                      Menu->NavigateMenu(1, 1);
-                      hot.push_back(Menu->Windows()[0]->HotItem());
-                      Menu->NavigateMenu(13, 0);  // needs a direction of at least 1
-                      Menu->NavigateMenu(10, 1);
-                    }}});
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      Menu->NavigateMenu(14, 1);
+                                      hot.push_back(Menu->Windows()[0]->HotItem());
+                                      Menu->NavigateMenu(0, 0);  // no direction: nothing
+                                      Menu->NavigateMenu(1, 1);
+                                      hot.push_back(Menu->Windows()[0]->HotItem());
+                                      Menu->NavigateMenu(13, 0);  // needs a direction of at least 1
+                                      Menu->NavigateMenu(10, 1);
+                                    }}});
   EXPECT_EQ(hot, (std::vector<vcl::TMenuItem*>{Reset, Edit}));
   EXPECT_TRUE(PumpUntil([&] { return clicked; }));
 }

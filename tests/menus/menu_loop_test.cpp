@@ -81,8 +81,7 @@ TEST_F(MenuTest, right_click_closes_an_autocheck_item_that_asks_for_it) {
   auto* toggle = Add(u"Snap to grid");
   toggle->AutoCheck = true;
   toggle->Flags += qmfCloseOnAutoCheck;
-  PopupWithScript(Menu, 200, 150,
-                  {{Levels(Menu, 1), [&] { ClickAt(CentreOf(Menu, toggle), p::MouseButton::Right); }}});
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { ClickAt(CentreOf(Menu, toggle), p::MouseButton::Right); }}});
   EXPECT_TRUE(PumpUntil([&] { return toggle->Checked; }));
 }
 
@@ -120,8 +119,9 @@ TEST_F(MenuTest, press_on_a_title_bar_closes_the_menu_and_reaches_the_window) {
 
 TEST_F(MenuTest, press_outside_every_menu_window_closes_it) {
   const p::Rect host = p::WindowRect(Host);
-  PopupWithScript(Menu, host.Left + 300, host.Top + 60,
-                  {{Levels(Menu, 1), [&] { ClickAt({host.Left + 40, host.Bottom - 40}); }}});
+  PopupWithScript(Menu, host.Left + 300, host.Top + 60, {{Levels(Menu, 1), [&] {
+                                                            ClickAt({host.Left + 40, host.Bottom - 40});
+                                                          }}});
   Pump(100);
   EXPECT_TRUE(Menu->Windows().empty());
   // Without poEatClicks the press goes on to the window under it.
@@ -154,13 +154,11 @@ TEST_F(MenuTest, a_menu_opened_while_another_is_open_closes_the_other_first) {
   second.OnCloseMenu = [&](TQuickPopupMenu*) { events.push_back("second closed"); };
   bool firstOpenInside = true;
   PopupWithScript(Menu, 200, 150,
-                  {{Levels(Menu, 1), [&] { second.Popup(260, 180); }},
-                   {Levels(&second, 1),
-                    [&] {
-                      firstOpenInside = !Menu->Windows().empty();
-                      EXPECT_EQ(OpenMenu(), &second);
-                      Type(p::VK_ESCAPE);
-                    }}});
+                  {{Levels(Menu, 1), [&] { second.Popup(260, 180); }}, {Levels(&second, 1), [&] {
+                                                                          firstOpenInside = !Menu->Windows().empty();
+                                                                          EXPECT_EQ(OpenMenu(), &second);
+                                                                          Type(p::VK_ESCAPE);
+                                                                        }}});
   EXPECT_FALSE(firstOpenInside);
   EXPECT_EQ(events, (std::vector<std::string>{"first closed", "second opens", "second closed"}));
   EXPECT_FALSE(IsMenuOpen());
@@ -169,12 +167,10 @@ TEST_F(MenuTest, a_menu_opened_while_another_is_open_closes_the_other_first) {
 TEST_F(MenuTest, opening_an_open_menu_again_is_ignored) {
   int popups = 0;
   Menu->OnPopup = [&](vcl::TObject*) { ++popups; };
-  PopupWithScript(Menu, 200, 150,
-                  {{Levels(Menu, 1),
-                    [&] {
-                      Menu->Popup(10, 10);
-                      Type(p::VK_ESCAPE);
-                    }}});
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      Menu->Popup(10, 10);
+                                      Type(p::VK_ESCAPE);
+                                    }}});
   EXPECT_EQ(popups, 1);
 }
 
@@ -218,8 +214,7 @@ TEST_F(MenuTest, escape_closes_the_deepest_level_and_at_the_root_the_menu) {
                       Type(p::VK_RIGHT);
                     }},
                    {Levels(Menu, 2), [&] { Type(p::VK_ESCAPE); }},
-                   {Levels(Menu, 1),
-                    [&] {
+                   {Levels(Menu, 1), [&] {
                       levels.push_back(Menu->Windows().size());
                       Type(p::VK_ESCAPE);
                     }}});
@@ -236,8 +231,7 @@ TEST_F(MenuTest, clicking_inside_a_menu_window_leaves_the_active_window_active) 
                       const vcl::TRect r = Menu->Windows()[0]->ItemScreenRect(Menu->Items()->Items(1));
                       ClickAt({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
                     }},
-                   {nullptr,
-                    [&] {
+                   {nullptr, [&] {
                       activeAfterPress = p::ActiveWindow();
                       Type(p::VK_ESCAPE);
                     }}});

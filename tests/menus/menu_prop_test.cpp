@@ -186,8 +186,14 @@ TEST_F(MenuProps, captions_make_separators_titles_and_accelerators) {
 
 TEST_F(MenuProps, shortcut_texts) {
   const std::pair<uint16_t, std::u16string> cases[] = {
-      {0, u""},          {'R', u"R"},   {0x4000 | 'C', u"Ctrl+C"}, {0x6000 | 'Z', u"Ctrl+Shift+Z"},
-      {p::VK_DELETE, u"Del"}, {p::VK_F1 + 11, u"F12"}, {0x8000 | p::VK_F1, u"Alt+F1"}, {0x4000 | 0xBA, u""},
+      {0, u""},
+      {'R', u"R"},
+      {0x4000 | 'C', u"Ctrl+C"},
+      {0x6000 | 'Z', u"Ctrl+Shift+Z"},
+      {p::VK_DELETE, u"Del"},
+      {p::VK_F1 + 11, u"F12"},
+      {0x8000 | p::VK_F1, u"Alt+F1"},
+      {0x4000 | 0xBA, u""},
   };
   for (const auto& [shortCut, text] : cases) EXPECT_EQ(ShortCutText(shortCut), text) << shortCut;
 }

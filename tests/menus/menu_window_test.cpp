@@ -123,11 +123,11 @@ TEST_F(MenuWindow, keyboard_moves_skip_separators_and_disabled_items_and_wrap) {
     vcl::TMenuItem* Expected;
   };
   const Case cases[] = {
-      {[](auto& x) { x.MoveSelection(1); }, Reset},   {[](auto& x) { x.MoveSelection(1); }, Edit},
-      {[](auto& x) { x.MoveSelection(2); }, Copy},    {[](auto& x) { x.MoveSelection(1); }, Reset},
-      {[](auto& x) { x.MoveSelection(-1); }, Copy},   {[](auto& x) { x.SelectFirst(false); }, Reset},
-      {[](auto& x) { x.SelectFirst(true); }, Copy},   {[](auto& x) { x.MoveSelection(8); }, Copy},
-      {[](auto& x) { x.MoveSelection(-8); }, Copy},   {[](auto& x) { x.Wheel(-120); }, Reset},
+      {[](auto& x) { x.MoveSelection(1); }, Reset}, {[](auto& x) { x.MoveSelection(1); }, Edit},
+      {[](auto& x) { x.MoveSelection(2); }, Copy},  {[](auto& x) { x.MoveSelection(1); }, Reset},
+      {[](auto& x) { x.MoveSelection(-1); }, Copy}, {[](auto& x) { x.SelectFirst(false); }, Reset},
+      {[](auto& x) { x.SelectFirst(true); }, Copy}, {[](auto& x) { x.MoveSelection(8); }, Copy},
+      {[](auto& x) { x.MoveSelection(-8); }, Copy}, {[](auto& x) { x.Wheel(-120); }, Reset},
   };
   int i = 0;
   for (const Case& c : cases) {
