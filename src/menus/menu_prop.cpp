@@ -151,8 +151,9 @@ void ApplyScale(TQuickMenuProp& p, float scale) {
   SetFontHeight(p.GlyphFont, 16.0 * f);
   SetFontHeight(p.SmallGlyphFont, 9.0 * f);
   p.GutterWidth = p.ArrowWidth = Round(p.GlyphFont.Height());
-  p.ItemHeight = p.ItemFont.LineHeight(1.25);
-  p.SmallItemHeight = p.SmallFont.LineHeight(1.25);
+  // Rows of 1.25 lines (LineHeight's factor counts in steps of 2.5 lines).
+  p.ItemHeight = p.ItemFont.LineHeight(1.25 / 2.5);
+  p.SmallItemHeight = p.SmallFont.LineHeight(1.25 / 2.5);
   p.MarginLeft = p.MarginTop = p.MarginRight = p.MarginBottom = Round(s * 2);
   p.BorderWidth = std::max(Round(f * 1.4), 2);
   p.BarBreakWidth = Round(f * 0.6);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/os/modules.h"
 #include "fontcache/fontcache_abi.h"
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
@@ -31,6 +32,9 @@ void ZELKO_STDCALL WindowStep(void* data) { static_cast<TQuickPopupMenuWindow*>(
 
 // Glyphs of the glyph font live in its private-use block.
 std::u16string GlyphText(int glyph) { return std::u16string(1, static_cast<char16_t>(0xF000 + glyph)); }
+
+// Without the glyph font file the marks are drawn as shapes (another font would show boxes).
+bool GlyphFontPresent(const TQuickMenuProp& p) { return platform::FileExists(p.GlyphFont.FileName()); }
 
 int TickInterval() {
   const int ms = TickMs();
@@ -533,7 +537,7 @@ void TQuickPopupMenuWindow::PaintItem(graphics::TDIB& s, const TMenuItemLayout& 
     if (glyph != 0) {
       const float slide = GlyphSlide != 0 ? std::sqrt(GlyphSlide) * 1.5f * p.MenuScale : 0.0f;
       const float cx = r.Left + gutter / 2.0f - slide, cy = (r.Top + r.Bottom - 1) / 2.0f;
-      if (p.GlyphFont.MeasureTextInt(GlyphText(glyph), 0).Width > 0) {
+      if (GlyphFontPresent(p)) {
         p.GlyphFont.DrawTextAt(s, GlyphText(glyph), 256, static_cast<uint32_t>(text),
                                graphics::QTF_HCenter | graphics::QTF_VCenter, Round(cy), Round(cx));
       } else if (glyph == 9) {  // without the glyph font: the same marks as shapes
@@ -548,7 +552,7 @@ void TQuickPopupMenuWindow::PaintItem(graphics::TDIB& s, const TMenuItemLayout& 
   if (ShowArrows && item->Count() > 0) {
     const float shift = std::abs(l.ArrowAnim * 6 - 3) * p.MenuScale;
     const float cx = r.Right - arrow / 2.0f - shift + 3 * p.MenuScale, cy = (r.Top + r.Bottom - 1) / 2.0f;
-    if (p.GlyphFont.MeasureTextInt(GlyphText(4), 0).Width > 0) {
+    if (GlyphFontPresent(p)) {
       p.GlyphFont.DrawTextAt(s, GlyphText(4), 256, static_cast<uint32_t>(text),
                              graphics::QTF_HCenter | graphics::QTF_VCenter, Round(cy), Round(cx));
     } else {

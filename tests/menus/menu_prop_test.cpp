@@ -49,7 +49,8 @@ TEST_F(MenuProps, apply_scale_sizes_follow_the_scale) {
     EXPECT_EQ(p.GutterWidth, c.Gutter);
     EXPECT_EQ(p.ArrowWidth, c.Gutter);
     EXPECT_EQ(p.ShortcutGap, 0);
-    EXPECT_EQ(p.ItemHeight, p.ItemFont.LineHeight(1.25));
+    EXPECT_EQ(p.ItemHeight, p.ItemFont.LineHeight(0.5));  // 1.25 lines
+    EXPECT_EQ(p.SmallItemHeight, p.SmallFont.LineHeight(0.5));
     EXPECT_GT(p.ItemHeight, 0);  // the staged fonts measure
   }
 }
