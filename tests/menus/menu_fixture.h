@@ -78,6 +78,20 @@ class MenuTest : public ::testing::Test {
     SharedSettings.FancyAnimations = 0;
     SharedSettings.MenuTransparency = false;
     SetupAppearance(MenuProp());
+    if (WithHost) MakeHost();
+    Menu = new TQuickPopupMenu(nullptr);
+    Reset = Add(u"&Reset");
+    Add(u"-");
+    Edit = Add(u"Edit events");
+    Init = Add(u"Init song with this parameter");
+    Init->Checked = true;
+    Link = Add(u"Link to controller...");
+    Link->Enabled = false;
+    Copy = Add(u"Copy value");
+  }
+
+  // The host window, activated and with the keyboard (the loop tests need one).
+  void MakeHost() {
     if (!p::WindowClassExists(u"MenuTestHost")) {
       p::WindowClass wc;
       wc.Name = u"MenuTestHost";
@@ -100,15 +114,6 @@ class MenuTest : public ::testing::Test {
     p::SetKeyboardFocus(Host);
     Pump(100);
     HostLog.clear();
-    Menu = new TQuickPopupMenu(nullptr);
-    Reset = Add(u"&Reset");
-    Add(u"-");
-    Edit = Add(u"Edit events");
-    Init = Add(u"Init song with this parameter");
-    Init->Checked = true;
-    Link = Add(u"Link to controller...");
-    Link->Enabled = false;
-    Copy = Add(u"Copy value");
   }
 
   void TearDown() override {
@@ -191,6 +196,7 @@ class MenuTest : public ::testing::Test {
     return [menu, n] { return menu->Windows().size() == n; };
   }
 
+  bool WithHost = true;
   WindowHandle Host = nullptr;
   std::vector<uint32_t> HostLog;
   TQuickPopupMenu* Menu = nullptr;

@@ -10,7 +10,10 @@
 namespace zelko::menus::testing {
 namespace {
 
-class MenuProps : public MenuTest {};
+class MenuProps : public MenuTest {
+ protected:
+  MenuProps() { WithHost = false; }
+};
 
 TEST_F(MenuProps, apply_scale_sizes_follow_the_scale) {
   struct Case {

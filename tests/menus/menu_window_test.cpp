@@ -13,6 +13,7 @@ namespace {
 
 class MenuWindow : public MenuTest {
  protected:
+  MenuWindow() { WithHost = false; }
   std::unique_ptr<TQuickPopupMenuWindow> Level(vcl::TRect workArea, int x, int y, vcl::TMenuItem* shown = nullptr) {
     auto w = std::make_unique<TQuickPopupMenuWindow>(Menu, shown ? shown : Menu->Items(), 0);
     w->WorkAreaOverride = workArea;
