@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "base/os/timer_queue.h"
 #include "graphics/color_math.h"
@@ -17,7 +16,9 @@ bool gMenuOpenLeft = false;
 
 namespace {
 
-std::unique_ptr<TQuickMenuProp> gProp;
+// Not a static object: its fonts must not outlive the font library at process exit; the
+// library's end frees it (FreeMenuProp).
+TQuickMenuProp* gProp = nullptr;
 int gMarginsHook = 0, gRefreshHook = 0;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -94,7 +95,7 @@ void TQuickMenuProp::Assign(const TQuickMenuProp& s) {
 
 TQuickMenuProp& MenuProp() {
   if (!gProp) {
-    gProp = std::make_unique<TQuickMenuProp>();
+    gProp = new TQuickMenuProp();
     gProp->OpenLeft = &gMenuOpenLeft;
     SetupAppearance(*gProp);
     gMarginsHook = GuiHooks().ItemAnimationMargins.Add(
@@ -108,7 +109,8 @@ void FreeMenuProp() {
   if (!gProp) return;
   GuiHooks().ItemAnimationMargins.Remove(gMarginsHook);
   GuiHooks().RefreshMenuAppearance.Remove(gRefreshHook);
-  gProp.reset();
+  delete gProp;
+  gProp = nullptr;
 }
 
 int MenuTranslucencyMode() {
@@ -118,8 +120,9 @@ int MenuTranslucencyMode() {
   return platform::ReadCompositionTiming(timing) ? 2 : 1;
 }
 
-void SetupAppearance(TQuickMenuProp& p) {
-  const float scale = PopupMetrics ? PopupMetrics->Scale : 1.0f;
+void SetupAppearance(TQuickMenuProp& p) { SetupAppearanceAt(p, PopupMetrics ? PopupMetrics->Scale : 1.0f); }
+
+void SetupAppearanceAt(TQuickMenuProp& p, float scale) {
   FromPreset(p.ItemFont, scale >= 2 ? u"P_NormalLight" : u"P_Normal");
   p.BoldFont.Assign(p.ItemFont);
   p.BoldFont.SetWeight(0.5f);

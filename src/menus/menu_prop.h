@@ -54,6 +54,8 @@ extern bool gMenuOpenLeft;
 
 // Fonts from the presets, the base colours, translucency and the popup metrics' scale.
 void SetupAppearance(TQuickMenuProp& prop);
+// The same for another scale than the popup metrics' (pictures of menus at other densities).
+void SetupAppearanceAt(TQuickMenuProp& prop, float scale);
 void ApplyScale(TQuickMenuProp& prop, float scale);
 void SetColors(TQuickMenuProp& prop, vcl::TColor back, vcl::TColor text, int style, vcl::TColor bright,
                vcl::TColor accent);

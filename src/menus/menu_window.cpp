@@ -103,6 +103,8 @@ void TQuickPopupMenuWindow::Layout(int x, int y, vcl::TPopupAlignment alignment)
   const int barHeight = Round(p.MenuScale * 17) | 1;
   ScrollBar.ArrowsWidth = Round(p.MenuScale * 23) | 1;
   ScrollBar.Visible = false;
+  ScrollBar.Min = ScrollBar.Max = 0;
+  ScrollBar.SetPosition(0);
   ShowGutter = !options.Has(poHideGutter);
   ShowArrows = !options.Has(poHideSubArrows);
 

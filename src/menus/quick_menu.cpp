@@ -82,9 +82,12 @@ std::u16string ShortCutText(uint16_t shortCut) {
   std::u16string name;
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
     name = std::u16string(1, static_cast<char16_t>(key));
-  else if (key >= p::VK_F1 && key < p::VK_F1 + 24)
-    for (char c : "F" + std::to_string(key - p::VK_F1 + 1)) name += static_cast<char16_t>(c);
-  else if (key == p::VK_DELETE)
+  else if (key >= p::VK_F1 && key < p::VK_F1 + 24) {
+    const int n = key - p::VK_F1 + 1;
+    name = u"F";
+    if (n >= 10) name.push_back(static_cast<char16_t>(u'0' + n / 10));
+    name.push_back(static_cast<char16_t>(u'0' + n % 10));
+  } else if (key == p::VK_DELETE)
     name = u"Del";
   else if (key == p::VK_INSERT)
     name = u"Ins";
@@ -97,10 +100,11 @@ std::u16string ShortCutText(uint16_t shortCut) {
   else
     return {};
   std::u16string text;
-  if (shortCut & kShortCutCtrl) text += u"Ctrl+";
-  if (shortCut & kShortCutShift) text += u"Shift+";
-  if (shortCut & kShortCutAlt) text += u"Alt+";
-  return text + name;
+  if (shortCut & kShortCutCtrl) text.append(u"Ctrl+");
+  if (shortCut & kShortCutShift) text.append(u"Shift+");
+  if (shortCut & kShortCutAlt) text.append(u"Alt+");
+  text.append(name);
+  return text;
 }
 
 // ---- The menu -----------------------------------------------------------------------------

@@ -38,6 +38,8 @@ TEST_F(MenuWindow, a_tall_menu_breaks_into_columns_that_fit_the_work_area) {
     EXPECT_EQ(l.Rect.Left, w->Columns()[static_cast<size_t>(l.Column)].Left);
   }
   EXPECT_FALSE(w->ScrollBar.Visible);  // the columns fit side by side
+  w->Scroll(40);
+  EXPECT_EQ(w->ScrollOffset(), 0);  // and do not scroll
   EXPECT_EQ(w->Width(), w->TotalWidth());
   EXPECT_LE(w->Top() + w->Height(), wa.Bottom - 12);
 }
