@@ -49,6 +49,9 @@ class MenuTest : public ::testing::Test {
     FreeMenuProp();
   }
   static void TearDownTestSuite() {
+    // Destroying an active window costs seconds on a real desktop: one host per suite.
+    if (Host) p::DestroyWindowHandle(Host);
+    Host = nullptr;
     FreeMenuProp();
     graphics::FinalizeFonts();
   }
@@ -99,16 +102,18 @@ class MenuTest : public ::testing::Test {
       wc.Cursor = p::SystemCursor(p::IDC_ARROW);
       p::RegisterWindowClass(wc);
     }
-    p::WindowCreation c;
-    c.ClassName = u"MenuTestHost";
-    c.Title = u"host";
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 40;
-    c.Y = 40;
-    c.Width = 500;
-    c.Height = 300;
-    c.Context = &HostLog;
-    Host = p::CreateWindowOfClass(c);
+    if (!Host) {
+      p::WindowCreation c;
+      c.ClassName = u"MenuTestHost";
+      c.Title = u"host";
+      c.Style = p::WS_POPUP | p::WS_VISIBLE;
+      c.X = 40;
+      c.Y = 40;
+      c.Width = 500;
+      c.Height = 300;
+      c.Context = &HostLog;
+      Host = p::CreateWindowOfClass(c);
+    }
     ASSERT_NE(Host, nullptr);
     p::ActivateWindow(Host);
     p::SetKeyboardFocus(Host);
@@ -120,7 +125,6 @@ class MenuTest : public ::testing::Test {
     vcl::Application().OnIdle = nullptr;
     delete Menu;
     Pump(50);
-    if (Host) p::DestroyWindowHandle(Host);
     SharedSettings.FancyAnimations = SavedFancy;
     SharedSettings.MenuTransparency = SavedTransparency;
     SetupAppearance(MenuProp());
@@ -197,8 +201,8 @@ class MenuTest : public ::testing::Test {
   }
 
   bool WithHost = true;
-  WindowHandle Host = nullptr;
-  std::vector<uint32_t> HostLog;
+  static inline WindowHandle Host = nullptr;
+  static inline std::vector<uint32_t> HostLog;
   TQuickPopupMenu* Menu = nullptr;
   TQuickMenuItem *Reset = nullptr, *Edit = nullptr, *Init = nullptr, *Link = nullptr, *Copy = nullptr;
   std::vector<Step> Steps;
