@@ -8,6 +8,7 @@
 #include "menus/menu_window.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "services/gui_hooks.h"
 #include "services/shared_settings.h"
 #include "services/timing/timers.h"
 #include "vcl/application.h"
@@ -272,12 +273,18 @@ void TQuickPopupMenu::UpdateOpacities() {
 
 void TQuickPopupMenu::RunLoop() {
   RunningFlag = true;
+  // Settings changed meanwhile (translucency, animation level) reach the open windows.
+  const int refresh = GuiHooks().RefreshPopupWindows.Add([this] {
+    for (TQuickPopupMenuWindow* w : WindowList) w->Prop.WindowAlpha = MenuTranslucencyMode() == 0 ? 255 : 251;
+    UpdateOpacities();
+  });
   const vcl::TEvent<bool(vcl::TMsg&)> preview = [this](vcl::TMsg& m) { return Preview(m); };
   while (RunningFlag && !WindowList.empty()) {
     if (CloseRequested) break;
     if (vcl::Application().HandleMessage(preview) == vcl::TLoopStep::Quit) break;
   }
   if (!WindowList.empty()) CloseWindow(nullptr);
+  GuiHooks().RefreshPopupWindows.Remove(refresh);
   RunningFlag = false;
 }
 

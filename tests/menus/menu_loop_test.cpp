@@ -222,6 +222,47 @@ TEST_F(MenuTest, escape_closes_the_deepest_level_and_at_the_root_the_menu) {
   EXPECT_TRUE(Menu->Windows().empty());
 }
 
+TEST_F(MenuTest, a_submenu_that_does_not_fit_on_the_right_opens_on_the_left_and_later_ones_follow) {
+  auto* more = Add(u"More with a long caption");
+  Add(u"A deeper item with a long caption too", more);
+  const p::Rect wa = p::PrimaryWorkArea();
+  gMenuOpenLeft = false;
+  vcl::TRect parentItem, sub;
+  bool leftAfter = false;
+  PopupWithScript(Menu, wa.Right - 5, 150,
+                  {{Levels(Menu, 1),
+                    [&] {
+                      Type(p::VK_END);
+                      Type(p::VK_RIGHT);
+                    }},
+                   {Levels(Menu, 2), [&] {
+                      parentItem = Menu->Windows()[0]->ItemScreenRect(more);
+                      TQuickPopupMenuWindow* w = Menu->Windows()[1];
+                      sub = {w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+                      leftAfter = gMenuOpenLeft;
+                      CloseOpenMenu();
+                    }}});
+  gMenuOpenLeft = false;
+  EXPECT_TRUE(leftAfter);
+  EXPECT_LE(sub.Right, parentItem.Left + 2 * MenuProp().BorderWidth);
+  EXPECT_GE(sub.Left, wa.Left + 1);
+}
+
+TEST_F(MenuTest, double_click_on_an_item_with_children_clicks_its_default_child) {
+  auto* more = Add(u"More");
+  Add(u"First", more);
+  auto* chosen = Add(u"Chosen", more);
+  chosen->Default = true;
+  bool clicked = false;
+  chosen->OnClick = [&](vcl::TObject*) { clicked = true; };
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      TQuickPopupMenuWindow* w = Menu->Windows()[0];
+                                      Menu->ClickItem(w, more, {TClickShift::csLeft, true});
+                                    }}});
+  EXPECT_TRUE(Menu->Windows().empty());
+  EXPECT_TRUE(PumpUntil([&] { return clicked; }));
+}
+
 TEST_F(MenuTest, clicking_inside_a_menu_window_leaves_the_active_window_active) {
   WindowHandle activeAfterPress = nullptr;
   PopupWithScript(Menu, 200, 150,
