@@ -263,6 +263,14 @@ TEST_F(MenuTest, double_click_on_an_item_with_children_clicks_its_default_child)
   EXPECT_TRUE(PumpUntil([&] { return clicked; }));
 }
 
+TEST_F(MenuTest, another_application_becoming_active_closes_the_menu) {
+  bool closed = false;
+  Menu->OnCloseMenu = [&](TQuickPopupMenu*) { closed = true; };
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { p::SendWindowMessage(Host, p::WM_ACTIVATEAPP, 0, 0); }}});
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Menu->Windows().empty());
+}
+
 TEST_F(MenuTest, clicking_inside_a_menu_window_leaves_the_active_window_active) {
   WindowHandle activeAfterPress = nullptr;
   PopupWithScript(Menu, 200, 150,
