@@ -58,6 +58,15 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, vcl::TMenuIt
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { StopStep(); }
 
+void TQuickPopupMenuWindow::WndProc(vcl::TMessage& m) {
+  // A fading window is only a picture: the mouse reaches what lies beneath it.
+  if (m.Msg == platform::WM_NCHITTEST && Closing()) {
+    m.Result = platform::HTTRANSPARENT;
+    return;
+  }
+  TBaseGlassForm::WndProc(m);
+}
+
 void TQuickPopupMenuWindow::CreateParams(vcl::TCreateParams& params) {
   TBaseGlassForm::CreateParams(params);
   params.WinClassName = u"TQuickPopupMenuWindow";
@@ -378,10 +387,13 @@ void TQuickPopupMenuWindow::StopStep() {
 }
 
 bool TQuickPopupMenuWindow::StartCloseFade() {
-  if (SharedSettings.FancyAnimations <= 0 || !HandleAllocated() || !Visible() || Width() <= 0 || !AnimTicker())
+  // Only a translucent window can fade; an opaque one would just linger.
+  if (!Layered || SharedSettings.FancyAnimations <= 0 || !HandleAllocated() || !Visible() || Width() <= 0 ||
+      !AnimTicker())
     return false;
   Snapshot = std::make_unique<graphics::TDIB>();
   TBaseGlassForm::PaintTo(*Snapshot);
+  platform::SetWindowExStyle(Handle(), platform::WindowExStyle(Handle()) | platform::WS_EX_TRANSPARENT);
   SnapshotRect = {0, 0, Width(), Height()};
   SnapshotStartOpacity = GlassOpacity();
   SnapshotElapsed = 0;

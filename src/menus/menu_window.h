@@ -96,6 +96,7 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
 
  protected:
   void CreateParams(vcl::TCreateParams& params) override;
+  void WndProc(vcl::TMessage& message) override;
   void PaintSurface(graphics::TDIB& surface) override;
 
  private:

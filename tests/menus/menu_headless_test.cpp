@@ -108,9 +108,14 @@ TEST_F(MenuTest, hovering_an_item_with_children_opens_it_after_the_timer_and_a_l
   EXPECT_LT(closedAt - openedAt, 550u);
 }
 
-TEST_F(MenuTest, closing_fade_releases_the_window_after_it_has_faded) {
+TEST_F(MenuTest, closing_fade_releases_a_translucent_window_after_it_has_faded_an_opaque_one_at_once) {
   SharedSettings.FancyAnimations = 2;
   const size_t before = h::WindowCount();
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { Type(p::VK_ESCAPE); }}});
+  EXPECT_EQ(h::WindowCount(), before);  // opaque: nothing to fade
+
+  SharedSettings.MenuTransparency = true;
+  SetupAppearance(MenuProp());
   PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { Type(p::VK_ESCAPE); }}});
   EXPECT_TRUE(Menu->Windows().empty());
   EXPECT_GT(h::WindowCount(), before);  // still fading
