@@ -67,6 +67,45 @@ TEST_F(MenuWindow, columns_wider_than_the_screen_scroll_and_a_pan_moves_them) {
   EXPECT_EQ(w->ItemAt(first.Rect.Left + 60, first.Rect.Top + 1), first.Item);
 }
 
+TEST_F(MenuWindow, left_and_right_move_to_the_same_height_in_the_next_column_and_keep_it_in_view) {
+  Menu->Items()->Clear();  // rows of one height only
+  AddMany(80, u"A rather long parameter name number ");
+  auto w = Level({0, 0, 500, 300}, 10, 10);
+  ASSERT_GT(w->Columns().size(), 2u);
+  const std::vector<TMenuItemLayout>& items = w->Items();
+  w->SelectItem(items[8].Item);  // the third selectable row of the first column
+  const int row = items[8].Rect.Top;
+  for (int column = 1; column < static_cast<int>(w->Columns().size()); ++column) {
+    ASSERT_TRUE(w->MoveColumn(1));
+    const TMenuItemLayout& hot = items[static_cast<size_t>(w->IndexOf(w->HotItem()))];
+    EXPECT_EQ(hot.Column, column);
+    if (column < static_cast<int>(w->Columns().size()) - 1) {
+      EXPECT_EQ(hot.Rect.Top, row);
+    }
+    const TMenuColumn& c = w->Columns()[static_cast<size_t>(column)];
+    EXPECT_GE(c.Left - w->ScrollOffset(), w->ItemArea().Left);
+    EXPECT_LE(c.Left + c.Width - w->ScrollOffset(), w->ItemArea().Right);
+  }
+  EXPECT_FALSE(w->MoveColumn(1));  // no column after the last
+  ASSERT_TRUE(w->MoveColumn(-1));
+  EXPECT_EQ(items[static_cast<size_t>(w->IndexOf(w->HotItem()))].Column, static_cast<int>(w->Columns().size()) - 2);
+}
+
+TEST_F(MenuWindow, presses_on_the_scroll_bar_step_a_line_at_the_arrows_and_a_page_on_the_track) {
+  AddMany(80, u"A rather long parameter name number ");
+  auto w = Level({0, 0, 500, 300}, 10, 10);
+  ASSERT_TRUE(w->ScrollBar.Visible);
+  const graphics::TRect b = w->ScrollBar.Bounds;
+  const int y = (b.Top + b.Bottom) / 2;
+  EXPECT_TRUE(w->ScrollBar.Press({b.Right - 2, y}));
+  EXPECT_EQ(w->ScrollOffset(), 50);
+  EXPECT_TRUE(w->ScrollBar.Press({b.Right - w->ScrollBar.ArrowsWidth - 2, y}));  // the track right of the knob
+  EXPECT_EQ(w->ScrollOffset(), std::min(250, w->ScrollBar.Max));
+  EXPECT_TRUE(w->ScrollBar.Press({b.Left + 1, y}));
+  EXPECT_EQ(w->ScrollOffset(), std::min(250, w->ScrollBar.Max) - 50);
+  EXPECT_FALSE(w->ScrollBar.Press({b.Left + 1, b.Top - 1}));
+}
+
 TEST_F(MenuWindow, single_column_option_shows_one_column_at_a_time) {
   AddMany(60, u"Parameter ");
   Menu->SetOptions(Menu->Options() + TQuickPopupOptions{poSingleColumn});
