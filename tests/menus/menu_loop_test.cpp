@@ -1,7 +1,9 @@
 // The menu's own loop with input sent through the platform, in both builds: clicks, keys,
 // accelerators, items that stay open, closing on outside presses, quit requests and a second
 // menu opened from inside the first.
+#include "graphics/dib.h"
 #include "menu_fixture.h"
+#include "platform/gdi_surface.h"
 
 namespace zelko::menus::testing {
 namespace {
@@ -269,6 +271,27 @@ TEST_F(MenuTest, another_application_becoming_active_closes_the_menu) {
   PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { p::SendWindowMessage(Host, p::WM_ACTIVATEAPP, 0, 0); }}});
   EXPECT_TRUE(closed);
   EXPECT_TRUE(Menu->Windows().empty());
+}
+
+TEST_F(MenuTest, the_level_window_shows_on_screen_what_it_paints) {
+  graphics::TDIB shown(1, 1, 32, false), painted;
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      TQuickPopupMenuWindow* w = Menu->Windows()[0];
+                                      p::UpdateWindowNow(w->Handle());
+                                      w->PaintTo(painted);
+                                      shown.SetSize(w->Width(), w->Height(), 32);
+                                      void* dc = p::ClientDC(w->Handle());
+                                      p::BlitDC(shown.Handle(), 0, 0, w->Width(), w->Height(), dc, 0, 0);
+                                      p::ReleaseWindowDC(w->Handle(), dc);
+                                      Type(p::VK_ESCAPE);
+                                    }}});
+  ASSERT_EQ(shown.Width(), painted.Width());
+  ASSERT_GT(shown.Width(), 20);
+  int differing = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x)
+      differing += (shown.Pixel32(x, y) & 0xFFFFFF) != (painted.Pixel32(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MenuTest, clicking_inside_a_menu_window_leaves_the_active_window_active) {
