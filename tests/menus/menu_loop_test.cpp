@@ -294,6 +294,18 @@ TEST_F(MenuTest, the_level_window_shows_on_screen_what_it_paints) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(MenuTest, a_capture_held_by_another_window_moves_to_the_menu_and_is_released_at_the_end) {
+  p::SetMouseCapture(Host);
+  WindowHandle during = nullptr, root = nullptr;
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      during = p::MouseCapture();
+                                      root = Menu->Windows()[0]->Handle();
+                                      Type(p::VK_ESCAPE);
+                                    }}});
+  EXPECT_EQ(during, root);
+  EXPECT_EQ(p::MouseCapture(), nullptr);
+}
+
 TEST_F(MenuTest, clicking_inside_a_menu_window_leaves_the_active_window_active) {
   WindowHandle activeAfterPress = nullptr;
   PopupWithScript(Menu, 200, 150,
