@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "platform/region.h"
 
 namespace zelko::platform {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #ifndef _WIN32
 #include "platform/headless/timer_testing.h"
