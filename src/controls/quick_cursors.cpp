@@ -4,7 +4,7 @@
 
 #include "controls/quick_controls.h"
 #include "platform/messages.h"
-#include "platform/modules.h"
+#include "base/os/modules.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/messages.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_controls.h"
 
 namespace zelko::controls {

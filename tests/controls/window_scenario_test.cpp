@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/messages.h"
-#include "platform/text.h"
-#include "platform/timer_queue.h"
+#include "base/text.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "test_controls.h"
 #if !defined(_WIN32)
