@@ -20,8 +20,7 @@ TWinControl* MouseWindow(TControl* control) {
 void BeginCapture(TControl* control) {
   gCaptured = control;
   TWinControl* w = MouseWindow(control);
-  if (w && w->HandleAllocated() && platform::MouseCapture() != w->Handle())
-    vcl::window_calls::SetCapture(w->Handle());
+  if (w && w->HandleAllocated() && platform::MouseCapture() != w->Handle()) vcl::window_calls::SetCapture(w->Handle());
 }
 
 void EndCapture(TControl* control) {

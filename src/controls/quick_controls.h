@@ -20,10 +20,6 @@ using vcl::TControl;
 using vcl::TPoint;
 using vcl::TWinControl;
 
-struct TControlMargins {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
 class TQuickGraphicControl : public vcl::TControl {
  public:
   explicit TQuickGraphicControl(TComponent* owner);
@@ -38,7 +34,6 @@ class TQuickGraphicControl : public vcl::TControl {
   float DimLevel = 0;
   // The mouse area in the control's coordinates (what GetClientRect answers).
   TRect HotRect;
-  TControlMargins Margins;
 
   TRect GetClientRect() const override { return HotRect; }
   TQuickControlCanvasEx* QuickCanvas() const { return static_cast<TQuickControlCanvasEx*>(Canvas()); }
