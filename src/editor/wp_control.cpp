@@ -43,6 +43,19 @@ void TWPControl::SetWindowBorder(const TRect& border) {
   WindowBorderValue = border;
   Painter.OffsetX = -border.Left;
   Painter.OffsetY = -border.Top;
+  FrameChanged();
+}
+
+void TWPControl::FrameChanged() {
+  if (HandleAllocated())
+    p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,
+                         p::SWP_FRAMECHANGED | p::SWP_NOMOVE | p::SWP_NOSIZE | p::SWP_NOZORDER | p::SWP_NOACTIVATE);
+}
+
+void TWPControl::CreateHandleDone() {
+  TExtraQuickCustomControl::CreateHandleDone();
+  // The window's first frame was computed before it reached this control.
+  if (!(WindowBorderValue == TRect{})) FrameChanged();
 }
 
 void TWPControl::SyncPainter() {

@@ -41,12 +41,14 @@ class TWPControl : public controls::TExtraQuickCustomControl {
 
  protected:
   void CreateParams(vcl::TCreateParams& params) override;
+  void CreateHandleDone() override;
   void BoundsChanged() override;
   // With wpSnapChildren: child forms keep their attachment to the right and bottom edges.
   void SnapChildren(int oldWidth, int oldHeight);
 
  private:
   void PaintWindowBorder(uintptr_t updateRegion);
+  void FrameChanged();
   void SyncPainter();
   std::unique_ptr<graphics::TDIBmp> WallPaperValue;
   vcl::TRect WindowBorderValue;

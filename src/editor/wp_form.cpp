@@ -172,6 +172,10 @@ void TCustomWPForm::ApplyFormWindowStyles() {
 void TCustomWPForm::CreateHandleDone() {
   TForm::CreateHandleDone();
   ApplyFormWindowStyles();
+  // The window's first frame was computed before it reached this form.
+  if (!(NCBorderValue == TRect{}))
+    p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,
+                         p::SWP_FRAMECHANGED | p::SWP_NOMOVE | p::SWP_NOSIZE | p::SWP_NOZORDER | p::SWP_NOACTIVATE);
 }
 
 void TCustomWPForm::VisibleChanged() {
