@@ -244,8 +244,7 @@ bool RouteWheel(vcl::TControl* from, TMessage& m, bool direct) {
   return m.Result != 0;
 }
 
-void HandlePanelKey(vcl::TWinControl* panel, TMessage& m, const std::function<void(TMessage&)>& inherited) {
-  (void)inherited;
+void HandlePanelKey(vcl::TWinControl* panel, TMessage& m) {
   const uintptr_t wParam = m.WParam;
   uint16_t key = static_cast<uint16_t>(m.WParam);
   const vcl::TShiftState shift = vcl::window_calls::KeyboardShift();
@@ -268,7 +267,7 @@ void TWPControlForm::WndProc(TMessage& m) {
     case p::WM_KEYUP:
     case p::WM_SYSKEYDOWN:
     case p::WM_SYSKEYUP:
-      HandlePanelKey(this, m, nullptr);
+      HandlePanelKey(this, m);
       return;
     case p::CN_KEYDOWN:
     case p::CN_KEYUP: {

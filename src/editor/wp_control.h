@@ -75,7 +75,6 @@ bool RouteWheel(vcl::TControl* from, vcl::TMessage& message, bool direct);
 bool AnyMouseCapture();
 // The key step of an editor panel: the usual handling, then a key no one used goes on to the
 // parent window with the same message and parameters.
-void HandlePanelKey(vcl::TWinControl* panel, vcl::TMessage& message,
-                    const std::function<void(vcl::TMessage&)>& inherited);
+void HandlePanelKey(vcl::TWinControl* panel, vcl::TMessage& message);
 
 }  // namespace zelko::editor

@@ -304,7 +304,10 @@ void TPluginSupportForm::WndProc(TMessage& m) {
   switch (m.Msg) {
     case p::CM_DIALOGKEY:
       // Tab, arrows, Enter and Escape go to the controls, not to focus movement.
-      NotifyControls(m.Msg);
+      for (vcl::TControl* c : std::vector<vcl::TControl*>(ControlList())) {
+        m.Result = c->Perform(m.Msg, m.WParam, m.LParam);
+        if (m.Result) return;
+      }
       return;
     case p::WM_MOUSEWHEEL:
       if (m.Result) return;

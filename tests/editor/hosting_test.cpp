@@ -106,6 +106,28 @@ TEST_F(Hosting, a_key_no_control_handles_reaches_the_host_with_the_same_message_
   EXPECT_EQ(HostLog(), expected);
 }
 
+TEST_F(Hosting, key_notifications_answer_1_when_an_event_consumed_the_key) {
+  WindowHandle a = MakeHost(50, 50);
+  ASSERT_TRUE(a) << "no display for real windows";
+  Editor e;
+  ShowInWindow(e.Panel, a);
+  e.Panel->OnKeyDown = [](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
+    if (key == 'R') key = 0;
+  };
+  e.Panel->OnKeyUp = e.Panel->OnKeyDown;
+  struct Case {
+    uint32_t Msg;
+    uintptr_t Key;
+    intptr_t Answer;
+  };
+  const Case cases[] = {{p::CN_KEYDOWN, 'R', 1}, {p::CN_KEYDOWN, 'Q', 0}, {p::CN_KEYUP, 'R', 1}, {p::CN_KEYUP, 'Q', 0}};
+  for (const Case& c : cases) EXPECT_EQ(e.Panel->Perform(c.Msg, c.Key, 0), c.Answer) << c.Msg << " " << c.Key;
+  // The form hands the notification to the focused window of this library inside it.
+  p::SetKeyboardFocus(e.Panel->Handle());
+  EXPECT_EQ(e.Form->Perform(p::CN_KEYDOWN, 'R', 0), 1);
+  EXPECT_TRUE(HostLog().empty());
+}
+
 TEST_F(Hosting, a_wheel_turn_while_another_window_holds_the_capture_is_swallowed) {
   WindowHandle a = MakeHost(50, 50), other = MakeHost(50, 300);
   ASSERT_TRUE(a && other) << "no display for real windows";
