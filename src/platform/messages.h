@@ -26,6 +26,7 @@
   X(WM_ACTIVATEAPP, 0x001C)       \
   X(WM_CANCELMODE, 0x001F)        \
   X(WM_SETCURSOR, 0x0020)         \
+  X(WM_GETMINMAXINFO, 0x0024)     \
   X(WM_MOUSEACTIVATE, 0x0021)     \
   X(WM_WINDOWPOSCHANGING, 0x0046) \
   X(WM_WINDOWPOSCHANGED, 0x0047)  \
@@ -70,6 +71,7 @@
   X(WM_MBUTTONDBLCLK, 0x0209)     \
   X(WM_MOUSEWHEEL, 0x020A)        \
   X(WM_MOUSEHWHEEL, 0x020E)       \
+  X(WM_SIZING, 0x0214)            \
   X(WM_CAPTURECHANGED, 0x0215)    \
   X(WM_DROPFILES, 0x0233)         \
   X(WM_TOUCH, 0x0240)             \
@@ -199,11 +201,20 @@
   X(SWP_FRAMECHANGED, 0x0020)                  \
   X(SWP_SHOWWINDOW, 0x0040)                    \
   X(SWP_HIDEWINDOW, 0x0080)                    \
+  X(SWP_NOCOPYBITS, 0x0100)                    \
   X(SWP_NOOWNERZORDER, 0x0200)                 \
   /* WM_SIZE kinds */                          \
   X(SIZE_RESTORED, 0)                          \
   X(SIZE_MINIMIZED, 1)                         \
   X(SIZE_MAXIMIZED, 2)                         \
+  X(WMSZ_LEFT, 1)                              \
+  X(WMSZ_RIGHT, 2)                             \
+  X(WMSZ_TOP, 3)                               \
+  X(WMSZ_TOPLEFT, 4)                           \
+  X(WMSZ_TOPRIGHT, 5)                          \
+  X(WMSZ_BOTTOM, 6)                            \
+  X(WMSZ_BOTTOMLEFT, 7)                        \
+  X(WMSZ_BOTTOMRIGHT, 8)                       \
   /* PeekMessage */                            \
   X(PM_NOREMOVE, 0x0000)                       \
   X(PM_REMOVE, 0x0001)                         \
