@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/dc_remover.h"
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 #include "plugin/framework.h"
 
 namespace zelko {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
 #include "fontcache/fontcache_abi.h"
-#include "platform/modules.h"
 
 namespace {
 

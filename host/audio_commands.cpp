@@ -1,9 +1,14 @@
 // render and state: audio through the plug-in, and its state block to and from files.
+// render streams: it holds one block of input and one of output whatever the file's length.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "base/text.h"
 #include "commands.h"
+#include "files.h"
+#include "parameters.h"
+#include "platform/console.h"
 #include "wav.h"
 
 namespace zelkohost {
@@ -11,6 +16,8 @@ namespace zelkohost {
 using namespace zelko;
 
 namespace {
+
+constexpr size_t kStateFileLimit = 1 << 16;  // a state block is a few dozen bytes
 
 struct TimedChange {
   int64_t Frame;
@@ -25,6 +32,23 @@ TimedChange ParseTimedChange(const std::string& text) {
   return {frame, ParseIndexValue(text.substr(colon + 1))};
 }
 
+// Why the plug-in ignores this block, or empty when it takes it: it reads a version, then six
+// values and (for version 2) a flags byte, and leaves itself as it was for a later version or
+// a block that ends early.
+std::string StateBlockProblem(const std::vector<uint8_t>& b) {
+  if (b.size() < 4) return "not a state block (" + std::to_string(b.size()) + " bytes)";
+  const auto version = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  if (version > 2) return "unknown state version " + std::to_string(version);
+  const size_t needed = version == 2 ? 29 : 28;
+  if (b.size() < needed)
+    return "state block too short (" + std::to_string(b.size()) + " of " + std::to_string(needed) + " bytes)";
+  return {};
+}
+
+std::vector<uint8_t> ReadStateFile(const std::string& path) {
+  return ReadSmallFile(path, kStateFileLimit, "a state block");
+}
+
 // A host can only set CENTER through a state restore: take the current block, change the
 // flag, give it back.
 void SetCenter(const Instance& plug, bool on) {
@@ -35,6 +59,39 @@ void SetCenter(const Instance& plug, bool on) {
   plug.LoadState(state);
 }
 
+// "12.5 of 1800.0 s" on one terminal line, rewritten in place.
+class Progress {
+ public:
+  Progress(int32_t rate, const WavInfo& info)
+      : Rate(rate),
+        Total(info.LengthKnown ? static_cast<int64_t>(info.Frames) : -1),
+        Shown(platform::StandardErrorIsTerminal()) {}
+  void Update(int64_t frames) {
+    if (!Shown || frames - Last < kStep) return;
+    Last = frames;
+    std::string line = "\rrendering " + Utf16ToUtf8(FormatFloat(static_cast<double>(frames) / Rate, 1));
+    if (Total > 0)
+      line += " of " + Utf16ToUtf8(FormatFloat(static_cast<double>(Total) / Rate, 1)) + " s (" +
+              std::to_string(frames * 100 / Total) + " %)";
+    else
+      line += " s";
+    std::fprintf(stderr, "%s ", line.c_str());
+    std::fflush(stderr);
+    Width = line.size();
+  }
+  ~Progress() {
+    if (Width) std::fprintf(stderr, "\r%s\r", std::string(Width, ' ').c_str());
+  }
+
+ private:
+  static constexpr int64_t kStep = 1 << 17;
+  int32_t Rate;
+  int64_t Total;
+  bool Shown;
+  int64_t Last = 0;
+  size_t Width = 0;
+};
+
 int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
   const auto rates = TakeOption(args, "--rate");
@@ -43,6 +100,7 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   const auto ats = TakeOption(args, "--at");
   const auto centers = TakeOption(args, "--center");
   const auto states = TakeOption(args, "--state");
+  RejectUnknownOptions(args);
   if (args.size() != 2) throw UsageError("render needs IN.wav and OUT.wav");
   const int32_t block = blocks.empty() ? 512 : ParseInt(blocks.back(), "block size");
   if (block <= 0) throw UsageError("block size must be positive");
@@ -57,51 +115,81 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
     if (centers.back() != "0" && centers.back() != "1") throw UsageError("--center takes 0 or 1");
     center = centers.back() == "1";
   }
+  const int32_t givenRate = rates.empty() ? 0 : ParseInt(rates.back(), "rate");
+  if (!rates.empty() && givenRate <= 0) throw UsageError("rate must be positive");
 
-  Audio in = ReadWav(args[0]);
-  const int32_t rate = rates.empty() ? in.Rate : ParseInt(rates.back(), "rate");
-  if (rate <= 0) throw UsageError("rate must be positive");
+  // Everything that can be refused is refused before any audio is read or written.
+  InputFile inFile(args[0]);
+  const std::string inName = args[0] == "-" ? "standard input" : args[0];
+  std::unique_ptr<WavReader> reader;
+  try {
+    reader = std::make_unique<WavReader>(inFile);
+  } catch (const HostError& e) {
+    throw HostError(inName + ": " + e.what());
+  }
+  const int32_t rate = givenRate ? givenRate : reader->Info().Rate;
+  std::vector<uint8_t> state;
+  if (!states.empty()) {
+    state = ReadStateFile(states.back());
+    const std::string problem = StateBlockProblem(state);
+    if (!problem.empty()) throw HostError(states.back() + ": " + problem + ", which the plug-in ignores");
+  }
 
   Instance plug(ctx.Library(), ctx.Host, 1);
-  if (!states.empty()) plug.LoadState(ReadFileBytes(states.back()));
+  if (!states.empty()) plug.LoadState(state);
   if (center >= 0) SetCenter(plug, center == 1);
-  plug.Request(4, 0, rate);
-  for (const auto& c : initial) plug.Apply(c.Index, c.Value, PF_Store | PF_MoveControl);
+  plug.Request(PR_SampleRate, 0, rate);
+  for (const auto& c : initial) ApplyChecked(plug, c);
 
-  const int64_t total = static_cast<int64_t>(in.FrameCount());
-  Audio out;
-  out.Rate = in.Rate;
-  out.Frames.assign(in.Frames.size(), 0.0f);
+  OutputFile outFile(args[1]);
+  WavWriter writer(outFile, rate);
+  std::vector<float> in(2 * static_cast<size_t>(block)), out(in.size());
+  Progress progress(rate, reader->Info());
   size_t next = 0;
   int64_t pos = 0, calls = 0, applied = 0;
-  while (pos < total) {
-    while (next < timed.size() && timed[next].Frame <= pos) {
-      plug.Apply(timed[next].Change.Index, timed[next].Change.Value, PF_Store | PF_MoveControl);
-      ++next;
-      ++applied;
-    }
-    int64_t n = std::min<int64_t>(block, total - pos);
-    if (next < timed.size()) n = std::min(n, timed[next].Frame - pos);
-    plug.Render(in.Frames.data() + 2 * pos, out.Frames.data() + 2 * pos, static_cast<int32_t>(n));
-    pos += n;
-    ++calls;
-  }
-  WriteWavFloatStereo(args[1], out);
-
   float peak = 0.0f;
   bool finite = true;
-  for (float v : out.Frames) {
-    finite &= std::isfinite(v);
-    peak = std::max(peak, std::fabs(v));
+  for (;;) {
+    // Changes due here apply only when audio follows them.
+    size_t due = next;
+    while (due < timed.size() && timed[due].Frame <= pos) ++due;
+    int64_t n = block;
+    if (due < timed.size()) n = std::min(n, timed[due].Frame - pos);
+    try {
+      n = static_cast<int64_t>(reader->Read(in.data(), static_cast<size_t>(n)));
+    } catch (const HostError& e) {
+      throw HostError(inName + ": " + e.what());
+    }
+    if (n == 0) break;
+    for (; next < due; ++next, ++applied) ApplyChecked(plug, timed[next].Change);
+    plug.Render(in.data(), out.data(), static_cast<int32_t>(n));
+    for (size_t i = 0; i < 2 * static_cast<size_t>(n); ++i) {
+      finite &= std::isfinite(out[i]);
+      peak = std::max(peak, std::fabs(out[i]));
+    }
+    writer.Write(out.data(), static_cast<size_t>(n));
+    pos += n;
+    ++calls;
+    progress.Update(pos);
   }
+  writer.Finish();
+  outFile.Commit();
+  if (reader->MissingBytes())
+    std::fprintf(stderr, "zelkohost: warning: %s ended %llu bytes before the length its header gives\n", inName.c_str(),
+                 static_cast<unsigned long long>(reader->MissingBytes()));
+  for (size_t k = next; k < timed.size(); ++k)
+    std::fprintf(stderr, "zelkohost: warning: --at %lld is past the end of the input (%lld frames); not applied\n",
+                 static_cast<long long>(timed[k].Frame), static_cast<long long>(pos));
+
   JsonWriter json;
   json.BeginObject();
-  json.Key("frames").Int(total).Key("rate").Int(rate).Key("block").Int(block).Key("calls").Int(calls);
+  json.Key("frames").Int(pos).Key("rate").Int(rate).Key("block").Int(block).Key("calls").Int(calls);
   json.Key("changes").Int(static_cast<int64_t>(initial.size()) + applied);
   json.Key("ignored_changes").Int(static_cast<int64_t>(timed.size() - next));
   json.Key("peak").Number(peak).Key("finite").Bool(finite).Key("output").String(args[1]);
   json.EndObject();
-  std::printf("%s\n", json.Text().c_str());
+  // Standard output may be carrying the audio.
+  std::fprintf(outFile.IsStandardOutput() ? stderr : stdout, "%s\n", json.Text().c_str());
   return 0;
 }
 
@@ -112,12 +200,12 @@ int RunState(Context& ctx, const std::vector<std::string>& argsIn) {
   args.erase(args.begin());
   if (verb == "save") {
     const auto sets = TakeOption(args, "--set");
+    RejectUnknownOptions(args);
     if (args.size() != 1) throw UsageError("state save needs one FILE");
+    std::vector<IndexValue> changes;
+    for (const auto& s : sets) changes.push_back(ParseIndexValue(s));
     Instance plug(ctx.Library(), ctx.Host, 1);
-    for (const auto& s : sets) {
-      const IndexValue c = ParseIndexValue(s);
-      plug.Apply(c.Index, c.Value, PF_Store | PF_MoveControl);
-    }
+    for (const auto& c : changes) ApplyChecked(plug, c);
     const auto bytes = plug.SaveState();
     WriteFileBytes(args[0], bytes);
     std::printf("{\"bytes\":%zu,\"file\":%s}\n", bytes.size(), JsonEscape(args[0]).c_str());
@@ -125,8 +213,9 @@ int RunState(Context& ctx, const std::vector<std::string>& argsIn) {
   }
   if (verb == "load") {
     const bool asJson = TakeFlag(args, "--json");
+    RejectUnknownOptions(args);
     if (args.size() != 1) throw UsageError("state load needs one FILE");
-    const auto bytes = ReadFileBytes(args[0]);
+    const auto bytes = ReadStateFile(args[0]);
     Instance plug(ctx.Library(), ctx.Host, 1);
     plug.LoadState(bytes);
     const auto saved = plug.SaveState();
@@ -141,6 +230,13 @@ int RunState(Context& ctx, const std::vector<std::string>& argsIn) {
       PrintInfo(plug, ctx.Host, false);
       std::printf("  center: %s\n", center ? "on" : "off");
     }
+    // What is shown above is the instance as it was: say why.
+    const std::string problem = StateBlockProblem(bytes);
+    if (!problem.empty()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "zelkohost: %s: %s, which the plug-in ignored\n", args[0].c_str(), problem.c_str());
+      return 1;
+    }
     return 0;
   }
   throw UsageError("unknown state action '" + verb + "'");
@@ -148,10 +244,10 @@ int RunState(Context& ctx, const std::vector<std::string>& argsIn) {
 
 }  // namespace
 
-extern const Command kRenderCommand = {
-    "render",
-    "render IN.wav OUT.wav [--rate HZ] [--block N] [--set I=V]... [--at FRAME:I=V]... [--center 0|1] [--state FILE]",
-    RunRender};
+extern const Command kRenderCommand = {"render",
+                                       "render IN.wav OUT.wav [--rate HZ] [--block N] [--set I=V]... "
+                                       "[--at FRAME:I=V]... [--center 0|1] [--state FILE]   (- for stdin/stdout)",
+                                       RunRender};
 extern const Command kStateCommand = {"state", "state save FILE [--set I=V]... | state load FILE [--json]", RunState};
 
 }  // namespace zelkohost

@@ -1,7 +1,12 @@
 // Pieces every command shares.
 #include "commands.h"
 
+#include "files.h"
+
 namespace zelkohost {
+
+Context::Context() = default;
+Context::~Context() = default;
 
 PluginLibrary& Context::Library() {
   if (!Lib) Lib = std::make_unique<PluginLibrary>(PluginPath.empty() ? DefaultPluginPath() : PluginPath);
@@ -9,14 +14,17 @@ PluginLibrary& Context::Library() {
 }
 
 int32_t ParseInt(const std::string& text, const char* what) {
-  try {
-    size_t used = 0;
-    const long long v = std::stoll(text, &used, 0);
-    if (used != text.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument(text);
-    return static_cast<int32_t>(v);
-  } catch (const std::exception&) {
-    throw UsageError(std::string("bad ") + what + ": '" + text + "'");
+  const bool negative = !text.empty() && text[0] == '-';
+  const size_t first = negative || (!text.empty() && text[0] == '+') ? 1 : 0;
+  long long v = 0;
+  bool ok = text.size() > first;
+  for (size_t i = first; ok && i < text.size(); ++i) {
+    ok = text[i] >= '0' && text[i] <= '9' && v <= (1LL << 32);
+    v = v * 10 + (text[i] - '0');
   }
+  if (negative) v = -v;
+  if (!ok || v < INT32_MIN || v > INT32_MAX) throw UsageError(std::string("bad ") + what + ": '" + text + "'");
+  return static_cast<int32_t>(v);
 }
 
 IndexValue ParseIndexValue(const std::string& text) {
@@ -50,6 +58,11 @@ std::vector<std::string> TakeOption(std::vector<std::string>& args, const std::s
 
 void RejectLeftovers(const std::vector<std::string>& args) {
   if (!args.empty()) throw UsageError("unexpected argument '" + args.front() + "'");
+}
+
+void RejectUnknownOptions(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) throw UsageError("unknown option '" + a + "'");
 }
 
 }  // namespace zelkohost

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "parameters.h"
 
 namespace zelkohost {
 
@@ -58,8 +59,8 @@ void WriteInfo(JsonWriter& json, const Instance& plug, TestHost& host) {
   }
   json.EndArray();
   json.Key("requests").BeginObject();
-  json.Key("47").Int(plug.Request(47));
-  json.Key("50").Int(plug.Request(50));
+  json.Key("47").Int(plug.Request(PR_Unnamed47));
+  json.Key("50").Int(plug.Request(PR_Unnamed50));
   json.Key("unknown").Int(plug.Request(9999));
   json.EndObject();
   json.EndObject();
@@ -73,16 +74,22 @@ void PrintInfo(const Instance& plug, TestHost& host, bool asJson) {
     return;
   }
   const TPlugInfo* info = plug.Raw()->InfoRecord;
-  std::printf("%s (%s), interface version %d, flags 0x%X, %d parameters\n", info->LongName, info->ShortName,
-              info->InterfaceVersion, static_cast<unsigned>(info->Flags), info->NumParams);
+  std::printf("%s (short name %s), %d parameters, plug-in interface version %d\n", info->LongName, info->ShortName,
+              info->NumParams, info->InterfaceVersion);
+  std::printf("  flags 0x%X: the option bits the plug-in's info record gives the host\n",
+              static_cast<unsigned>(info->Flags));
+  std::printf("  %-3s%-20s%6s  %-10s %s\n", "#", "name", "value", "range", "hint bar text");
   for (int32_t i = 0; i < info->NumParams; ++i) {
     const int32_t value = plug.Apply(i, 0, PF_Fetch);
     host.LastHint.clear();
     plug.Apply(i, value, PF_Hint);
-    std::printf("  %d  %-24s %5d   %s\n", i, plug.Name(i).c_str(), value, host.LastHint.c_str());
+    const auto range = RangeOf(i);
+    const std::string span = range ? std::to_string(range->Min) + ".." + std::to_string(range->Max) : "?";
+    std::printf("  %-3d%-20s%6d  %-10s %s\n", i, DisplayName(plug.Name(i)).c_str(), value, span.c_str(),
+                host.LastHint.c_str());
   }
-  std::printf("  requests: 47 -> %d, 50 -> %d, unknown -> %d\n", plug.Request(47), plug.Request(50),
-              plug.Request(9999));
+  std::printf("  requests (the plug-in's answers to numbered host queries): 47 -> %d, 50 -> %d, unknown -> %d\n",
+              plug.Request(PR_Unnamed47), plug.Request(PR_Unnamed50), plug.Request(9999));
 }
 
 namespace {
@@ -90,6 +97,7 @@ namespace {
 int RunInfo(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
   const bool json = TakeFlag(args, "--json");
+  RejectUnknownOptions(args);
   RejectLeftovers(args);
   Instance plug(ctx.Library(), ctx.Host, 1);
   CheckLayout(plug, ctx.Host, 1);
@@ -100,11 +108,12 @@ int RunInfo(Context& ctx, const std::vector<std::string>& argsIn) {
 int RunSet(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
   const bool json = TakeFlag(args, "--json");
+  RejectUnknownOptions(args);
   std::vector<IndexValue> changes;
   for (const auto& a : args) changes.push_back(ParseIndexValue(a));
   if (changes.empty()) throw UsageError("set needs at least one INDEX=VALUE");
   Instance plug(ctx.Library(), ctx.Host, 1);
-  for (const auto& c : changes) plug.Apply(c.Index, c.Value, PF_Store | PF_MoveControl);
+  for (const auto& c : changes) ApplyChecked(plug, c);
   PrintInfo(plug, ctx.Host, json);
   return 0;
 }

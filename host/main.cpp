@@ -3,10 +3,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/text.h"
 #include "commands.h"
+#include "files.h"
 #include "platform/console.h"
+#include "platform/process_memory.h"
 #include "platform/registry.h"
-#include "platform/text.h"
+
+#ifndef ZELKOHOST_VERSION
+#define ZELKOHOST_VERSION "unknown"
+#endif
 
 namespace zelkohost {
 
@@ -29,8 +35,13 @@ void PrintUsage(FILE* out) {
                "  --catalog FILE     translations the host translator serves (lines msgid=text)\n"
                "  --no-translator    answer request 86 with nothing\n"
                "  --trace FILE       write every call the plug-in makes to the host\n"
+               "  --peak-memory      report the most memory the process held, on standard error\n"
+               "  -h, --help         this text;  --version  the program's version\n"
                "commands:\n");
   for (const auto& c : Commands()) std::fprintf(out, "  %s\n", c.Usage);
+  std::fprintf(out,
+               "audio in: WAV or RF64, mono or stereo, 8/16/24/32-bit PCM or 32/64-bit float;\n"
+               "audio out: 32-bit float stereo WAV (RF64 beyond 4 GiB)\n");
 }
 
 void LoadCatalogue(TestHost& host, const std::string& path) {
@@ -45,9 +56,8 @@ void LoadCatalogue(TestHost& host, const std::string& path) {
   }
 }
 
-void WriteTrace(const Context& ctx) {
-  if (ctx.TracePath.empty()) return;
-  std::ofstream out(ctx.TracePath, std::ios::binary);
+void WriteTrace(Context& ctx) {
+  if (!ctx.Trace) return;
   for (const auto& c : ctx.Host.Calls()) {
     JsonWriter j;
     j.BeginObject().Key("call").String(c.What).Key("tag").Int(c.Tag);
@@ -55,9 +65,15 @@ void WriteTrace(const Context& ctx) {
     if (c.What != "hint") j.Key("index").Int(c.Index).Key("value").Int(c.Value);
     if (!c.Text.empty() || c.What == "hint") j.Key("text").String(c.Text);
     j.EndObject();
-    out << j.Text() << "\n";
+    const std::string line = j.Text() + "\n";
+    ctx.Trace->Write(line.data(), line.size());
   }
+  ctx.Trace->Commit();
 }
+
+bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
+
+bool PeakMemory = false;
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -68,7 +84,7 @@ int Run(int argc, char** argv) {
     if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
     return args[++i];
   };
-  for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+  for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
     const std::string& a = args[i];
     if (a == "--plugin") {
       ctx.PluginPath = zelko::Utf8ToUtf16(value(a));
@@ -88,9 +104,19 @@ int Run(int argc, char** argv) {
     } else if (a == "--no-translator") {
       ctx.Host.Translator = false;
     } else if (a == "--trace") {
-      ctx.TracePath = value(a);
-    } else if (a == "--help") {
+      const std::string path = value(a);
+      try {
+        ctx.Trace = std::make_unique<OutputFile>(path);
+      } catch (const HostError&) {
+        throw HostError("cannot write the trace to " + path);
+      }
+    } else if (a == "--peak-memory") {
+      PeakMemory = true;
+    } else if (IsHelp(a)) {
       PrintUsage(stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("zelkohost %s (plug-in interface version 1)\n", ZELKOHOST_VERSION);
       return 0;
     } else {
       throw UsageError("unknown option '" + a + "'");
@@ -101,6 +127,11 @@ int Run(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
   for (const auto& c : Commands())
     if (name == c.Name) {
+      for (const auto& a : rest)
+        if (IsHelp(a)) {
+          std::printf("usage: zelkohost [options] %s\n", c.Usage);
+          return 0;
+        }
       const int rc = c.Run(ctx, rest);
       WriteTrace(ctx);
       return rc;
@@ -108,19 +139,28 @@ int Run(int argc, char** argv) {
   throw UsageError("unknown command '" + name + "'");
 }
 
-}  // namespace
-}  // namespace zelkohost
-
-int main(int argc, char** argv) {
-  zelko::platform::UseBinaryConsole();
+int Main(int argc, char** argv) {
   try {
-    return zelkohost::Run(argc, argv);
-  } catch (const zelkohost::UsageError& e) {
-    std::fprintf(stderr, "zelkohost: %s\n", e.what());
-    zelkohost::PrintUsage(stderr);
+    return Run(argc, argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "zelkohost: %s\nTry 'zelkohost --help' for more information.\n", e.what());
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelkohost: %s\n", e.what());
     return 1;
   }
+}
+
+}  // namespace
+}  // namespace zelkohost
+
+int main(int argc, char** argv) {
+  zelko::platform::UseBinaryConsole();
+  const int rc = zelkohost::Main(argc, argv);
+  if (zelkohost::PeakMemory)
+    std::fprintf(stderr, "zelkohost: peak memory %llu bytes\n",
+                 static_cast<unsigned long long>(zelko::platform::PeakResidentBytes()));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return rc;
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "platform/com_stream.h"
-#include "platform/text.h"
 
 namespace zelkohost {
 

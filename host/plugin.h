@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/os/modules.h"
 #include "host_object.h"
-#include "platform/modules.h"
 #include "plugin/host_abi.h"
 
 namespace zelkohost {

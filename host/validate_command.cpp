@@ -123,7 +123,7 @@ class Validator {
       Instance inPlace(Ctx.Library(), Ctx.Host, 3);
       const int32_t rate = kRates[R.Next() % 10];
       bool finite = true, same = true;
-      for (const Instance* p : {&separate, &inPlace}) p->Request(4, 0, rate);
+      for (const Instance* p : {&separate, &inPlace}) p->Request(PR_SampleRate, 0, rate);
       // Both instances get the same history; one renders in place.
       const uint64_t settingsSeed = R.Next();
       for (int b = 0; b < 6; ++b) {
@@ -204,7 +204,7 @@ class Validator {
 
   void Concurrency() {
     Instance plug(Ctx.Library(), Ctx.Host, 6);
-    plug.Request(4, 0, 48000);
+    plug.Request(PR_SampleRate, 0, 48000);
     std::atomic<bool> stop{false}, finite{true};
     std::atomic<int> blocks{0};
     const uint64_t audioSeed = R.Next();
@@ -224,7 +224,7 @@ class Validator {
     for (int i = 0; i < Rounds * 20; ++i) {
       RandomSettings(plug, R);
       if (i % 7 == 0) plug.LoadState(state);
-      if (i % 11 == 0) plug.Request(4, 0, kRates[R.Next() % 10]);
+      if (i % 11 == 0) plug.Request(PR_SampleRate, 0, kRates[R.Next() % 10]);
     }
     // Let the audio thread run at least a few blocks after the last change.
     const int seen = blocks.load();

@@ -1,8 +1,7 @@
 #include "wav.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "plugin.h"
 
@@ -11,125 +10,255 @@ namespace {
 
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint64_t U64(const uint8_t* p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
 
-void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void Put(uint8_t* p, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+bool Is(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
 constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+
+// Reads exactly size bytes or throws with what.
+void ReadExactly(ByteSource& in, void* data, size_t size, const char* what) {
+  if (in.Read(data, size) != size) throw HostError(what);
+}
+
+void Skip(ByteSource& in, uint64_t size, const char* what) {
+  uint8_t scratch[4096];
+  while (size > 0) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(size, sizeof scratch));
+    ReadExactly(in, scratch, n, what);
+    size -= n;
+  }
+}
+
+bool Known(const ByteSource& in) { return in.Remaining() >= 0; }
+uint64_t Left(const ByteSource& in) { return static_cast<uint64_t>(in.Remaining()); }
 
 }  // namespace
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostError("cannot open " + path);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw HostError("cannot write " + path);
-}
-
-Audio ParseWav(const std::vector<uint8_t>& b) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+WavReader::WavReader(ByteSource& in) : In(in), Seekable(in.Remaining() >= 0) {
+  uint8_t head[12];
+  if (In.Read(head, 12) != 12 || !(Is(head, "RIFF") || Is(head, "RF64") || Is(head, "BW64")) || !Is(head + 8, "WAVE"))
     throw HostError("not a WAV file (no RIFF/WAVE header)");
+  I.Rf64 = !Is(head, "RIFF");
   uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
   uint32_t rate = 0;
-  bool haveFmt = false;
-  const uint8_t* data = nullptr;
-  size_t dataSize = 0;
-  size_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    const uint8_t* chunk = b.data() + pos;
+  bool haveFmt = false, haveDs64 = false;
+  uint64_t ds64Data = 0;
+  for (;;) {
+    uint8_t chunk[8];
+    const size_t got = In.Read(chunk, 8);
+    if (got < 8) throw HostError(haveFmt ? "WAV file has no data chunk" : "WAV file has no fmt chunk");
     const uint32_t size = U32(chunk + 4);
-    const size_t avail = b.size() - pos - 8;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16 || size > avail) throw HostError("WAV fmt chunk is truncated");
-      format = U16(chunk + 8);
-      channels = U16(chunk + 10);
-      rate = U32(chunk + 12);
-      blockAlign = U16(chunk + 20);
-      bits = U16(chunk + 22);
-      if (format == kExtensible) {
-        if (size < 40) throw HostError("WAV extensible fmt chunk is truncated");
-        format = U16(chunk + 8 + 24);  // the sub-format GUID starts with the format code
+    if (Is(chunk, "data")) {
+      if (!haveFmt) throw HostError("WAV file has no fmt chunk before its data");
+      if (I.Rf64 && size == kUnknownSize) {
+        if (!haveDs64) throw HostError("RF64 file has no ds64 chunk");
+        LeftBytes = ds64Data;
+      } else if (size == kUnknownSize) {
+        I.LengthKnown = false;  // a writer that streamed the file could not go back
+      } else {
+        LeftBytes = size;  // 0 is a file without audio
       }
-      haveFmt = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // A writer that streamed the file marks the length as unknown: take what is there.
-      const bool unknownLength = size == 0 || size == 0xFFFFFFFFu;
-      if (size > avail && !unknownLength)
-        throw HostError("WAV data chunk is truncated (" + std::to_string(avail) + " of " + std::to_string(size) +
-                        " bytes)");
-      data = chunk + 8;
-      dataSize = unknownLength ? avail : size;
+      if (I.LengthKnown && Known(In) && LeftBytes > Left(In))
+        throw HostError("WAV data chunk is truncated (" + std::to_string(Left(In)) + " of " +
+                        std::to_string(LeftBytes) + " bytes)");
       break;
     }
-    if (size > avail) throw HostError("WAV chunk runs past the end of the file");
-    pos += 8 + size + (size & 1);
-  }
-  if (!haveFmt) throw HostError("WAV file has no fmt chunk");
-  if (!data) throw HostError("WAV file has no data chunk");
-  if (channels != 1 && channels != 2) throw HostError("WAV file must be mono or stereo");
-  if (rate == 0 || rate > 10000000) throw HostError("WAV sample rate is invalid");
-  const bool supported = (format == kPcm && (bits == 16 || bits == 24)) || (format == kFloat && bits == 32);
-  if (!supported) throw HostError("WAV sample format must be 16/24-bit PCM or 32-bit float");
-  const size_t bytesPerSample = bits / 8;
-  if (blockAlign != bytesPerSample * channels) throw HostError("WAV block alignment does not match the format");
-
-  Audio a;
-  a.Rate = static_cast<int32_t>(rate);
-  a.Channels = channels;
-  const size_t frames = dataSize / blockAlign;
-  a.Frames.resize(frames * 2);
-  for (size_t f = 0; f < frames; ++f) {
-    for (int c = 0; c < 2; ++c) {
-      const uint8_t* p = data + f * blockAlign + (channels == 2 ? c : 0) * bytesPerSample;
-      float v;
-      if (format == kFloat) {
-        std::memcpy(&v, p, 4);
-      } else if (bits == 16) {
-        v = static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
-      } else {
-        const int32_t s = static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) >> 8;
-        v = static_cast<float>(s) / 8388608.0f;
+    const uint64_t padded = uint64_t{size} + (size & 1);
+    // The last chunk of a file may lack its pad byte.
+    if (Known(In) && size > Left(In)) {
+      if (Is(chunk, "fmt ")) throw HostError("WAV fmt chunk is truncated");
+      throw HostError("WAV chunk runs past the end of the file");
+    }
+    if (Is(chunk, "fmt ")) {
+      if (size < 16) throw HostError("WAV fmt chunk is truncated");
+      uint8_t f[40] = {};
+      const size_t keep = std::min<size_t>(size, sizeof f);
+      ReadExactly(In, f, keep, "WAV fmt chunk is truncated");
+      Skip(In, padded - keep, "WAV fmt chunk is truncated");
+      format = U16(f);
+      channels = U16(f + 2);
+      rate = U32(f + 4);
+      blockAlign = U16(f + 12);
+      bits = U16(f + 14);
+      if (format == kExtensible) {
+        if (size < 40) throw HostError("WAV extensible fmt chunk is truncated");
+        format = U16(f + 24);  // the sub-format GUID starts with the format code
       }
-      a.Frames[2 * f + static_cast<size_t>(c)] = v;
+      haveFmt = true;
+    } else if (I.Rf64 && Is(chunk, "ds64")) {
+      if (size < 24) throw HostError("RF64 ds64 chunk is truncated");
+      uint8_t d[24];
+      ReadExactly(In, d, 24, "RF64 ds64 chunk is truncated");
+      Skip(In, padded - 24, "RF64 ds64 chunk is truncated");
+      ds64Data = U64(d + 8);
+      haveDs64 = true;
+    } else {
+      // Skipping reads through: a pipe cannot seek. Only a missing pad byte at the very end is fine.
+      Skip(In, size, "WAV chunk runs past the end of the file");
+      if (size & 1) {
+        uint8_t pad;
+        In.Read(&pad, 1);
+      }
     }
   }
+  if (channels != 1 && channels != 2) throw HostError("WAV file must be mono or stereo");
+  if (rate == 0 || rate > 10000000) throw HostError("WAV sample rate is invalid");
+  if (format == kPcm && bits == 8)
+    I.Format = SampleFormat::Pcm8;
+  else if (format == kPcm && bits == 16)
+    I.Format = SampleFormat::Pcm16;
+  else if (format == kPcm && bits == 24)
+    I.Format = SampleFormat::Pcm24;
+  else if (format == kPcm && bits == 32)
+    I.Format = SampleFormat::Pcm32;
+  else if (format == kFloat && bits == 32)
+    I.Format = SampleFormat::Float32;
+  else if (format == kFloat && bits == 64)
+    I.Format = SampleFormat::Float64;
+  else
+    throw HostError("WAV sample format must be 8/16/24/32-bit PCM or 32/64-bit float");
+  if (blockAlign != bits / 8 * channels) throw HostError("WAV block alignment does not match the format");
+  I.Rate = static_cast<int32_t>(rate);
+  I.Channels = channels;
+  I.FrameBytes = blockAlign;
+  I.Frames = LeftBytes / blockAlign;
+}
+
+size_t WavReader::Read(float* stereo, size_t maxFrames) {
+  size_t frames = maxFrames;
+  if (I.LengthKnown) frames = static_cast<size_t>(std::min<uint64_t>(frames, LeftBytes / I.FrameBytes));
+  if (frames == 0) return 0;
+  Raw.resize(frames * I.FrameBytes);
+  const size_t got = In.Read(Raw.data(), Raw.size());
+  if (I.LengthKnown) {
+    LeftBytes -= std::min<uint64_t>(LeftBytes, got);
+    if (got < Raw.size()) {
+      if (Seekable)
+        throw HostError("WAV data chunk is truncated (" + std::to_string(LeftBytes) + " bytes missing at the end)");
+      Missing = LeftBytes;
+      LeftBytes = 0;
+    }
+  }
+  frames = got / I.FrameBytes;  // a partial last frame of a streamed file is dropped
+  const size_t sample = I.FrameBytes / static_cast<size_t>(I.Channels);
+  for (size_t f = 0; f < frames; ++f) {
+    for (size_t c = 0; c < 2; ++c) {
+      const uint8_t* p = Raw.data() + f * I.FrameBytes + (I.Channels == 2 ? c : 0) * sample;
+      float v = 0.0f;
+      switch (I.Format) {
+        case SampleFormat::Pcm8:  // unsigned, 128 is silence
+          v = static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
+          break;
+        case SampleFormat::Pcm16:
+          v = static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
+          break;
+        case SampleFormat::Pcm24:
+          v = static_cast<float>(
+                  static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) >> 8) /
+              8388608.0f;
+          break;
+        case SampleFormat::Pcm32:  // through double: a float cannot hold 32 bits, round once
+          v = static_cast<float>(static_cast<double>(static_cast<int32_t>(U32(p))) / 2147483648.0);
+          break;
+        case SampleFormat::Float32:
+          std::memcpy(&v, p, 4);
+          break;
+        case SampleFormat::Float64: {
+          double d;
+          std::memcpy(&d, p, 8);
+          v = static_cast<float>(d);
+          break;
+        }
+      }
+      stereo[2 * f + c] = v;
+    }
+  }
+  return frames;
+}
+
+// The header: RIFF, a JUNK chunk that becomes ds64 when the file outgrows RIFF, fmt with its
+// extension size (0) as float formats have it, fact with the frame count, then data.
+namespace {
+constexpr size_t kJunkAt = 12, kFmtAt = kJunkAt + 8 + 28, kFactAt = kFmtAt + 8 + 18, kDataAt = kFactAt + 8 + 4,
+                 kHeaderBytes = kDataAt + 8;
+}
+
+WavWriter::WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit) : Out(out), RiffLimit(riffLimit) {
+  uint8_t h[kHeaderBytes] = {};
+  std::memcpy(h, "RIFF", 4);
+  Put(h + 4, kUnknownSize, 4);
+  std::memcpy(h + 8, "WAVE", 4);
+  std::memcpy(h + kJunkAt, "JUNK", 4);
+  Put(h + kJunkAt + 4, 28, 4);
+  std::memcpy(h + kFmtAt, "fmt ", 4);
+  Put(h + kFmtAt + 4, 18, 4);
+  Put(h + kFmtAt + 8, kFloat, 2);
+  Put(h + kFmtAt + 10, 2, 2);
+  Put(h + kFmtAt + 12, static_cast<uint32_t>(rate), 4);
+  Put(h + kFmtAt + 16, static_cast<uint64_t>(static_cast<uint32_t>(rate)) * 8, 4);
+  Put(h + kFmtAt + 20, 8, 2);
+  Put(h + kFmtAt + 22, 32, 2);
+  Put(h + kFmtAt + 24, 0, 2);
+  std::memcpy(h + kFactAt, "fact", 4);
+  Put(h + kFactAt + 4, 4, 4);
+  Put(h + kFactAt + 8, kUnknownSize, 4);
+  std::memcpy(h + kDataAt, "data", 4);
+  Put(h + kDataAt + 4, kUnknownSize, 4);
+  Out.Write(h, sizeof h);
+}
+
+void WavWriter::Write(const float* stereo, size_t frames) {
+  // Little-endian float samples as they are in memory, on every build.
+  Out.Write(stereo, frames * 8);
+  DataBytes += uint64_t{frames} * 8;
+}
+
+void WavWriter::Finish() {
+  const uint64_t riff = kHeaderBytes - 8 + DataBytes;
+  const uint64_t frames = DataBytes / 8;
+  uint8_t v[4];
+  if (riff <= RiffLimit) {
+    Put(v, riff, 4);
+    if (!Out.Patch(4, v, 4)) return;
+    Put(v, frames, 4);
+    Out.Patch(kFactAt + 8, v, 4);
+    Put(v, DataBytes, 4);
+    Out.Patch(kDataAt + 4, v, 4);
+    return;
+  }
+  uint8_t ds64[8 + 28] = {};
+  std::memcpy(ds64, "ds64", 4);
+  Put(ds64 + 4, 28, 4);
+  Put(ds64 + 8, riff, 8);
+  Put(ds64 + 16, DataBytes, 8);
+  Put(ds64 + 24, frames, 8);
+  if (!Out.Patch(kJunkAt, ds64, sizeof ds64)) return;
+  Out.Patch(0, "RF64", 4);  // the 32-bit sizes stay 0xFFFFFFFF: "see ds64"
+}
+
+Audio ParseWav(const std::vector<uint8_t>& bytes) {
+  MemorySource in(bytes);
+  WavReader reader(in);
+  Audio a;
+  a.Rate = reader.Info().Rate;
+  a.Channels = reader.Info().Channels;
+  float block[2 * 1024];
+  while (const size_t n = reader.Read(block, 1024)) a.Frames.insert(a.Frames.end(), block, block + 2 * n);
   return a;
 }
 
-Audio ReadWav(const std::string& path) {
-  try {
-    return ParseWav(ReadFileBytes(path));
-  } catch (const HostError& e) {
-    throw HostError(path + ": " + e.what());
-  }
-}
-
-void WriteWavFloatStereo(const std::string& path, const Audio& audio) {
-  const uint32_t dataBytes = static_cast<uint32_t>(audio.Frames.size() * 4);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  Put(out, 36 + dataBytes, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put(out, 16, 4);
-  Put(out, kFloat, 2);
-  Put(out, 2, 2);
-  Put(out, static_cast<uint32_t>(audio.Rate), 4);
-  Put(out, static_cast<uint32_t>(audio.Rate) * 8, 4);
-  Put(out, 8, 2);
-  Put(out, 32, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put(out, dataBytes, 4);
-  const size_t start = out.size();
-  out.resize(start + dataBytes);
-  if (dataBytes) std::memcpy(out.data() + start, audio.Frames.data(), dataBytes);
-  WriteFileBytes(path, out);
+std::vector<uint8_t> WavBytes(const Audio& audio) {
+  MemorySink out;
+  WavWriter writer(out, audio.Rate);
+  writer.Write(audio.Frames.data(), audio.FrameCount());
+  writer.Finish();
+  return out.Bytes;
 }
 
 }  // namespace zelkohost

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/modules.h"
-#include "platform/text.h"
-#include "platform/timer_queue.h"
+#include "base/os/modules.h"
+#include "base/os/timer_queue.h"
+#include "base/text.h"
 
 namespace zelko::anim {
 namespace {

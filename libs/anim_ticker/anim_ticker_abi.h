@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace zelko::anim {
 

@@ -11,7 +11,7 @@
 // routines (ippi...) are declared in ipp_images.h.
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 #if defined(DSP_IPPV2_BUILD)
 #define DSP_IPPV2_API ZELKO_EXPORT

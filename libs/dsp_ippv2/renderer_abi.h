@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace zelko::vector_renderer {
 

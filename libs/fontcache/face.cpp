@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/text.h"
 #include "font_bytes.h"
-#include "platform/text.h"
 
 namespace fontcache {
 namespace {
@@ -131,7 +131,50 @@ bool Face::Init() {
   latinReady_ = true;
   capHeight_ = top(U'H', ascent_ * 7 / 10);
   xHeight_ = top(U'x', ascent_ / 2);
+  // Version 2 of the OS/2 table adds the x and capital heights.
+  const Table os2 = FindTable(d, start, "OS/2");
+  const bool heights = os2.Length >= 90 && U16(d, os2.Offset) >= 2;
+  FindZones(static_cast<int>(unitsPerEm), heights ? std::int16_t(U16(d, os2.Offset + 86)) : 0,
+            heights ? std::int16_t(U16(d, os2.Offset + 88)) : 0);
   return true;
+}
+
+void Face::FindZones(int em, std::int64_t os2XHeight, std::int64_t os2CapHeight) {
+  struct Box {
+    bool Found = false;
+    int Bottom = 0, Top = 0;
+  };
+  auto box = [&](char32_t c) {
+    Box b;
+    int x0, y0, x1, y1;
+    const int g = GlyphIndex(c);
+    if (g && GlyphInBounds(g) && stbtt_GetGlyphBox(&info_, g, &x0, &y0, &x1, &y1) && y1 > y0) b = {true, y0, y1};
+    return b;
+  };
+  const Box H = box(U'H'), x = box(U'x'), O = box(U'O'), o = box(U'o');
+  // A flat edge farther than this from where it belongs is a glyph of another design.
+  const int near = em / 16;
+  ZoneHeights z;
+  if (H.Found && std::abs(H.Bottom) < near)
+    z.Baseline = H.Bottom;
+  else if (x.Found && std::abs(x.Bottom) < near)
+    z.Baseline = x.Bottom;
+  z.XHeight = x.Found ? x.Top : static_cast<int>(std::clamp<std::int64_t>(os2XHeight, 0, em));
+  z.CapHeight = H.Found ? H.Top : static_cast<int>(std::clamp<std::int64_t>(os2CapHeight, 0, em));
+  if (z.XHeight <= z.Baseline || (z.CapHeight > 0 && z.XHeight >= z.CapHeight)) z.XHeight = 0;
+  if (z.CapHeight <= z.Baseline) z.CapHeight = 0;
+  // Overshoots count only when they stay near their edge and clear of the next zone.
+  auto overshoot = [&](const Box& round, bool top, int edge, int limit) {
+    if (!round.Found) return edge;
+    const int v = top ? round.Top : round.Bottom;
+    const int past = top ? v - edge : edge - v;
+    if (past <= 0 || past >= near || (top && limit > 0 && v >= limit)) return edge;
+    return v;
+  };
+  z.BaseOvershoot = std::min(overshoot(o, false, z.Baseline, 0), overshoot(O, false, z.Baseline, 0));
+  if (z.XHeight) z.XOvershoot = overshoot(o, true, z.XHeight, z.CapHeight);
+  if (z.CapHeight) z.CapOvershoot = overshoot(O, true, z.CapHeight, 0);
+  zones_ = z;
 }
 
 int Face::GlyphIndex(char32_t code) const {

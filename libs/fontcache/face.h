@@ -11,6 +11,14 @@
 
 namespace fontcache {
 
+// Heights (font units, y up) of the edges that small text keeps on the pixel grid: the flat
+// edges of "H" and "x" and the overshoots of "O" and "o" past them. Zero when not found.
+struct ZoneHeights {
+  int Baseline = 0, BaseOvershoot = 0;  // overshoot at or below the baseline
+  int XHeight = 0, XOvershoot = 0;
+  int CapHeight = 0, CapOvershoot = 0;
+};
+
 class Face {
  public:
   // Null when the file cannot be read or does not look like a usable font.
@@ -31,6 +39,7 @@ class Face {
   int LineGap() const { return lineGap_; }
   int CapHeight() const { return capHeight_; }
   int XHeight() const { return xHeight_; }
+  const ZoneHeights& Zones() const { return zones_; }
   const std::string& Path() const { return path_; }
   std::size_t Bytes() const { return data_.size(); }
 
@@ -43,7 +52,10 @@ class Face {
   std::vector<unsigned char> data_;
   stbtt_fontinfo info_{};
   std::uint64_t glyfEnd_ = 0, mapLength_ = 0;
+  void FindZones(int em, std::int64_t os2XHeight, std::int64_t os2CapHeight);
+
   int ascent_ = 0, descent_ = 0, lineGap_ = 0, capHeight_ = 0, xHeight_ = 0;
+  ZoneHeights zones_;
   // Glyph indexes of the first 256 code points, looked up once: captions are mostly these.
   std::array<std::uint16_t, 256> latin_{};
   bool latinReady_ = false;

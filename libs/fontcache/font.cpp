@@ -38,6 +38,16 @@ Font::Font(std::shared_ptr<Face> face, bool ownFace, const FontParams& params, s
   if (!face_) return;
   shape_.ScaleY = face_->EmScale(height_);
   shape_.ScaleX = shape_.ScaleY * aspect;
+  // Every mode that puts baselines on whole pixels fits heights to the grid as well, up to
+  // sizes where a pixel no longer matters.
+  if (snapY_ && height_ <= kFitUntil) shape_.Fit = VerticalFit::ForZones(face_->Zones(), shape_.ScaleY);
+  // Small fitted text also gets a little contrast and stem darkening, the more the smaller:
+  // stems keep their horizontal places, so this is what brings them to full ink.
+  if (shape_.Fit.Active()) {
+    auto fade = [&](float until) { return std::clamp((until - height_) / (until - 9), 0.0f, 1.0f); };
+    shape_.Sharpness *= 1 + 0.5f * fade(kSharpenUntil);
+    shape_.Darken = 0.2f * fade(kDarkenUntil);
+  }
   const float s = shape_.ScaleY;
   metrics_[FM_Ascent] = face_->Ascent() * s;
   metrics_[FM_Descent] = face_->Descent() * s;

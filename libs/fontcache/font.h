@@ -41,5 +41,9 @@ class Font : public FontObject {
 
 // Weight and XSpacing are given for an 11-pixel font and grow with the height.
 inline constexpr float kDesignHeight = 11.0f;
+// Hinted text up to this height is fitted to the pixel grid vertically.
+inline constexpr float kFitUntil = 200.0f;
+// Fitted text below these heights is sharpened and darkened a little.
+inline constexpr float kSharpenUntil = 18.0f, kDarkenUntil = 15.0f;
 
 }  // namespace fontcache

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace fontcache {
 
@@ -23,9 +23,11 @@ enum : std::uint16_t {
   QFF_OutGlow = 9,       // a wider, fainter halo
 };
 
-// TQFHinting: how glyphs are fitted to the pixel grid (the outlines are not hinted).
+// TQFHinting: how glyphs are fitted to the pixel grid. Every mode but QFH_None also moves the
+// font's baseline, x-height and cap-height onto whole pixels (heights only: advances and
+// horizontal positions stay as designed), and below 18 pixels darkens and sharpens a little.
 enum : std::uint16_t {
-  QFH_None = 0,      // quarter-pixel positions in both directions
+  QFH_None = 0,      // quarter-pixel positions in both directions, outlines as designed
   QFH_Default = 1,   // whole-pixel glyph origins and baselines
   QFH_Light = 2,     // whole-pixel baselines, quarter-pixel horizontal positions
   QFH_Internal = 3,  // as QFH_Default
@@ -51,7 +53,7 @@ struct FontParams {
   float Weight;
   float WeightAspect;     // vertical share of the added thickness: 0 = horizontal only, 1 = both
   float Italic;           // slant; the outline is sheared by 0.4 x Italic (x per y)
-  float Sharpness;        // coverage contrast around one half: 1 = unchanged
+  float Sharpness;        // coverage contrast around one half: 1 = the hinting mode's own
   std::uint16_t Filter;   // QFF_*
   std::uint16_t Hinting;  // QFH_*
   std::uint32_t Options;  // FCO_* bits
@@ -81,7 +83,7 @@ enum : std::uint32_t {
   FTF_MeasureBox = 0x200000,       // extent = advances x line boxes, united with the ink box
   // 0x300000 measures like FTF_MeasureBox; the caller may read the two apart. Bit 19 and
   // the bits not named here are accepted and ignored.
-  FTF_KeepInside = 0x2000000,      // a line wider than the rectangle starts at its left edge
+  FTF_KeepInside = 0x2000000,  // a line wider than the rectangle starts at its left edge
 };
 
 // One text request (operation 3). The caller owns the record and everything it points to;

@@ -53,6 +53,22 @@ void Embolden(Plane& p, float t, bool vertical) {
   }
 }
 
+// Stem darkening by t pixels (at most 2): a touched pixel gathers its horizontal neighbours
+// as Embolden's first ring does; a blank pixel stays blank.
+void Darken(Plane& p, float t) {
+  if (!(t > 0)) return;
+  const float w = std::min(t / 2, 1.0f);
+  for (int y = 0; y < p.H; ++y) {
+    float* row = &p.At(0, y);
+    float left = 0;
+    for (int x = 0; x < p.W; ++x) {
+      const float c = row[x], right = x + 1 < p.W ? row[x + 1] : 0;
+      if (c > 0) row[x] = std::min(c + w * left + w * right, 1.0f);
+      left = c;
+    }
+  }
+}
+
 // Separable [1 2 1] / 4 smoothing, horizontally and optionally vertically.
 void Smooth(Plane& p, bool vertical) {
   Plane src = p;
@@ -101,6 +117,33 @@ int FilterPad(std::uint16_t filter) {
   }
 }
 
+// Fitted outlines are carried in these fractions of a pixel.
+constexpr float kFitUnits = 64;
+
+// Moves the outline into fitted pixel units (x sheared and scaled, y through the fit).
+// False, with the outline untouched, when there is no fit or a point would not fit a short.
+bool FitOutline(std::vector<stbtt_vertex>& v, const GlyphShape& shape) {
+  if (!shape.Fit.Active()) return false;
+  constexpr float kLimit = 32000;
+  std::vector<stbtt_vertex> out = v;
+  bool fits = true;
+  auto move = [&](short& x, short& y) {
+    const float fx = std::round((float(x) + shape.Shear * float(y)) * shape.ScaleX * kFitUnits);
+    const float fy = std::round(shape.Fit.Map(float(y)) * kFitUnits);
+    if (!(std::fabs(fx) <= kLimit && std::fabs(fy) <= kLimit)) fits = false;
+    x = fits ? static_cast<short>(fx) : 0, y = fits ? static_cast<short>(fy) : 0;
+  };
+  // Control points beyond what the segment's type uses are left unset by stb_truetype.
+  for (auto& p : out) {
+    move(p.x, p.y);
+    if (p.type == STBTT_vcurve || p.type == STBTT_vcubic) move(p.cx, p.cy);
+    if (p.type == STBTT_vcubic) move(p.cx1, p.cy1);
+  }
+  if (!fits) return false;
+  v.swap(out);
+  return true;
+}
+
 }  // namespace
 
 GlyphBitmap RasteriseGlyph(const Face& face, int glyph, const GlyphShape& shape, float phaseX, float phaseY) {
@@ -109,15 +152,23 @@ GlyphBitmap RasteriseGlyph(const Face& face, int glyph, const GlyphShape& shape,
   if (v.empty()) return out;
 
   // The slant is applied to the outline itself, so italics stay as sharp as upright text.
+  // A fitted outline is carried in 1/64 pixels, so its zone edges fall exactly on pixel rows.
+  float scaleX = shape.ScaleX, scaleY = shape.ScaleY;
+  if (!FitOutline(v, shape)) {
+    for (auto& p : v) {
+      p.x = ClampShort(p.x + shape.Shear * p.y);
+      p.cx = ClampShort(p.cx + shape.Shear * p.cy);
+      p.cx1 = ClampShort(p.cx1 + shape.Shear * p.cy1);
+    }
+  } else {
+    scaleX = scaleY = 1.0f / kFitUnits;
+  }
   float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   auto include = [&](short x, short y) {
     minX = std::min(minX, float(x)), maxX = std::max(maxX, float(x));
     minY = std::min(minY, float(y)), maxY = std::max(maxY, float(y));
   };
-  for (auto& p : v) {
-    p.x = ClampShort(p.x + shape.Shear * p.y);
-    p.cx = ClampShort(p.cx + shape.Shear * p.cy);
-    p.cx1 = ClampShort(p.cx1 + shape.Shear * p.cy1);
+  for (const auto& p : v) {
     include(p.x, p.y);
     if (p.type == STBTT_vcurve || p.type == STBTT_vcubic) include(p.cx, p.cy);
     if (p.type == STBTT_vcubic) include(p.cx1, p.cy1);
@@ -125,8 +176,8 @@ GlyphBitmap RasteriseGlyph(const Face& face, int glyph, const GlyphShape& shape,
   const int pad = static_cast<int>(std::ceil(std::max(std::fabs(shape.BoldX), std::fabs(shape.BoldY)) / 2)) +
                   FilterPad(shape.Filter) + 1;
   // Far-off outlines (damaged files) are refused before any float becomes an int.
-  const float fx0 = std::floor(minX * shape.ScaleX + phaseX), fx1 = std::ceil(maxX * shape.ScaleX + phaseX);
-  const float fy0 = std::floor(-maxY * shape.ScaleY + phaseY), fy1 = std::ceil(-minY * shape.ScaleY + phaseY);
+  const float fx0 = std::floor(minX * scaleX + phaseX), fx1 = std::ceil(maxX * scaleX + phaseX);
+  const float fy0 = std::floor(-maxY * scaleY + phaseY), fy1 = std::ceil(-minY * scaleY + phaseY);
   constexpr float kReach = 1e6f;
   if (!(std::fabs(fx0) < kReach && std::fabs(fx1) < kReach && std::fabs(fy0) < kReach && std::fabs(fy1) < kReach))
     return out;
@@ -137,13 +188,14 @@ GlyphBitmap RasteriseGlyph(const Face& face, int glyph, const GlyphShape& shape,
 
   std::vector<unsigned char> raw(static_cast<std::size_t>(w * h), 0);
   stbtt__bitmap target{static_cast<int>(w), static_cast<int>(h), static_cast<int>(w), raw.data()};
-  stbtt_Rasterize(&target, 0.35f, v.data(), static_cast<int>(v.size()), shape.ScaleX, shape.ScaleY, phaseX, phaseY, x0,
-                  y0, 1, nullptr);
+  stbtt_Rasterize(&target, 0.35f, v.data(), static_cast<int>(v.size()), scaleX, scaleY, phaseX, phaseY, x0, y0, 1,
+                  nullptr);
 
   Plane p{static_cast<int>(w), static_cast<int>(h), std::vector<float>(raw.size())};
   for (std::size_t i = 0; i < raw.size(); ++i) p.V[i] = raw[i] / 255.0f;
   Embolden(p, shape.BoldX, false);
   Embolden(p, shape.BoldY, true);
+  Darken(p, shape.Darken);
   float sharpness = shape.Sharpness;
   switch (shape.Filter) {
     case QFF_Sharper:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "face.h"
+#include "grid_fit.h"
 
 namespace fontcache {
 
@@ -12,8 +13,12 @@ struct GlyphShape {
   float ScaleX = 1, ScaleY = 1;  // font units to pixels
   float Shear = 0;               // x offset per unit of y (font units), the italic slant
   float BoldX = 0, BoldY = 0;    // added thickness in pixels, negative thins
+  // Horizontal stem darkening in pixels: raises the coverage of pixels the strokes touch,
+  // never inks a pixel they leave blank, so the ink box stays that of the outline.
+  float Darken = 0;
   float Sharpness = 1;
   std::uint16_t Filter = 0;
+  VerticalFit Fit;  // heights moved onto the pixel grid when active
 };
 
 // Coverage 0..255, one byte per pixel, trimmed to the pixels that have any.

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/modules.h"
-#include "platform/text.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 
 namespace fontcache {
 namespace {

@@ -1,7 +1,7 @@
 // The process-wide animation ticker and thread bank that every module of the family shares
 // through this library.
 #include "anim_ticker.h"
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace {
 

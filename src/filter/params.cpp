@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/det_math.h"
+#include "base/det_math.h"
+#include "base/text.h"
+#include "filter/filter_plugin.h"
 #include "filter/hint_text.h"
-#include "filter/test_plug.h"
-#include "platform/text.h"
 #include "plugin/translation.h"
 
 namespace zelko {
@@ -57,9 +57,9 @@ double TTestPlug::RangeScale(const TParamSpec& spec) {
 int32_t TTestPlug::HandleRequest(int32_t id, HostInt index, HostInt value) {
   if (const int32_t r = TZelkoPlugBase::HandleRequest(id, index, value)) return r;
   switch (id) {
-    case 0:
+    case PR_Editor:
       break;  // the editor binding comes with the editor form
-    case 4: {
+    case PR_SampleRate: {
       const int32_t rate = static_cast<int32_t>(value);
       if (rate <= 0) break;  // no rate to divide by: keep the current set-up
       AudioRenderer->SetRate(rate);

@@ -6,7 +6,7 @@
 
 #include <emmintrin.h>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 
 namespace zelko {
 namespace {

@@ -1,7 +1,7 @@
 // The state block the host keeps in its projects: version, six parameter values, flags.
 #include <cstring>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 
 namespace zelko {
 namespace {

@@ -13,6 +13,13 @@ void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool ValidBitCount(int n) { return n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32; }
 
+// The wanted layout of a 16-bit image, or 5-5-5 when it does not fit a 16-bit word (the
+// 8-8-8 default of every new surface would drop red).
+TDIBPixelFormat SixteenBitFormat(const TDIBPixelFormat& wanted) {
+  if (wanted.RBitCount + wanted.GBitCount + wanted.BBitCount > 16) return MakeDIBPixelFormat(5, 5, 5);
+  return wanted;
+}
+
 const std::shared_ptr<TDIBSharedImage>& EmptyImage() {
   static const std::shared_ptr<TDIBSharedImage> empty = std::make_shared<TDIBSharedImage>();
   return empty;
@@ -242,7 +249,7 @@ void TDIB::MakeImage(int width, int height, int bitCount, const TDIBPixelFormat&
   if (bitCount == 15) bitCount = 16;
   if (!ValidBitCount(bitCount)) throw EInvalidGraphic();
   auto image = std::make_shared<TDIBSharedImage>();
-  image->Make(width, height, bitCount, format, colors, inMemory);
+  image->Make(width, height, bitCount, bitCount == 16 ? SixteenBitFormat(format) : format, colors, inMemory);
   Adopt(std::move(image));
 }
 
@@ -252,9 +259,7 @@ void TDIB::SetSize(int width, int height, int bitCount) {
     return;
   }
   if (bitCount == 15) bitCount = 16;
-  TDIBPixelFormat format = PixelFormat;
-  if (bitCount == 16 && format.RBitCount + format.GBitCount + format.BBitCount > 16)
-    format = MakeDIBPixelFormat(5, 5, 5);
+  const TDIBPixelFormat format = bitCount == 16 ? SixteenBitFormat(PixelFormat) : PixelFormat;
   if (!GetEmpty() && width == Width_ && height == Height_ && bitCount == BitCount_ &&
       (bitCount != 16 || format == Image_->PixelFormat))
     return;

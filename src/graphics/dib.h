@@ -258,6 +258,10 @@ class TDIBmpList {
 // Process-wide pool of 32-bit scratch surfaces.
 TDIB* AcquireScratch(int width, int height, bool inMemory);
 void ReleaseScratch(TDIB* surface);
+// Drops every pooled surface so later requests make them afresh; surfaces in use are dropped
+// when released.
+void EmptyScratchPool();
+// Library end: frees every pooled surface, in use or not.
 void FreeScratchPool();
 int ScratchPoolSize();
 

@@ -1,9 +1,9 @@
 // Image files by extension.
 #include <cstring>
 
+#include "base/text.h"
 #include "graphics/dib.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {
@@ -37,6 +37,8 @@ void TDIB::LoadFromFile(const std::u16string& name) {
 }
 
 void TDIB::SaveToFile(const std::u16string& name, bool fastSaving) {
+  // Neither format has a valid form for no pixels; writing nothing would look like success.
+  if (GetEmpty()) throw std::runtime_error("Cannot save \"" + Utf16ToUtf8(name) + "\": the image is empty");
   std::vector<uint8_t> bytes;
   if (UpperExtension(name) == u".PNG") {
     bytes = SaveToPNG(fastSaving);

@@ -1,7 +1,7 @@
 #include "graphics/font_cache_library.h"
 
 #include "platform/message_box.h"
-#include "platform/modules.h"
+#include "services/companion_library.h"
 
 namespace zelko::graphics {
 namespace {
@@ -10,8 +10,7 @@ struct TFontCacheState {
   bool Attempted = false;
   bool MessageShown = false;
   unsigned Generation = 1;
-  platform::ModuleHandle Module = nullptr;
-  std::u16string Path;
+  TCompanionLibrary Library;
   TFontCacheExports Exports;
 };
 
@@ -33,29 +32,21 @@ bool LoadFontCacheLibrary(const std::vector<std::u16string>& candidates) {
   TFontCacheState& s = State();
   if (s.Attempted) return s.Exports.AcquireFont != nullptr;
   s.Attempted = true;
-  // Only existing files with a folder are tried: a bare name would search the current
-  // directory and the search path.
-  for (const auto& path : candidates) {
-    if (!platform::FileExists(path)) continue;
-    platform::ModuleHandle module = platform::LoadModule(path);
-    if (!module) break;
-    auto symbol = [module](const char* name) { return platform::ModuleSymbol(module, name); };
+  if (s.Library.Load(candidates)) {
+    auto symbol = [&s](const char* name) { return s.Library.Symbol(name); };
     TFontCacheExports e;
     e.AcquireFont = reinterpret_cast<fontcache::AcquireFontFn>(symbol(fontcache::kAcquireFontName));
     e.CleanUp = reinterpret_cast<fontcache::CleanUpFn>(symbol(fontcache::kCleanUpName));
     e.GetStats = reinterpret_cast<fontcache::GetStatsFn>(symbol(fontcache::kGetStatsName));
     e.AcquireSharedThreadBank = symbol("AcquireSharedThreadBank");
     e.AcquireSharedAnimTimer = symbol("AcquireSharedAnimTimer");
-    if (!e.AcquireFont) {
-      // Some other library of that name: useless for text.
-      platform::UnloadModule(module);
-      break;
+    if (e.AcquireFont) {
+      s.Exports = e;
+      ++s.Generation;
+      return true;
     }
-    s.Module = module;
-    s.Path = path;
-    s.Exports = e;
-    ++s.Generation;
-    return true;
+    // Some other library of that name: useless for text.
+    s.Library.Unload();
   }
   TellMissing(s);
   return false;
@@ -64,16 +55,14 @@ bool LoadFontCacheLibrary(const std::vector<std::u16string>& candidates) {
 void UnloadFontCacheLibrary() {
   TFontCacheState& s = State();
   s.Exports = TFontCacheExports{};
-  s.Path.clear();
-  platform::UnloadModule(s.Module);
-  s.Module = nullptr;
+  s.Library.Unload();
   s.Attempted = false;
   ++s.Generation;
 }
 
 const TFontCacheExports& FontCache() { return State().Exports; }
 unsigned FontCacheGeneration() { return State().Generation; }
-const std::u16string& FontCacheLibraryPath() { return State().Path; }
+const std::u16string& FontCacheLibraryPath() { return State().Library.Path(); }
 
 void SetFontCacheExportsForTesting(const TFontCacheExports& exports) {
   TFontCacheState& s = State();

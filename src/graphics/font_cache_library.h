@@ -1,6 +1,6 @@
 #pragma once
-// The font-cache companion library (RizazAdivAzore): found among the same folders as the
-// signal-processing library, loaded once, its exports looked up by name. User-interface
+// The font-cache companion library (RizazAdivAzore): found and loaded like every companion
+// library, once, its exports looked up by name. User-interface
 // thread only.
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct TFontCacheExports {
   void* AcquireSharedAnimTimer = nullptr;
 };
 
-// Loads the first candidate file that exists. Without a usable library (no file, a file that
+// Loads the first candidate file that exists (see TCompanionLibrary). Without a usable library (no file, a file that
 // does not load, or no "FontCache_AcquireFont") the user is told once per process and no
 // font objects can be made. Later calls do nothing until UnloadFontCacheLibrary.
 bool LoadFontCacheLibrary(const std::vector<std::u16string>& candidates);

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "base/os/modules.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/quick_font.h"
 #include "platform/fonts_folder.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
 
 namespace zelko::graphics {

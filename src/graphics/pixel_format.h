@@ -29,16 +29,22 @@ inline uint32_t PackColor(const TDIBPixelFormat& f, int r, int g, int b) {
          ((uint32_t(b) >> f.BShift) & uint32_t(f.BBitMask));
 }
 
+// A channel of `width` bits sitting at the top of a byte, widened to the full byte by
+// repeating its bits below it, so the channel's maximum becomes 255 and 0 stays 0.
+inline uint32_t ReplicateTopBits(uint32_t c, int width) {
+  if (width <= 0) return c;
+  for (int filled = width; filled < 8; filled *= 2) c |= c >> filled;
+  return c & 0xFF;
+}
+
 // Unpacks a word into 0x00RRGGBB, replicating each channel's top bits into its low bits.
 inline uint32_t UnpackColor(const TDIBPixelFormat& f, uint32_t v) {
   auto unshift = [](uint32_t v, int s) { return s >= 0 ? v >> s : v << -s; };
-  uint32_t r = unshift(v & uint32_t(f.RBitMask), f.RShift) & 0xFF;
-  uint32_t g = unshift(v & uint32_t(f.GBitMask), f.GShift) & 0xFF;
-  uint32_t b = ((v & uint32_t(f.BBitMask)) << f.BShift) & 0xFF;
-  r |= r >> f.RBitCount2;
-  g |= g >> f.GBitCount2;
-  b |= b >> f.BBitCount2;
-  return (r << 16) | (g << 8) | b;
+  const uint32_t r = unshift(v & uint32_t(f.RBitMask), f.RShift) & 0xFF;
+  const uint32_t g = unshift(v & uint32_t(f.GBitMask), f.GShift) & 0xFF;
+  const uint32_t b = ((v & uint32_t(f.BBitMask)) << f.BShift) & 0xFF;
+  return (ReplicateTopBits(r, f.RBitCount) << 16) | (ReplicateTopBits(g, f.GBitCount) << 8) |
+         ReplicateTopBits(b, f.BBitCount);
 }
 
 }  // namespace zelko::graphics

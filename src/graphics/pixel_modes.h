@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/fill_words.h"
 #include "graphics/dib.h"
-#include "graphics/fill_words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

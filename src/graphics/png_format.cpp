@@ -2,6 +2,7 @@
 // pixel density in a pHYs chunk.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -58,6 +59,41 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
   PutBE32(out, uint32_t(crc32(0, out.data() + start, uInt(size + 4))));
 }
 
+// stb_image leaves the palette entries past the PLTE chunk unset, so a pixel indexing one
+// would read stale stack memory. For an indexed image with a short palette this gives a copy
+// of the file whose palettes are padded to 256 entries of opaque black; nothing when the file
+// can be decoded as it is. Expects ChunksInside to hold.
+std::vector<uint8_t> WithFullPalettes(const uint8_t* d, size_t n) {
+  constexpr size_t kFullPalette = 256 * 3;
+  if (n < 33 || std::memcmp(d + 12, "IHDR", 4) != 0 || d[25] != 3) return {};
+  std::vector<uint8_t> out;
+  size_t at = 8, copied = 0, entries = 0;
+  while (at + 8 <= n) {
+    const size_t length = BE32(d + at);
+    const uint8_t* type = d + at + 4;
+    if (std::memcmp(type, "PLTE", 4) == 0) {
+      entries = length / 3;
+      // Empty or partial palettes stay as they are, for the decoder to refuse.
+      if (length > 0 && length % 3 == 0 && length < kFullPalette) {
+        if (out.empty()) out.reserve(n + kFullPalette);
+        out.insert(out.end(), d + copied, d + at);
+        std::vector<uint8_t> full(d + at + 8, d + at + 8 + length);
+        full.resize(kFullPalette, 0);
+        PutChunk(out, "PLTE", full.data(), full.size());
+        copied = std::min(n, at + 12 + length);
+      }
+    } else if (std::memcmp(type, "tRNS", 4) == 0 && entries && length > entries) {
+      // More alphas than colours: refused, as the padded palette would otherwise admit it.
+      throw EInvalidGraphic();
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    at += 12 + length;
+  }
+  if (out.empty()) return {};
+  out.insert(out.end(), d + copied, d + n);
+  return out;
+}
+
 struct TStbFree {
   void operator()(unsigned char* p) const { stbi_image_free(p); }
 };
@@ -68,6 +104,11 @@ void TDIB::LoadFromPNG(const uint8_t* data, size_t size) {
   if (size < 8 || size > size_t(INT32_MAX) || std::memcmp(data, kSignature, 8) != 0 ||
       !ChunksInside(data, size))
     throw EInvalidGraphic();
+  const std::vector<uint8_t> padded = WithFullPalettes(data, size);
+  if (!padded.empty()) {
+    if (padded.size() > size_t(INT32_MAX)) throw EInvalidGraphic();
+    data = padded.data(), size = padded.size();
+  }
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) ||
       CheckedImageBytes(w, h, 32, nullptr) < 0)

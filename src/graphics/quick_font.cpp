@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {
@@ -198,11 +198,14 @@ fontcache::FontObject* TQuickFont::Font() {
   return Font_;
 }
 
-float TQuickFont::FontHeightMetric() {
+float TQuickFont::FontHeightMetric() { return FontMetric(fontcache::FM_LineHeight); }
+
+float TQuickFont::FontMetric(int index) {
+  if (index < 0 || index >= fontcache::FM_Count) return 0;
   fontcache::FontObject* font = Font();
   float metrics[fontcache::FM_Count] = {};
   if (!font || !font->Ops->GetMetrics(font, metrics)) return 0;
-  return metrics[fontcache::FM_LineHeight];
+  return metrics[index];
 }
 
 int TQuickFont::LineHeight(double factor) {

@@ -127,6 +127,8 @@ class TQuickFont {
 
   // Line height metric of the font cache, unrounded; 0 without a font object.
   float FontHeightMetric();
+  // One of the font cache's metrics (fontcache::FM_*), in pixels; 0 without a font object.
+  float FontMetric(int index);
   // Step between lines: the rounded metric plus an odd number of pixels growing with Factor.
   int LineHeight(double factor);
 

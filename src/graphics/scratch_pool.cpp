@@ -10,6 +10,7 @@ namespace {
 struct TScratch {
   std::unique_ptr<TDIB> Surface;
   bool InMemory;
+  bool Drop = false;  // emptied while in use: freed when released
 };
 
 std::vector<TScratch>& Pool() {
@@ -33,7 +34,7 @@ TDIB* AcquireScratch(int width, int height, bool inMemory) {
   height = std::max(height, 1);
   for (TScratch& item : Pool()) {
     TDIB& s = *item.Surface;
-    if (!IsFree(s) || (!inMemory && item.InMemory)) continue;
+    if (!IsFree(s) || item.Drop || (!inMemory && item.InMemory)) continue;
     if (s.GetEmpty() || s.Width() < width || s.Height() < height)
       s.Recreate(width, height, 32, item.InMemory);
     Prepare(s, width, height);
@@ -47,12 +48,25 @@ TDIB* AcquireScratch(int width, int height, bool inMemory) {
 
 void ReleaseScratch(TDIB* surface) {
   if (!surface) return;
-  for (TScratch& item : Pool()) {
-    if (item.Surface.get() != surface) continue;
-    if (item.InMemory) surface->Clear();
+  auto& pool = Pool();
+  for (auto it = pool.begin(); it != pool.end(); ++it) {
+    if (it->Surface.get() != surface) continue;
+    if (it->Drop) {
+      pool.erase(it);
+      return;
+    }
+    if (it->InMemory) surface->Clear();
     surface->SetClipRect({INT_MAX, 0, 0, 0}, 0);
     return;
   }
+}
+
+void EmptyScratchPool() {
+  // A surface still in use stays valid for its holder and goes when it is released.
+  std::erase_if(Pool(), [](TScratch& item) {
+    item.Drop = true;
+    return IsFree(*item.Surface);
+  });
 }
 
 void FreeScratchPool() { Pool().clear(); }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace zelko {
 

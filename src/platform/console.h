@@ -6,4 +6,7 @@ namespace zelko::platform {
 // so the host's output is the same in both builds.
 void UseBinaryConsole();
 
+// Whether standard error is shown to someone (a terminal or console), not a file or pipe.
+bool StandardErrorIsTerminal();
+
 }  // namespace zelko::platform

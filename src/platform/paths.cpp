@@ -1,4 +1,4 @@
-#include "platform/modules.h"
+#include "base/os/modules.h"
 
 namespace zelko::platform {
 

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/text.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelko::platform {
 

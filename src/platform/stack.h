@@ -6,7 +6,9 @@
 namespace zelko::platform {
 
 // Fills frames with at most maxFrames return addresses, skipping the first skip frames
-// (this function itself is never reported). Returns the count.
+// (this function itself is never reported). Returns the count. Safe inside the runtime's
+// throw and on the audio thread: no allocation and no lock once it has run once (the first
+// call may load the platform's unwinder, so the library makes it at its start).
 int CaptureStackFrames(int skip, int maxFrames, void** frames);
 
 struct MemoryRegion {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "platform/region.h"
 
 namespace zelko::platform {
@@ -93,8 +93,20 @@ inline WindowHandle const kInsertBottom = reinterpret_cast<WindowHandle>(intptr_
 inline WindowHandle const kInsertTopmost = reinterpret_cast<WindowHandle>(intptr_t{-1});
 inline WindowHandle const kInsertNoTopmost = reinterpret_cast<WindowHandle>(intptr_t{-2});
 
+// What WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED point to (lParam), laid out as WINDOWPOS;
+// a handler of the first may change the place, size and flags.
+struct WindowPos {
+  WindowHandle Window = nullptr;
+  WindowHandle InsertAfter = nullptr;
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;  // parent's client coordinates
+  uint32_t Flags = 0;                           // SWP_
+};
+
 // SetWindowPos: flags are SWP_ values; sends WM_WINDOWPOSCHANGING/-CHANGED, WM_MOVE, WM_SIZE
-// and WM_NCCALCSIZE on SWP_FRAMECHANGED; uncovered parts are invalidated.
+// and WM_NCCALCSIZE on SWP_FRAMECHANGED; uncovered parts are invalidated. WM_NCCALCSIZE points
+// (lParam) to the proposed window rectangle, the first of NCCALCSIZE_PARAMS when wParam is 1,
+// for the handler to shrink to the client area. The lParam of WM_NCCREATE and WM_CREATE is the
+// system's (a CREATESTRUCT in Win32, 0 headless): the context is the way to pass data in.
 bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
                        int32_t height, uint32_t flags);
 bool MoveWindowTo(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);

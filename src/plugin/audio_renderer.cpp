@@ -1,6 +1,6 @@
 #include "plugin/audio_renderer.h"
 
-#include "dsp/det_math.h"
+#include "base/det_math.h"
 
 namespace zelko {
 

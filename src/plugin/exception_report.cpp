@@ -1,14 +1,14 @@
 #include "plugin/exception_report.h"
 
-#include "platform/modules.h"
+#include <cxxabi.h>
+
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/stack.h"
-#include "platform/text.h"
 #include "plugin/framework.h"
 
 namespace zelko {
 namespace {
-
-TStackBuffer gStack{};
 
 std::u16string Hex16(std::uintptr_t v) {
   static const char16_t kDigits[] = u"0123456789ABCDEF";
@@ -19,24 +19,40 @@ std::u16string Hex16(std::uintptr_t v) {
 
 }  // namespace
 
-// Not inlined: the return address is the point of the throw in the raising function.
-__attribute__((noinline)) EZelkoError::EZelkoError(const std::string& message) : std::runtime_error(message) {
-  CaptureStack(__builtin_return_address(0));
-}
+EZelkoError::EZelkoError(const std::string& message) : std::runtime_error(message) {}
 
-const TStackBuffer& LastExceptionStack() { return gStack; }
+const TStackBuffer& LastExceptionStack() { return ThreadThrowRecord().Stack; }
 
-__attribute__((noinline)) void CaptureStack(const void* exceptionAddress) {
-  void* frames[kMaxStackFrames];
-  const int n = platform::CaptureStackFrames(1, kMaxStackFrames, frames);
+// Not inlined: the frame skipped is this function's own.
+__attribute__((noinline)) void CaptureStack(TStackBuffer& stack, const void* exceptionAddress) {
+  const int n = platform::CaptureStackFrames(1, kMaxStackFrames, stack.Frames);
   int start = 0;
   for (int k = 0; k < n; ++k)
-    if (frames[k] == exceptionAddress) {
+    if (stack.Frames[k] == exceptionAddress) {
       start = k;
       break;
     }
-  gStack.Count = static_cast<uint16_t>(n - start);
-  for (int k = start; k < n; ++k) gStack.Frames[k - start] = frames[k];
+  for (int k = start; k < n; ++k) stack.Frames[k - start] = stack.Frames[k];
+  stack.Count = static_cast<uint16_t>(n - start);
+}
+
+__attribute__((noinline)) void StackOfCaught(const std::exception* error, TStackBuffer& stack) {
+  TThrowRecord& r = ThreadThrowRecord();
+  bool thrownHere = false;
+  // The object's address alone could be an old exception's: its memory is reused.
+  if (r.Type) {
+    if (error)
+      thrownHere = r.Object == dynamic_cast<const void*>(error) && *r.Type == typeid(*error);
+    else if (const std::type_info* current = abi::__cxa_current_exception_type())
+      thrownHere = *current == *r.Type;
+  }
+  if (thrownHere) {
+    stack = r.Stack;
+    // Used once: a later exception at the same address must not find this stack.
+    r.Type = nullptr;
+  } else {
+    CaptureStack(stack, __builtin_return_address(0));
+  }
 }
 
 std::u16string FormatStackFrame(const void* address) {
@@ -52,15 +68,24 @@ std::u16string FormatStackFrame(const void* address) {
   return Hex16(base) + u":" + Hex16(reinterpret_cast<std::uintptr_t>(address)) + u": " + module + u"\r";
 }
 
-std::u16string FormatStack() {
+std::u16string FormatStack(const TStackBuffer& stack) {
   std::u16string text;
-  for (int i = 0; i < gStack.Count; ++i) text += FormatStackFrame(gStack.Frames[i]);
+  for (int i = 0; i < stack.Count; ++i) text += FormatStackFrame(stack.Frames[i]);
   return text;
 }
 
+std::u16string FormatStack() { return FormatStack(LastExceptionStack()); }
+
 void ReportException(TZelkoPlugBase* plug, const std::exception& error) {
   try {
-    const std::u16string stack = FormatStack();
+    std::u16string stack;
+    if (const auto* report = dynamic_cast<const EStackReport*>(&error)) {
+      stack = FormatStack(report->Stack);
+    } else {
+      TStackBuffer caught;
+      StackOfCaught(&error, caught);
+      stack = FormatStack(caught);
+    }
     const std::u16string message = Utf8ToUtf16(error.what());
     if (plug)
       plug->HostRequest(HR_Exception, reinterpret_cast<HostInt>(message.c_str()),

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/modules.h"
-#include "platform/text.h"
+#include "base/os/modules.h"
+#include "base/text.h"
+#include "platform/stack.h"
+#include "plugin/deferred_reports.h"
 #include "plugin/exception_report.h"
 #include "vcl/application.h"
 
@@ -23,6 +25,7 @@ thread_local TZelkoPlugBase* tProgressOwner = nullptr;
 thread_local std::u16string tProgressText;
 
 void AppIdle(vcl::TObject*, bool&) {
+  DeliverDeferredReports();
   if (gHelper && !gHelper->PlugList.empty()) gHelper->PlugList.front()->HostRequest(HR_AppIdle, 0, 0);
 }
 
@@ -38,6 +41,10 @@ void LibraryStart(const void* moduleAddress) {
   // The runtime is multi-threaded and allocates with at least 16-byte alignment for SSE data
   // on its own (aligned types use aligned new); numbers format with "." through text.h.
   ProgramPathRef() = platform::FolderOf(platform::ModulePathOf(moduleAddress));
+  // The first stack capture may load the unwinder: here, not inside a throw on the audio
+  // thread.
+  void* frame;
+  platform::CaptureStackFrames(0, 1, &frame);
   gHelper = new TPlugHelper;
   vcl::Application().OnIdle = AppIdle;
 }
@@ -76,32 +83,31 @@ void TRegisteredSideIOList::Reannounce() {
 
 TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
   Iface.Owner = this;
-  // 1. The latest instance reports the application's exceptions.
+  // The latest instance reports the application's exceptions.
   vcl::Application().OnException = [this](const std::exception& e) { ReportException(this, e); };
-  // 2.
   Iface.InstanceTag = tag;
   Iface.HostObject = host;
-  // 3.
   HostRequest(HR_Hello, 0, 0);
-  // 4.
+  // The process-wide state exists before the first instance joins its list.
   if (!gHelper) LibraryStart(reinterpret_cast<const void*>(&LibraryStart));
   gHelper->PlugList.push_back(this);
   vcl::Application().HookMessageLoop();
-  // 5.-8.
+  // The host's windows stand in for the application's own; hints are tracked by the editor
+  // services, so the forms layer's idle-time tracking stays off.
   auto& app = vcl::Application();
   app.MainFormOnTaskBar = true;
   gHelper->MainFormHandle = reinterpret_cast<WindowHandle>(HostRequest(HR_MainWindow, 0, 0));
   app.OnGetMainFormHandle = GetMainFormHandle;
   app.Handle = host ? host->HostAppWindow : nullptr;
   vcl::FormsIdleHintTracking = false;
-  // 9.-10.
+  // The newest instance shows the thread's progress.
   AudioRenderer = std::make_unique<TAudioRenderer>(44100);
   tProgressOwner = this;
-  // 11.-12.
+  // The host's path manager and text are asked for once and kept.
   PathManager =
       std::make_unique<TPathManagerWrapper>(reinterpret_cast<THostPathManager*>(HostRequest(HR_PathManager, 0, 0)));
   if (const char* s = reinterpret_cast<const char*>(HostRequest(HR_HostString, 0, 0))) HostString = Utf8ToUtf16(s);
-  // 13.-14.
+  // This system registers no side inputs or outputs; the lists answer the re-announce request.
   KeepEditorTick = false;
   SideInputs = std::make_unique<TRegisteredSideIOList>(this, 0);
   SideOutputs = std::make_unique<TRegisteredSideIOList>(this, 1);
@@ -109,10 +115,10 @@ TZelkoPlugBase::TZelkoPlugBase(THostObject* host, int32_t tag) {
 }
 
 TZelkoPlugBase::~TZelkoPlugBase() {
-  // 1. Editor services: leave the list of shown editors.
+  // Leave the shown editors first, so that no hint is routed here any more.
   auto& editors = gHelper->EditorList;
   editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
-  // 2.-3.
+  // The progress display passes to the first remaining instance.
   auto& plugs = gHelper->PlugList;
   plugs.erase(std::remove(plugs.begin(), plugs.end(), this), plugs.end());
   TZelkoPlugBase* next = plugs.empty() ? nullptr : plugs.front();
@@ -127,13 +133,13 @@ TZelkoPlugBase::~TZelkoPlugBase() {
     TZelkoPlugBase* latest = plugs.back();
     app.OnException = [latest](const std::exception& e) { ReportException(latest, e); };
   }
-  // 4.
+  // The others hear of it in list order; only the first of them is told it is first.
   bool first = true;
   for (TZelkoPlugBase* p : std::vector<TZelkoPlugBase*>(plugs)) {
     p->PlugDestroying(this, first);
     first = false;
   }
-  // 5.
+  // Owned objects go last, once nothing refers to this instance any more.
   AudioRenderer.reset();
   EditorForm.reset();
   std::free(TempBuffer);
@@ -157,18 +163,18 @@ void TZelkoPlugBase::NotifyParamChange(int32_t index, int32_t value) {
 
 int32_t TZelkoPlugBase::HandleRequest(int32_t id, HostInt index, HostInt value) {
   switch (id) {
-    case 0:
-    case 5:
-    case 23:
-    case 35:
+    case PR_Editor:
+    case PR_EditorSize:
+    case PR_NavigateMenu:
+    case PR_EditorImage:
       return 0;  // editor services
-    case 25:
-      if (value & 2) {
+    case PR_SideIO:
+      if (value & SIO_Reannounce) {
         SideInputs->Reannounce();
         SideOutputs->Reannounce();
       }
       return 0;
-    case 50:
+    case PR_Unnamed50:
       return 1;
     default:
       return 0;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "platform/com_stream.h"
 
 namespace zelko {
@@ -73,13 +73,13 @@ struct TZelkoPlug {
   const TPlugOps* Ops;          // 0
   int32_t InstanceTag;          // 4: passed back in every host call
   const TPlugInfo* InfoRecord;  // 8
-  WindowHandle EditorWindow;    // 12: the editor panel's window after request 0
+  WindowHandle EditorWindow;    // 12: the editor panel's window after PR_Editor
   uint8_t Unused[132];          // 16 to 147: zero
   THostObject* HostObject;      // 148
   TZelkoPlugBase* Owner;        // 152: the C++ object behind this record
 };
 
-// Parameter menu entry, answered by host request 18.
+// Parameter menu entry, answered by HR_ParamMenuEntry.
 struct THostParamMenuEntry {
   const char* Name;  // UTF-8
   int32_t Flags;     // bit 0 disabled, bit 1 checked
@@ -109,21 +109,52 @@ struct THostTranslator {
 
 using CreatePlugInstanceFn = TZelkoPlug*(ZELKO_STDCALL*)(THostObject* host, int32_t tag);
 
-// Requests the plug-in sends to the host.
+// Requests the host sends to the plug-in (HandleRequest, interface thread). Unknown requests
+// are answered with 0, and so are these unless stated.
+enum PlugRequestId : int32_t {
+  // Value: the host window to show the editor in, or 0 to take it back. Afterwards
+  // EditorWindow holds the editor panel's window.
+  PR_Editor = 0,
+  // Value: the sample rate in Hz; the filter sets up its rate-dependent parts.
+  PR_SampleRate = 4,
+  // Index: a rectangle of four int32, Value: a pair of int32. With an editor window the
+  // rectangle gets (width, height, width, height) of its client area and the pair (1, 1).
+  PR_EditorSize = 5,
+  // Index: a command number, Value: a direction, both for the open popup menu; answers the
+  // menu's result, 0 when none is open.
+  PR_NavigateMenu = 23,
+  // Value: flag bits; SIO_Reannounce asks for the side inputs and outputs again.
+  PR_SideIO = 25,
+  // Value: an image request; the editor is drawn into the host's 24-bit image.
+  PR_EditorImage = 35,
+  // The host's meaning is not known; answered 0.
+  PR_Unnamed47 = 47,
+  // The host's meaning is not known; answered 1.
+  PR_Unnamed50 = 50,
+};
+
+// Flag bits of PR_SideIO's value.
+enum : HostInt {
+  SIO_Reannounce = 0x02,  // announce every registered side input and output again
+};
+
+// Requests the plug-in sends to the host (HostRequest, interface thread). Pointers the host
+// answers stay the host's.
 enum HostRequestId : int32_t {
-  HR_ChooseParamEntry = 0,
-  HR_Hello = 13,
-  HR_ParamMenuEntry = 18,
-  HR_Progress = 22,
-  HR_HostString = 29,
-  HR_ConstructionDone = 33,
-  HR_MainWindow = 46,
-  HR_AppIdle = 59,
-  HR_PathManager = 71,
-  HR_SideInput = 72,
-  HR_SideOutput = 73,
-  HR_Exception = 85,
-  HR_Translator = 86,
+  HR_ChooseParamEntry = 0,   // Index: parameter index, Value: the host menu entry chosen
+  HR_Hello = 13,             // sent once by each instance's construction
+  HR_ParamMenuEntry = 18,    // Index: parameter index, Value: entry number from 0; answers a
+                             // THostParamMenuEntry pointer, or 0 after the last entry
+  HR_Progress = 22,          // Value: progress text, UTF-8, borrowed for the call
+  HR_HostString = 29,        // answers a UTF-8 text that the plug-in copies
+  HR_ConstructionDone = 33,  // Value 1: the filter's construction is complete
+  HR_MainWindow = 46,        // answers the window used as the application's main window
+  HR_AppIdle = 59,           // the application is idle; sent through the first live instance
+  HR_PathManager = 71,       // answers the host's THostPathManager
+  HR_SideInput = 72,         // Index: a registered side input's id, Value 1: announce it again
+  HR_SideOutput = 73,        // Index: a registered side output's id, Value 1: announce it again
+  HR_Exception = 85,         // Index: exception message, Value: stack report, both UTF-16
+  HR_Translator = 86,        // answers the object handed to the translation domain
 };
 
 #if defined(_WIN32)

@@ -10,13 +10,11 @@
 namespace zelko {
 
 void ReportCaught(const std::exception* error) {
-  // EZelkoError captured its stack where it was raised; anything else is known only here.
-  if (!dynamic_cast<const EZelkoError*>(error)) CaptureStack(nullptr);
   try {
-    if (error)
-      vcl::Application().HandleException(*error);
-    else
-      vcl::Application().HandleException(std::runtime_error("unknown exception"));
+    // Taken here, before anything else can throw on this thread.
+    TStackBuffer stack;
+    StackOfCaught(error, stack);
+    vcl::Application().HandleException(EStackReport(error ? error->what() : "unknown exception", stack));
   } catch (...) {
   }
 }
@@ -66,9 +64,8 @@ int32_t ZELKO_STDCALL ApplyParam(TZelkoPlug* self, int32_t index, int32_t value,
 }
 
 void ZELKO_STDCALL RenderEffect(TZelkoPlug* self, const float* src, float* dst, int32_t length) {
-  Guarded(0, [&] {
+  GuardedRender([&] {
     if (length > 0 && src && dst) Obj(self)->RenderEffect(src, dst, length);
-    return 0;
   });
 }
 

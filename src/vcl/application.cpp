@@ -2,8 +2,8 @@
 
 #include "platform/idle.h"
 #include "platform/messages.h"
-#include "platform/modules.h"
-#include "platform/text.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "vcl/guarded.h"
 #include "vcl/win_control.h"
 #include "vcl/window_calls.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "vcl/component.h"
 #include "vcl/events.h"
 #include "vcl/types.h"

@@ -44,8 +44,8 @@ class TEvent<R(Args...)> {
     return Call(std::forward<Args>(args)...);
   }
 
-  // The object whose method is assigned (null for a plain routine): freeing that object
-  // clears the events that point at it.
+  // The object whose method is assigned (null for a plain routine), so that code about to
+  // free an object can tell which events point at it.
   const void* Target() const { return Object; }
 
  private:

@@ -1,6 +1,7 @@
 #include "vcl/form.h"
 
 #include "platform/display.h"
+#include "platform/messages.h"
 #include "vcl/screen.h"
 #include "vcl/window_calls.h"
 
@@ -65,16 +66,15 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   params.Caption = Caption;
   params.WinClassName = u"ZelkoForm";
   if (!Parent() && !ParentWindow()) {
-    params.Style &= ~window_calls::kStyleChild;
+    params.Style &= ~platform::WS_CHILD;
     // Without a frame the form is a plain popup window; the platform draws any other frame.
-    params.Style |= window_calls::kStylePopup;
-    if (BorderStyleValue != bsNone) params.Style |= window_calls::kStyleCaption;
-    if (BorderStyleValue == bsSizeable || BorderStyleValue == bsSizeToolWin)
-      params.Style |= window_calls::kStyleSizingFrame;
+    params.Style |= platform::WS_POPUP;
+    if (BorderStyleValue != bsNone) params.Style |= platform::WS_CAPTION;
+    if (BorderStyleValue == bsSizeable || BorderStyleValue == bsSizeToolWin) params.Style |= platform::WS_THICKFRAME;
     if (BorderStyleValue == bsToolWindow || BorderStyleValue == bsSizeToolWin)
-      params.ExStyle |= window_calls::kExStyleToolWindow;
+      params.ExStyle |= platform::WS_EX_TOOLWINDOW;
   }
-  if (FormStyleValue == fsStayOnTop) params.ExStyle |= window_calls::kExStyleTopmost;
+  if (FormStyleValue == fsStayOnTop) params.ExStyle |= platform::WS_EX_TOPMOST;
 }
 
 }  // namespace zelko::vcl

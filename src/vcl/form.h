@@ -72,7 +72,8 @@ class TForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
-// Constructs a form, reads its description and fires OnCreate. The form is not shown.
+// Constructs a form (or a data module), reads its description and fires OnCreate. A form is
+// not shown.
 template <typename F, typename... Args>
 F* CreateForm(TComponent* owner, Args&&... args) {
   F* form = new F(owner, std::forward<Args>(args)...);

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "vcl/guarded.h"
 
 namespace zelko::vcl {

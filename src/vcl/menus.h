@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "vcl/component.h"
 #include "vcl/events.h"
 #include "vcl/types.h"

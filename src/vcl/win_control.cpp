@@ -301,6 +301,12 @@ void TWinControl::WndProc(TMessage& m) {
       HandleSetCursor(m);
       return;
     case platform::WM_SETFOCUS:
+      // The form and the screen follow the focus, whoever moved it.
+      if (TCustomForm* form = GetParentForm(this)) {
+        if (form != this) form->SetActiveControl(this);
+        Screen().ActiveForm = form;
+      }
+      Screen().ActiveControl = this;
       OnEnter(this);
       break;
     case platform::WM_KILLFOCUS:
@@ -457,8 +463,8 @@ WindowHandle TWinControl::ParentHandleForWindow() {
 
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = Name();
-  params.Style = window_calls::kStyleClipChildren | window_calls::kStyleClipSiblings;
-  if (Parent() || ParentWindowValue) params.Style |= window_calls::kStyleChild;
+  params.Style = platform::WS_CLIPCHILDREN | platform::WS_CLIPSIBLINGS;
+  if (Parent() || ParentWindowValue) params.Style |= platform::WS_CHILD;
   params.X = Left();
   params.Y = Top();
   params.Width = Width();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "vcl/control.h"
 
 namespace zelko::vcl {

@@ -1,7 +1,7 @@
 #include "vcl/window_calls.h"
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/win_control.h"
@@ -132,7 +132,6 @@ WindowHandle ActiveWindow() { return platform::ActiveWindow(); }
 void SetActiveWindow(WindowHandle window) { platform::ActivateWindow(window); }
 void SetCapture(WindowHandle window) { platform::SetMouseCapture(window); }
 void ReleaseCapture() { platform::ReleaseMouseCapture(); }
-WindowHandle CaptureWindow() { return platform::MouseCapture(); }
 void TrackMouseLeave(WindowHandle window) {
   platform::TrackMouse(window, platform::TME_LEAVE, platform::HOVER_DEFAULT);
 }
@@ -151,14 +150,6 @@ TShiftState KeyboardShift() {
   if (platform::KeyState(platform::VK_CONTROL) < 0) s += ssCtrl;
   if (platform::KeyState(platform::VK_MENU) < 0) s += ssAlt;
   return s;
-}
-
-bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return platform::PostWindowMessage(window, message, wParam, lParam);
-}
-
-intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return platform::SendWindowMessage(window, message, wParam, lParam);
 }
 
 bool TakeMessage(TMsg& msg) {

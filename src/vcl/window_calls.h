@@ -3,7 +3,7 @@
 // Nothing here holds state; every call is one call of the window layer.
 #include <cstdint>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 #include "vcl/types.h"
 
 namespace zelko::vcl {
@@ -12,12 +12,6 @@ struct TMsg;
 }  // namespace zelko::vcl
 
 namespace zelko::vcl::window_calls {
-
-inline constexpr uint32_t kStyleChild = 0x40000000, kStylePopup = 0x80000000, kStyleVisible = 0x10000000,
-                          kStyleClipSiblings = 0x04000000, kStyleClipChildren = 0x02000000, kStyleCaption = 0x00C00000,
-                          kStyleSizingFrame = 0x00040000;
-inline constexpr uint32_t kExStyleTopmost = 0x00000008, kExStyleToolWindow = 0x00000080,
-                          kExStyleWindowEdge = 0x00000100;
 
 using Procedure = intptr_t (*)(void* context, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -60,19 +54,16 @@ WindowHandle ActiveWindow();
 void SetActiveWindow(WindowHandle window);
 void SetCapture(WindowHandle window);
 void ReleaseCapture();
-WindowHandle CaptureWindow();
 void TrackMouseLeave(WindowHandle window);
 TPoint CursorPos();
 void SetCursorShape(TCursor cursor);
 TShiftState KeyboardShift();
 
-bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // One message of the calling thread's queue, taken off it; false when none waits.
 bool TakeMessage(TMsg& msg);
 // Sleeps until a message arrives (the headless backend runs its clock to the next event).
 void WaitMessage();
 void DispatchMessage(const TMsg& msg);
 void PostQuit(int32_t exitCode);
-intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace zelko::vcl::window_calls

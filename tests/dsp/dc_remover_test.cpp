@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "base/det_math.h"
 #include "dsp/dc_remover.h"
-#include "dsp/det_math.h"
 
 namespace zelko::dsp {
 namespace {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
 #include "dsp/ipp_loader.h"
-#include "platform/modules.h"
+#include "graphics/font_startup.h"
 #include "platform/registry.h"
+#include "services/companion_library.h"
 #include "signal_library.h"
 #ifndef _WIN32
 #include "platform/headless/testing.h"
@@ -17,7 +19,6 @@
 namespace zelko {
 namespace {
 
-using dsp::TSignalLibraryFolders;
 using platform::RegRoot;
 
 const std::u16string kLib = platform::LibraryFileName(u"dsp_ippv2");
@@ -33,7 +34,7 @@ void ClearDebugLines() {
 
 struct CandidateCase {
   const char* What;
-  TSignalLibraryFolders Folders;
+  TCompanionFolders Folders;
   std::vector<std::u16string> Expected;  // folders; the library's file name is appended
 };
 
@@ -50,7 +51,7 @@ TEST(SignalLibraryCandidates, follow_shared_engine_executable_then_plugin_folder
   for (const auto& c : cases) {
     std::vector<std::u16string> expected;
     for (const auto& folder : c.Expected) expected.push_back(folder + kLib);
-    EXPECT_EQ(dsp::SignalLibraryCandidates(c.Folders, u"dsp_ippv2"), expected) << c.What;
+    EXPECT_EQ(CompanionCandidates(c.Folders, u"dsp_ippv2"), expected) << c.What;
   }
 }
 
@@ -63,8 +64,8 @@ TEST(SignalLibraryCandidates, name_without_extension_gets_the_platform_one) {
       {u"other.so", u"other.so"},
       {u"C:\\dotted.dir\\lib", u"C:\\dotted.dir\\" + platform::LibraryFileName(u"lib")},
   };
-  for (const auto& c : cases) EXPECT_EQ(dsp::WithLibraryExtension(c.Name), c.Expected);
-  EXPECT_EQ(dsp::SignalLibraryCandidates({u"C:\\S\\", u"", u"", u""}, u"x.dll"),
+  for (const auto& c : cases) EXPECT_EQ(WithLibraryExtension(c.Name), c.Expected);
+  EXPECT_EQ(CompanionCandidates({u"C:\\S\\", u"", u"", u""}, u"x.dll"),
             std::vector<std::u16string>{u"C:\\S\\x.dll"});
 }
 
@@ -76,36 +77,36 @@ TEST(SignalLibraryCandidates, first_existing_file_wins) {
   const std::u16string third = folder + u"third.bin";
   std::filesystem::remove(std::filesystem::path(missing));
   for (const auto& f : {second, third}) std::ofstream(std::filesystem::path(f)) << "x";
-  EXPECT_EQ(dsp::FirstExistingFile({missing, second, third}), second);
-  EXPECT_EQ(dsp::FirstExistingFile({third, second}), third);
-  EXPECT_EQ(dsp::FirstExistingFile({missing}), u"");
-  EXPECT_EQ(dsp::FirstExistingFile({folder}), u"") << "a folder is not a library";
-  EXPECT_EQ(dsp::FirstExistingFile({}), u"");
+  EXPECT_EQ(FirstExistingFile({missing, second, third}), second);
+  EXPECT_EQ(FirstExistingFile({third, second}), third);
+  EXPECT_EQ(FirstExistingFile({missing}), u"");
+  EXPECT_EQ(FirstExistingFile({folder}), u"") << "a folder is not a library";
+  EXPECT_EQ(FirstExistingFile({}), u"");
 }
 
 struct SignalLibraryFolders : testing::Test {
   test::TPathsRegistryGuard Registry;
   void Write(RegRoot root, const char16_t* name, const std::u16string& value) {
-    ASSERT_TRUE(platform::RegWriteString(root, dsp::kSharedPathsKey, name, value));
+    ASSERT_TRUE(platform::RegWriteString(root, kSharedPathsKey, name, value));
   }
 };
 
 TEST_F(SignalLibraryFolders, current_user_comes_before_local_machine) {
   Write(RegRoot::LocalMachine, u"Shared DLLs", u"C:\\Machine\\Dlls");
   Write(RegRoot::LocalMachine, u"Varnhost engine", u"C:\\Machine\\Varnhost.exe");
-  auto f = dsp::ReadSignalLibraryFolders(PluginAddress());
+  auto f = ReadCompanionFolders(PluginAddress());
   EXPECT_EQ(f.Shared, u"C:\\Machine\\Dlls" + kSep);
   EXPECT_EQ(f.Engine, u"C:\\Machine\\");
 
   Write(RegRoot::CurrentUser, u"Shared DLLs", u"C:\\User\\Dlls\\");
   Write(RegRoot::CurrentUser, u"Varnhost engine", u"C:\\User\\Engine\\Varnhost.exe");
-  f = dsp::ReadSignalLibraryFolders(PluginAddress());
+  f = ReadCompanionFolders(PluginAddress());
   EXPECT_EQ(f.Shared, u"C:\\User\\Dlls\\");
   EXPECT_EQ(f.Engine, u"C:\\User\\Engine\\");
 }
 
 TEST_F(SignalLibraryFolders, without_settings_only_the_process_folders_are_known) {
-  const auto f = dsp::ReadSignalLibraryFolders(PluginAddress());
+  const auto f = ReadCompanionFolders(PluginAddress());
   EXPECT_EQ(f.Shared, u"");
   EXPECT_EQ(f.Engine, u"");
   EXPECT_EQ(f.Executable, platform::FolderOf(platform::ExecutablePath()));
@@ -164,7 +165,7 @@ struct SignalLibraryLoad : testing::Test {
   }
   void TearDown() override { dsp::UnloadSignalLibrary(); }
   static void SetShared(const char16_t* name, const std::u16string& value) {
-    platform::RegWriteString(RegRoot::CurrentUser, dsp::kSharedPathsKey, name, value);
+    platform::RegWriteString(RegRoot::CurrentUser, kSharedPathsKey, name, value);
   }
   static float AddOne(float v) {
     float out = 0;
@@ -201,6 +202,32 @@ TEST_F(SignalLibraryLoad, a_shared_folder_without_the_library_falls_through_to_t
   SetShared(u"Varnhost engine", test::StageFolder() + u"Varnhost.exe");
   dsp::LoadSignalLibrary();
   EXPECT_EQ(dsp::SignalLibraryPath(), test::StageFolder() + kLib);
+}
+
+// Both companion libraries come from the one loader: each settings value that leads to the
+// signal-processing library leads to the font-cache library as well.
+TEST_F(SignalLibraryLoad, the_font_cache_library_is_found_where_the_signal_library_is) {
+  const std::u16string fontCache = test::StageFolder() + platform::LibraryFileName(graphics::kFontCacheLibraryName);
+  const struct {
+    const char* What;
+    const char16_t* Name;
+    std::u16string Value;
+  } cases[] = {
+      {"shared folder", u"Shared DLLs", test::StageFolder()},
+      {"engine folder", u"Varnhost engine", test::StageFolder() + u"Varnhost.exe"},
+  };
+  for (const auto& c : cases) {
+    test::TPathsRegistryGuard::Clear();
+    SetShared(c.Name, c.Value);
+    dsp::UnloadSignalLibrary();
+    dsp::LoadSignalLibrary();
+    graphics::InitFonts();
+    EXPECT_EQ(dsp::SignalLibraryPath(), test::StageFolder() + kLib) << c.What;
+    EXPECT_EQ(graphics::FontCacheLibraryPath(), fontCache) << c.What;
+    EXPECT_NE(graphics::FontCache().AcquireFont, nullptr) << c.What;
+    graphics::FinalizeFonts();
+  }
+  EXPECT_EQ(graphics::FontCacheLibraryPath(), u"");
 }
 
 TEST_F(SignalLibraryLoad, loads_once_until_unloaded) {

@@ -1,12 +1,13 @@
 #pragma once
-// Helpers for tests that load the staged signal-processing library through the loader.
+// Helpers for tests that load the staged companion libraries through the loader.
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "base/os/modules.h"
 #include "dsp/ipp_loader.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
+#include "services/companion_library.h"
 
 namespace zelko::test {
 
@@ -14,7 +15,7 @@ namespace zelko::test {
 inline std::u16string StageFolder() {
   const std::filesystem::path exeFolder(platform::FolderOf(platform::ExecutablePath()));
   const auto stage = (exeFolder / ZELKO_TEST_STAGE_RELATIVE).lexically_normal();
-  return dsp::WithTrailingSeparator(stage.u16string());
+  return WithTrailingSeparator(stage.u16string());
 }
 
 // Keeps the loader's registry values of both roots and puts them back when it ends, so the
@@ -22,22 +23,22 @@ inline std::u16string StageFolder() {
 class TPathsRegistryGuard {
  public:
   TPathsRegistryGuard() {
-    for (int i = 0; i < kCount; ++i) Saved[i] = platform::RegReadString(Root(i), dsp::kSharedPathsKey, Name(i));
+    for (int i = 0; i < kCount; ++i) Saved[i] = platform::RegReadString(Root(i), kSharedPathsKey, Name(i));
     Clear();
   }
   ~TPathsRegistryGuard() {
     for (int i = 0; i < kCount; ++i) {
       if (Saved[i])
-        platform::RegWriteString(Root(i), dsp::kSharedPathsKey, Name(i), *Saved[i]);
+        platform::RegWriteString(Root(i), kSharedPathsKey, Name(i), *Saved[i]);
       else
-        platform::RegRemoveValue(Root(i), dsp::kSharedPathsKey, Name(i));
+        platform::RegRemoveValue(Root(i), kSharedPathsKey, Name(i));
     }
   }
   TPathsRegistryGuard(const TPathsRegistryGuard&) = delete;
   TPathsRegistryGuard& operator=(const TPathsRegistryGuard&) = delete;
 
   static void Clear() {
-    for (int i = 0; i < kCount; ++i) platform::RegRemoveValue(Root(i), dsp::kSharedPathsKey, Name(i));
+    for (int i = 0; i < kCount; ++i) platform::RegRemoveValue(Root(i), kSharedPathsKey, Name(i));
   }
 
  private:
@@ -52,7 +53,7 @@ class TPathsRegistryGuard {
 // Loads the staged library the way the plug-in finds it: through "Shared DLLs".
 inline void LoadStagedSignalLibrary() {
   TPathsRegistryGuard guard;
-  platform::RegWriteString(platform::RegRoot::CurrentUser, dsp::kSharedPathsKey, u"Shared DLLs", StageFolder());
+  platform::RegWriteString(platform::RegRoot::CurrentUser, kSharedPathsKey, u"Shared DLLs", StageFolder());
   dsp::UnloadSignalLibrary();
   dsp::LoadSignalLibrary();
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "filter/filter_plugin.h"
 #include "filter/hint_text.h"
-#include "filter/test_plug.h"
 #include "plugin/startup.h"
 #include "support/fake_host.h"
 

@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
+#include "vcl/application.h"
+#include "plugin/interface.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -46,6 +48,29 @@ TEST(RenderAllocations, no_heap_allocation_in_any_variant) {
         plug.RenderEffect(in.data(), in.data(), 512);
         EXPECT_EQ(gAllocations.load() - before, 0) << "x2 " << x2 << " center " << center << " ramp " << ramp;
       }
+}
+
+// Its text needs no allocation, so only the report could allocate.
+struct EBlockFailed : std::exception {
+  const char* what() const noexcept override { return "block failed"; }
+};
+
+struct ThrowingRenderPlug : TZelkoPlugBase {
+  ThrowingRenderPlug(THostObject* host, int32_t tag) : TZelkoPlugBase(host, tag) { Iface.Ops = PlugOperations(); }
+  void RenderEffect(const float*, float*, int32_t) override { throw EBlockFailed(); }
+};
+
+TEST(RenderAllocations, a_render_exception_is_kept_without_allocating) {
+  test::FakeHost host;
+  auto* plug = new ThrowingRenderPlug(host.Object(), 1);
+  TZelkoPlug* iface = plug->Interface();
+  float block[8] = {};
+  const long before = gAllocations.load();
+  iface->Ops->RenderEffect(iface, block, block, 4);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  vcl::Application().Idle();
+  EXPECT_EQ(host.ExceptionMessages, std::vector<std::u16string>{u"block failed"});
+  iface->Ops->ReleaseInstance(iface);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 #include "support/fake_host.h"
 
 namespace zelko {

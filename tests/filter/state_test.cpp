@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "filter/test_plug.h"
+#include "filter/filter_plugin.h"
 #include "platform/com_stream.h"
 #include "support/fake_host.h"
 

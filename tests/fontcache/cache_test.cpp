@@ -192,7 +192,7 @@ TEST_F(Cache, pixels_are_the_same_in_every_build) {
   }
   std::uint64_t hash = 1469598103934665603ull;
   for (std::uint32_t px : s.Px) hash = (hash ^ px) * 1099511628211ull;
-  EXPECT_EQ(hash, 520662116979027979ull);
+  EXPECT_EQ(hash, 607140056383503643ull);
 }
 
 TEST_F(Cache, stats_need_the_size_field) {

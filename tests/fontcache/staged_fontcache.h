@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "fontcache/fontcache_abi.h"
-#include "platform/modules.h"
-#include "platform/text.h"
 
 namespace fontcache::test {
 

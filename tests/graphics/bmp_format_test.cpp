@@ -98,6 +98,17 @@ TEST(BmpFormat, table_beyond_the_depth_is_skipped_and_true_colour_table_ignored)
   EXPECT_EQ(d.GetColor(0, 0), 0x070809u);
 }
 
+TEST(BmpFormat, sixteen_bit_levels_widen_without_brightening) {
+  TBmpLayout layout;  // no bit fields: 5-5-5
+  layout.BitCount = 16;
+  layout.Pixels = {0x30, 0x70, 0, 0};  // red 28, green 1, blue 16
+  TDIB d;
+  Load(d, BuildBmp(layout));
+  EXPECT_EQ(d.GetColor(0, 0), 231u << 16 | 8u << 8 | 132u);
+  d.SetBitCount(24);
+  EXPECT_EQ(d.GetColor(0, 0), 231u << 16 | 8u << 8 | 132u);
+}
+
 TEST(BmpFormat, bit_fields_set_the_16_bit_layout) {
   TBmpLayout layout;
   layout.BitCount = 16;

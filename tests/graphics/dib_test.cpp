@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 
 #include "image_fixtures.h"
 
@@ -21,10 +23,32 @@ TEST(PixelFormat, unpacking_replicates_top_bits) {
   const TDIBPixelFormat f = MakeDIBPixelFormat(5, 5, 5);
   EXPECT_EQ(PackColor(f, 255, 0, 255), 0x7C1Fu);
   EXPECT_EQ(UnpackColor(f, 0x7C1F), 0xFF00FFu);
-  EXPECT_EQ(UnpackColor(f, 0x4000), 0x900000u);  // 0x80 or (0x80 shr 3)
+  EXPECT_EQ(UnpackColor(f, 0x4000), 0x840000u);  // 10000 -> 10000100
   const TDIBPixelFormat rgb = MakeDIBPixelFormat(8, 8, 8);
   EXPECT_EQ(PackColor(rgb, 0x12, 0x34, 0x56), 0x123456u);
   EXPECT_EQ(UnpackColor(rgb, 0x123456), 0x123456u);
+}
+
+TEST(PixelFormat, every_level_of_a_narrow_channel_widens_by_repeating_its_bits) {
+  // Level v of a w-bit channel comes out within 1 of v * 255 / (2^w - 1), exact at both ends,
+  // with v itself in the top bits.
+  const int layouts[][3] = {{5, 5, 5}, {5, 6, 5}, {1, 3, 4}, {8, 8, 8}};
+  for (const auto& l : layouts) {
+    const TDIBPixelFormat f = MakeDIBPixelFormat(l[0], l[1], l[2]);
+    const int wordShift[3] = {l[1] + l[2], l[2], 0};
+    for (int channel = 0; channel < 3; ++channel) {
+      const int width = l[channel];
+      for (uint32_t v = 0; v < (1u << width); ++v) {
+        SCOPED_TRACE(::testing::Message() << l[0] << l[1] << l[2] << " channel " << channel << " level " << v);
+        const uint32_t c = (UnpackColor(f, v << wordShift[channel]) >> (16 - 8 * channel)) & 0xFF;
+        EXPECT_NEAR(double(c), v * 255.0 / ((1 << width) - 1), 1.0);
+        EXPECT_EQ(c >> (8 - width), v);
+      }
+    }
+  }
+  const TDIBPixelFormat f = MakeDIBPixelFormat(5, 5, 5);
+  EXPECT_EQ(UnpackColor(f, 28u << 10), 231u << 16);  // 11100 -> 11100111
+  EXPECT_EQ(UnpackColor(f, 0x7FFF), 0xFFFFFFu);
 }
 
 TEST(Dib, sizes_and_strides) {
@@ -68,6 +92,48 @@ TEST(Dib, set_size_keeps_the_image_only_when_nothing_changes) {
   h.SetSize(2, 2, 16);  // other masks: a new image
   EXPECT_NE(&h.Image(), image);
   EXPECT_EQ(h.Image().PixelFormat, MakeDIBPixelFormat(5, 6, 5));
+}
+
+TEST(Dib, every_new_16_bit_surface_is_5_5_5_and_keeps_all_three_channels) {
+  TDIB source;  // 5-6-5 pixels: pure red, green, blue
+  source.PixelFormat = MakeDIBPixelFormat(5, 6, 5);
+  source.SetSize(3, 1, 16);
+  const uint16_t words[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(source.ScanLine(0), words, sizeof words);
+
+  const struct {
+    const char* How;
+    std::function<std::unique_ptr<TDIB>()> Make;
+  } cases[] = {
+      {"size constructor", [] { return std::make_unique<TDIB>(3, 1, 16, true); }},
+      {"device-backed size constructor", [] { return std::make_unique<TDIB>(3, 1, 16, false); }},
+      {"recreate",
+       [] {
+         auto d = std::make_unique<TDIB>();
+         d->Recreate(3, 1, 16, true);
+         return d;
+       }},
+      {"set size",
+       [] {
+         auto d = std::make_unique<TDIB>();
+         d->SetSize(3, 1, 16);
+         return d;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.How);
+    const std::unique_ptr<TDIB> made = c.Make();
+    TDIB& d = *made;
+    ASSERT_EQ(d.BitCount(), 16);
+    EXPECT_EQ(d.Image().PixelFormat, MakeDIBPixelFormat(5, 5, 5));
+    uint32_t redMask;
+    std::memcpy(&redMask, d.Image().BitmapInfo.data() + 40, 4);
+    EXPECT_EQ(redMask, 0x7C00u);
+    source.CopyTo(d, 0, 0, source.FullRect());  // repacked through the target's layout
+    EXPECT_EQ(d.GetColor(0, 0), 0xFF0000u);
+    EXPECT_EQ(d.GetColor(1, 0), 0x00FF00u);
+    EXPECT_EQ(d.GetColor(2, 0), 0x0000FFu);
+  }
 }
 
 TEST(Dib, width_on_an_empty_surface_makes_an_8_bit_image) {
@@ -334,6 +400,24 @@ TEST(ScratchPool, released_surface_is_reused_for_a_smaller_request) {
   ReleaseScratch(nullptr);
   FreeScratchPool();
   EXPECT_EQ(ScratchPoolSize(), 0);
+}
+
+TEST(ScratchPool, emptying_drops_free_surfaces_now_and_busy_ones_when_released) {
+  FreeScratchPool();
+  TDIB* busy = AcquireScratch(8, 8, true);
+  ReleaseScratch(AcquireScratch(16, 16, false));
+  ASSERT_EQ(ScratchPoolSize(), 2);
+  EmptyScratchPool();
+  EXPECT_EQ(ScratchPoolSize(), 1);
+  Fill32(*busy, 0xFF102030);  // still the holder's to draw on
+  EXPECT_EQ(At32(*busy, 7, 7), 0xFF102030u);
+  TDIB* other = AcquireScratch(4, 4, true);  // never the dropped one
+  EXPECT_NE(other, busy);
+  ReleaseScratch(busy);
+  EXPECT_EQ(ScratchPoolSize(), 1);
+  ReleaseScratch(other);
+  EXPECT_EQ(AcquireScratch(2, 2, true), other);
+  FreeScratchPool();
 }
 
 TEST(PaletteManager, equal_tables_share_one_handle) {

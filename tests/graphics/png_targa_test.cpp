@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/text.h"
 #include "image_fixtures.h"
 #include "platform/file_io.h"
 
@@ -33,28 +34,44 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
   PutBE(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// An 8-bit PNG of the colour type with unfiltered rows in one stored deflate block.
-std::vector<uint8_t> BuildPng(uint32_t w, uint32_t h, int colorType, int channels,
-                              const std::vector<uint8_t>& pixels, std::vector<uint8_t> phys = {}) {
+struct TPngChunk {
+  const char* Type;
+  std::vector<uint8_t> Data;
+};
+
+// An 8-bit PNG of the colour type with unfiltered rows in one stored deflate block; the extra
+// chunks go before the pixel data.
+std::vector<uint8_t> BuildPng(uint32_t w, uint32_t h, int colorType, int channels, const std::vector<uint8_t>& pixels,
+                              const std::vector<TPngChunk>& extra = {}) {
   std::vector<uint8_t> raw;
   for (uint32_t y = 0; y < h; ++y) {
     raw.push_back(0);
     const size_t row = size_t(w) * channels;
     raw.insert(raw.end(), pixels.begin() + y * row, pixels.begin() + (y + 1) * row);
   }
-  std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8),
-                            uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
+  std::vector<uint8_t> z = {
+      0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
   z.reserve(z.size() + raw.size() + 4);  // also keeps GCC 12's bounds warning quiet at -O2
   z.insert(z.end(), raw.begin(), raw.end());
   uint32_t a = 1, b = 0;
   for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
   PutBE(z, (b << 16) | a);
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                                     uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                                     8, uint8_t(colorType), 0, 0, 0};
+  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24),
+                                     uint8_t(w >> 16),
+                                     uint8_t(w >> 8),
+                                     uint8_t(w),
+                                     uint8_t(h >> 24),
+                                     uint8_t(h >> 16),
+                                     uint8_t(h >> 8),
+                                     uint8_t(h),
+                                     8,
+                                     uint8_t(colorType),
+                                     0,
+                                     0,
+                                     0};
   Chunk(out, "IHDR", ihdr);
-  if (!phys.empty()) Chunk(out, "pHYs", phys);
+  for (const TPngChunk& c : extra) Chunk(out, c.Type, c.Data);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
   return out;
@@ -116,13 +133,64 @@ TEST(Png, rgba_becomes_32_bit_premultiplied_on_request) {
 
 TEST(Png, other_colour_types_are_flattened_to_rgb) {
   const std::vector<uint8_t> phys = {0, 0, 0x17, 0x62, 0, 0, 0x17, 0x62, 1};  // 5986 per metre
-  const std::vector<uint8_t> png = BuildPng(2, 1, 0, 1, {0x10, 0xF0}, phys);
+  const std::vector<uint8_t> png = BuildPng(2, 1, 0, 1, {0x10, 0xF0}, {{"pHYs", phys}});
   TDIB d;
   d.LoadFromPNG(png.data(), png.size());
   ASSERT_EQ(d.BitCount(), 24);
   EXPECT_EQ(d.GetColor(0, 0), 0x101010u);
   EXPECT_EQ(d.GetColor(1, 0), 0xF0F0F0u);
   EXPECT_EQ(d.PPI, 152);
+}
+
+// Leaves a pattern in the stack below the caller, where a decoder's locals will lie next.
+[[gnu::noinline]] void FillStackBelow() {
+  volatile uint8_t junk[1 << 16];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+TEST(Png, palette_indexes_past_the_palette_are_opaque_black) {
+  const std::vector<uint8_t> indexes = {0, 1, 2, 255};
+  const std::vector<uint8_t> palette = {200, 0, 0, 0, 150, 0};  // two entries
+  const struct {
+    const char* Name;
+    std::vector<TPngChunk> Chunks;
+    int BitCount;
+    uint32_t Expected[4];
+  } cases[] = {
+      {"opaque", {{"PLTE", palette}}, 24, {0xC80000, 0x009600, 0, 0}},
+      {"with alphas", {{"PLTE", palette}, {"tRNS", {128}}}, 32, {0x80640000, 0xFF009600, 0xFF000000, 0xFF000000}},
+      {"full palette", {{"PLTE", std::vector<uint8_t>(768, 7)}}, 24, {0x070707, 0x070707, 0x070707, 0x070707}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> png = BuildPng(4, 1, 3, 1, indexes, c.Chunks);
+    FillStackBelow();
+    TDIB d;
+    d.LoadFromPNG(png.data(), png.size());
+    ASSERT_EQ(d.BitCount(), c.BitCount);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.BitCount == 32 ? At32(d, x, 0) : d.GetColor(x, 0), c.Expected[x]) << x;
+  }
+}
+
+TEST(Png, broken_palettes_are_refused) {
+  const std::vector<uint8_t> indexes = {0, 1};
+  const struct {
+    const char* Name;
+    std::vector<TPngChunk> Chunks;
+  } cases[] = {
+      {"no palette", {}},
+      {"empty palette", {{"PLTE", {}}}},
+      {"palette of partial entries", {{"PLTE", {1, 2, 3, 4}}}},
+      {"more alphas than colours", {{"PLTE", {1, 2, 3}}, {"tRNS", {1, 2}}}},
+      {"alphas before the palette", {{"tRNS", {1}}, {"PLTE", {1, 2, 3}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> png = BuildPng(2, 1, 3, 1, indexes, c.Chunks);
+    TDIB d;
+    EXPECT_THROW(d.LoadFromPNG(png.data(), png.size()), EInvalidGraphic);
+    EXPECT_TRUE(d.GetEmpty());
+  }
 }
 
 TEST(Png, unreadable_data_is_refused_and_the_previous_image_kept) {
@@ -151,8 +219,8 @@ TEST(Png, unreadable_data_is_refused_and_the_previous_image_kept) {
   }
 }
 
-std::vector<uint8_t> BuildTga(int type, int w, int h, int depth, int descriptor,
-                              const std::vector<uint8_t>& pixels, std::vector<uint8_t> id = {}) {
+std::vector<uint8_t> BuildTga(int type, int w, int h, int depth, int descriptor, const std::vector<uint8_t>& pixels,
+                              std::vector<uint8_t> id = {}) {
   std::vector<uint8_t> t(18 + id.size() + pixels.size(), 0);
   t[0] = uint8_t(id.size());
   t[2] = uint8_t(type);
@@ -188,6 +256,13 @@ TEST(Targa, depth_gives_the_bit_count) {
   const auto t15 = BuildTga(2, 1, 1, 15, 0, {0xE0, 0x03});
   d.LoadFromTarga(t15.data(), t15.size());
   EXPECT_EQ(d.GetColor(0, 0), 0x00FF00u);
+}
+
+TEST(Targa, sixteen_bit_levels_widen_without_brightening) {
+  const auto t16 = BuildTga(2, 1, 1, 16, 0, {0x30, 0x70});  // red 28, green 1, blue 16
+  TDIB d;
+  d.LoadFromTarga(t16.data(), t16.size());
+  EXPECT_EQ(d.GetColor(0, 0), 231u << 16 | 8u << 8 | 132u);
 }
 
 TEST(Targa, unreadable_files_are_refused_and_the_previous_image_kept) {
@@ -234,6 +309,33 @@ TEST(Files, extension_selects_the_format) {
   EXPECT_THROW(t.LoadFromFile(u"dib_test_tga.bmp"), EInvalidGraphic);
   for (const char* name : {"dib_test_out.bmp", "dib_test_out.PNG", "dib_test_out.tga", "dib_test_tga.bmp"})
     std::remove(name);
+}
+
+TEST(Files, an_empty_surface_is_not_saved_and_leaves_no_file) {
+  const char* const names[] = {"dib_test_empty.bmp", "dib_test_kept.png", "dib_test_none.png", "dib_test_none.bmp"};
+  for (const char* name : names) std::remove(name);
+  ASSERT_TRUE(platform::WriteWholeFile(u"dib_test_empty.bmp", nullptr, 0));
+  TDIB d;
+  d.LoadFromFile(u"dib_test_empty.bmp");  // an empty file reads as nothing
+  ASSERT_TRUE(d.GetEmpty());
+  const uint8_t kept[] = {1, 2, 3};
+  ASSERT_TRUE(platform::WriteWholeFile(u"dib_test_kept.png", kept, sizeof kept));
+  for (const char16_t* name : {u"dib_test_none.png", u"dib_test_none.bmp", u"dib_test_kept.png"}) {
+    const std::string utf8 = Utf16ToUtf8(name);
+    SCOPED_TRACE(utf8);
+    try {
+      d.SaveToFile(name);
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot save \"" + utf8 + "\": the image is empty");
+    }
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(u"dib_test_none.png", bytes));
+  EXPECT_FALSE(platform::ReadWholeFile(u"dib_test_none.bmp", bytes));
+  ASSERT_TRUE(platform::ReadWholeFile(u"dib_test_kept.png", bytes));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(kept, kept + 3));
+  for (const char* name : names) std::remove(name);
 }
 
 TEST(Files, bmp_keeps_the_memory_kind_and_png_ends_in_memory) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "graphics/dib.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
@@ -15,9 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/fonts_folder.h"
 #include "platform/message_box.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelko::graphics {
 namespace {
@@ -788,6 +788,31 @@ TEST_F(StagedFonts, a_face_the_system_lacks_still_draws_with_the_default_face) {
   const TTextSizeInt m = f.MeasureTextInt(u"Filter", 0);
   EXPECT_GT(m.Width, 20);
   EXPECT_GT(m.Height, 10);
+}
+
+// The crisp page's way of placing a line: its baseline one ascent below the rectangle's top,
+// and there the capitals' top fills one pixel row with nothing above it.
+TEST_F(StagedFonts, lines_sit_on_a_baseline_placed_through_the_ascent) {
+  TQuickFont f;
+  f.SetName(u"OpenSans-Regular");
+  EXPECT_EQ(f.FontMetric(-1), 0);
+  EXPECT_EQ(f.FontMetric(fontcache::FM_Count), 0);
+  for (float height : {9.0f, 11.0f, 13.0f}) {
+    f.SetHeight(height);
+    EXPECT_EQ(f.FontMetric(fontcache::FM_LineHeight), f.FontHeightMetric());
+    const float ascent = f.FontMetric(fontcache::FM_Ascent), cap = f.FontMetric(fontcache::FM_CapHeight);
+    ASSERT_GT(cap, 0);
+    ASSERT_GT(ascent, cap);
+    TDIB s(120, 40, 32, true);
+    TTextRect r{8, 28 - ascent, 120, 40};
+    f.DrawText(s, u"TEE", 256, 0xFFFFFF, 0, r);
+    const TRect ink = Touched(s);
+    EXPECT_EQ(ink.Bottom, 28) << height;
+    EXPECT_EQ(ink.Top, 28 - std::lround(cap)) << height;
+    int strongest = 0;
+    for (int x = 0; x < s.Width(); ++x) strongest = std::max<int>(strongest, s.Pixel32(x, ink.Top) >> 24);
+    EXPECT_GE(strongest, 204) << height;
+  }
 }
 
 }  // namespace

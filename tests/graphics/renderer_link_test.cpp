@@ -236,7 +236,7 @@ TEST_F(RendererLink, transformations_about_a_point_and_the_ring_path) {
 }  // namespace
 }  // namespace zelko::graphics
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
 
 namespace zelko::graphics {
 namespace {

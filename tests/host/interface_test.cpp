@@ -1,9 +1,12 @@
 // The staged plug-in library, driven only through its export and operation table.
 #include <gtest/gtest.h>
 
+#include "base/os/modules.h"
 #include "commands.h"
-#include "platform/modules.h"
 #include "plugin.h"
+#if defined(_WIN32)
+#include "platform/win32/fault_testing.h"
+#endif
 
 namespace zelkohost {
 namespace {
@@ -89,6 +92,37 @@ TEST(InterfaceErrors, missing_file_and_missing_export_are_reported) {
     EXPECT_NE(std::string(e.what()).find("CreatePlugInstance"), std::string::npos) << e.what();
   }
 }
+
+#if defined(_WIN32)
+// A render from an unreadable buffer faults inside the plug-in: the host hears of it with the
+// plug-in's module first, and its own handler then goes on (here it makes the buffer
+// readable). Once the library is unloaded, nothing of it is left in the fault path.
+TEST(InterfaceFaults, a_fault_inside_the_plugin_is_reported_then_left_to_the_host) {
+  namespace wt = zelko::platform::win32_testing;
+  wt::InstallHostFaultHandler();
+  {
+    PluginLibrary lib{StagedPlugin()};
+    TestHost host;
+    host.Quiet = true;
+    Instance plug(lib, host, 2);
+    volatile int* trap = wt::ArmFaultTrap();
+    float out[8];
+    plug.Render(const_cast<const float*>(reinterpret_cast<volatile float*>(trap)), out, 4);
+    EXPECT_EQ(wt::HostResumedFaults(), 1);
+    ASSERT_EQ(host.Exceptions.size(), 1u);
+    const std::string& report = host.Exceptions[0];
+    EXPECT_EQ(report.rfind("Access violation at address ", 0), 0u) << report;
+    EXPECT_NE(report.find(": read of address "), std::string::npos) << report;
+    const size_t stack = report.find('\n') + 1;
+    const std::string firstFrame = report.substr(stack, report.find('\r', stack) - stack);
+    EXPECT_NE(firstFrame.find(": ZelkoPlug.dll"), std::string::npos) << firstFrame;
+  }
+  volatile int* trap = wt::ArmFaultTrap();
+  EXPECT_EQ(*trap, 0);
+  EXPECT_EQ(wt::HostResumedFaults(), 2);
+  wt::RemoveHostFaultHandler();
+}
+#endif
 
 }  // namespace
 }  // namespace zelkohost

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #ifndef _WIN32
 #include "platform/headless/timer_testing.h"
@@ -60,6 +60,8 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Reactions may hold on to the test's locals, which are gone now.
+    for (auto& t : Windows) t->React = nullptr;
     ReleaseMouseCapture();
     for (auto it = Made.rbegin(); it != Made.rend(); ++it)
       if (WindowExists(*it)) DestroyWindowHandle(*it);

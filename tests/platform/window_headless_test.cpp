@@ -149,6 +149,36 @@ TEST_F(WindowTest, hidden_cursor_clip_keeps_the_mouse_inside) {
   EXPECT_EQ(free, (Rect{0, 0, 1920, 1080}));
 }
 
+TEST_F(WindowTest, touch_contacts_arrive_for_registered_windows_and_are_read_by_handle) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  TouchInput contact;
+  contact.X = 1234;
+  contact.Y = 5678;
+  contact.Id = 3;
+  contact.Flags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
+  EXPECT_FALSE(headless::InjectTouch(w, {contact}));  // not registered
+  ASSERT_TRUE(TouchFunctionsPresent());
+  ASSERT_TRUE(RegisterTouch(w, 0));
+  uint32_t flags = 1;
+  EXPECT_TRUE(IsTouchRegistered(w, &flags));
+  EXPECT_EQ(flags, 0u);
+  ASSERT_TRUE(headless::InjectTouch(w, {contact, contact}));
+  Pump();
+  const Received* t = First(w, WM_TOUCH);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(LowWord(t->WParam), 2u);
+  TouchInput read[2];
+  ASSERT_TRUE(ReadTouchInputs(t->LParam, 2, read));
+  EXPECT_EQ(read[1].X, 1234);
+  EXPECT_EQ(read[1].Id, 3u);
+  EXPECT_FALSE(ReadTouchInputs(t->LParam, 3, read));  // more than the message holds
+  EXPECT_TRUE(CloseTouchHandle(t->LParam));
+  EXPECT_FALSE(ReadTouchInputs(t->LParam, 1, read));
+  EXPECT_EQ(headless::OpenTouchHandles(), 0u);
+  EXPECT_TRUE(UnregisterTouch(w));
+  EXPECT_FALSE(IsTouchRegistered(w));
+}
+
 void SavePng(const headless::ScreenImage& image, const std::string& name) {
   graphics::TDIB dib(image.Bounds.Width(), image.Bounds.Height(), 32, true);
   for (int y = 0; y < image.Bounds.Height(); ++y)

@@ -1,5 +1,6 @@
 // The window layer on both backends: the same cases on the headless desktop and on real
 // windows under Wine with an X server.
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -48,6 +49,24 @@ TEST_F(WindowTest, sent_message_runs_at_once_inside_the_sender) {
   };
   EXPECT_EQ(SendWindowMessage(a, kFirst, 0, 0), -0x12345677);
   EXPECT_EQ(Sequence(a, {kFirst}).size() + Sequence(b, {kSecond}).size(), 2u);
+}
+
+TEST_F(WindowTest, messages_posted_from_another_thread_arrive_in_order) {
+  WindowHandle w = TopLevel(0, 0, 50, 50);
+  std::atomic<bool> posted{false};
+  std::thread poster([w, &posted] {
+    for (uintptr_t i = 0; i < 200; ++i) PostWindowMessage(w, kFirst, i, 0);
+    posted = true;
+  });
+  while (!posted) Pump();  // taking messages while they are being posted
+  poster.join();
+  ASSERT_TRUE(PumpUntil([&] { return Sequence(w, {kFirst}).size() == 200; }));
+  uintptr_t expected = 0;
+  for (const Received& r : Log) {
+    if (r.Message == kFirst) {
+      EXPECT_EQ(r.WParam, expected++);
+    }
+  }
 }
 
 TEST_F(WindowTest, quit_is_reported_with_its_exit_code) {
@@ -174,6 +193,48 @@ TEST_F(WindowTest, keys_go_to_the_focus_with_their_character) {
     EXPECT_TRUE(static_cast<uint32_t>(mine[2]->LParam) & 0x80000000u);  // transition: released
     EXPECT_FALSE(static_cast<uint32_t>(mine[0]->LParam) & 0x80000000u);
   }
+}
+
+TEST_F(WindowTest, key_state_is_the_one_of_the_message_being_handled) {
+  WindowHandle parent = TopLevel(0, 0, 120, 80);
+  SetKeyboardFocus(parent);
+  int16_t shiftAtA = 0;
+  Of(parent).React = [&](WindowHandle, uint32_t m, uintptr_t wp, intptr_t, intptr_t&) {
+    if (m == WM_KEYDOWN && wp == 'A') shiftAtA = KeyState(VK_SHIFT);
+    return false;
+  };
+  SendKey(VK_SHIFT, true);
+  SendKey('A', true);
+  SendKey('A', false);
+  SendKey(VK_SHIFT, false);
+  ASSERT_TRUE(PumpUntil([&] { return Sequence(parent, {WM_KEYUP}).size() == 2; }));
+  EXPECT_LT(shiftAtA, 0);  // down while the key's message ran
+  EXPECT_GE(KeyState(VK_SHIFT), 0);
+  EXPECT_GE(AsyncKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, cursor_position_shape_and_count) {
+  const Point p{Origin.X + 7, Origin.Y + 9};
+  ASSERT_TRUE(SetCursorPosition(p));
+  Pump();
+  Point read;
+  ASSERT_TRUE(CursorPosition(read));
+  EXPECT_EQ(read, p);
+  const int32_t count = ShowCursorCount(false);
+  EXPECT_EQ(ShowCursorCount(true), count + 1);
+  CursorHandle cross = SystemCursor(IDC_CROSS);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(SystemCursor(IDC_CROSS), cross);  // shared
+  SetCursorShape(cross);
+  EXPECT_EQ(SetCursorShape(SystemCursor(IDC_ARROW)), cross);
+  EXPECT_EQ(CursorShape(), SystemCursor(IDC_ARROW));
+  // The default handling of WM_SETCURSOR puts up the class cursor over the client area.
+  const std::u16string crossClass = u"ZelkoTestCross";
+  if (!WindowClassExists(crossClass)) RegisterWindowClass(WindowClass{crossClass, 0, Proc, cross});
+  WindowHandle w = TopLevel(0, 0, 50, 50, crossClass);
+  MoveTo(w, Point{10, 10});
+  ASSERT_TRUE(PumpUntil([&] { return Got(w, WM_SETCURSOR); }));
+  EXPECT_EQ(CursorShape(), cross);
 }
 
 TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) {
@@ -316,6 +377,44 @@ TEST_F(WindowTest, painting_reaches_the_window_only_inside_the_update_region) {
   EXPECT_EQ(pixels[5 * 40 + 15], 0x00FF0000u);
 }
 
+TEST_F(WindowTest, surface_blitted_while_painting_lands_only_in_the_update_region) {
+  WindowHandle parent = TopLevel(0, 0, 60, 40);
+  WindowHandle w = Child(parent, 10, 5, 40, 30);
+  // A 40 x 30 top-down 32-bit surface, all blue.
+  uint8_t info[40] = {};
+  const int32_t header = 40, width = 40, negHeight = -30;
+  std::memcpy(info, &header, 4);
+  std::memcpy(info + 4, &width, 4);
+  std::memcpy(info + 8, &negHeight, 4);
+  info[12] = 1;
+  info[14] = 32;
+  const std::vector<uint32_t> blue(40 * 30, 0xFF0000FFu);
+  bool useSurface = false;
+  Of(w).React = [&](WindowHandle win, uint32_t m, uintptr_t, intptr_t, intptr_t& result) {
+    if (m == WM_ERASEBKGND) return result = 1, true;
+    if (m != WM_PAINT) return false;
+    PaintInfo pi;
+    DeviceContext dc = BeginWindowPaint(win, pi);
+    if (useSurface)
+      DIBitsToDC(dc, 0, 0, 40, 30, 0, 0, info, blue.data());
+    else
+      FillDCRect(dc, ClientRect(win), 0x00000000);
+    EndWindowPaint(win, dc);
+    return result = 0, true;
+  };
+  InvalidateWindowRect(w, nullptr, false);
+  UpdateWindowNow(w);
+  useSurface = true;
+  const Region due = Region(Rect{0, 0, 10, 10}).Union(Rect{30, 20, 40, 30});
+  InvalidateWindowRegion(w, due, false);
+  UpdateWindowNow(w);
+  Pump();
+  const auto pixels = ReadClient(w, 40, 30);
+  for (const auto& [p, inside] : {std::pair{Point{2, 2}, true}, std::pair{Point{35, 25}, true},
+                                  std::pair{Point{20, 15}, false}, std::pair{Point{35, 5}, false}})
+    EXPECT_EQ(pixels[p.Y * 40 + p.X], inside ? 0x000000FFu : 0u) << p.X << "," << p.Y;
+}
+
 TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   const auto monitors = Monitors();
   ASSERT_FALSE(monitors.empty());
@@ -334,6 +433,29 @@ TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   EXPECT_NE(MonitorAtPoint(far, MONITOR_DEFAULTTONEAREST), nullptr);
   WindowHandle w = TopLevel(0, 0, 40, 30);
   EXPECT_EQ(MonitorOfWindow(w, MONITOR_DEFAULTTONEAREST), MonitorAtPoint(Origin, MONITOR_DEFAULTTONEAREST));
+}
+
+TEST_F(WindowTest, window_position_handlers_see_and_may_limit_the_new_place) {
+  WindowHandle parent = TopLevel(0, 0, 200, 100);
+  WindowHandle w = Child(parent, 0, 0, 20, 20);
+  WindowPos changed;
+  Of(w).React = [&](WindowHandle, uint32_t m, uintptr_t, intptr_t lp, intptr_t&) {
+    auto* pos = reinterpret_cast<WindowPos*>(lp);
+    if (m == WM_WINDOWPOSCHANGING && !(pos->Flags & SWP_NOSIZE)) pos->Width = std::min(pos->Width, 50);
+    if (m == WM_WINDOWPOSCHANGED) changed = *pos;
+    return false;
+  };
+  ASSERT_TRUE(SetWindowPosition(w, nullptr, 30, 40, 120, 25, SWP_NOZORDER | SWP_NOACTIVATE));
+  EXPECT_EQ(changed.X, 30);
+  EXPECT_EQ(changed.Y, 40);
+  EXPECT_EQ(changed.Width, 50);
+  EXPECT_EQ(changed.Window, w);
+  EXPECT_EQ(ClientRect(w), (Rect{0, 0, 50, 25}));
+  EXPECT_EQ(WindowRect(w).Left - WindowRect(parent).Left, 30);
+  const Received* size = First(w, WM_SIZE);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(LowSigned(size->LParam), 50);
+  Of(w).React = nullptr;  // changed ends with the test
 }
 
 TEST_F(WindowTest, creation_fails_for_unknown_classes_and_children_without_parent) {

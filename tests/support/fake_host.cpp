@@ -60,6 +60,7 @@ HostInt ZELKO_STDCALL FakeHost::OnRequest(THostObject* h, int32_t tag, int32_t i
       break;
     case HR_Exception:
       self->ExceptionMessages.push_back(reinterpret_cast<const char16_t*>(index));
+      self->ExceptionStacks.push_back(reinterpret_cast<const char16_t*>(value));
       break;
   }
   self->Calls.push_back(c);

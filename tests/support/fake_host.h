@@ -3,6 +3,7 @@
 // relies on.
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/host_abi.h"
@@ -14,6 +15,7 @@ struct Call {
   int32_t Tag, Id;
   HostInt Index, Value;
   std::string Text;
+  std::thread::id Thread = std::this_thread::get_id();  // the thread that made the call
 };
 
 class FakeHost {
@@ -30,6 +32,7 @@ class FakeHost {
   std::vector<Call> Requests(int32_t id) const;
   std::vector<std::string> Hints() const;
   std::vector<std::u16string> ExceptionMessages;
+  std::vector<std::u16string> ExceptionStacks;
 
  private:
   struct {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "anim_ticker.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "services/timing/anim_steps.h"
 
 #ifndef _WIN32

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "vcl/application.h"
-#include "platform/timer_queue.h"
 #include "services/timing/timers.h"
 
 #ifndef _WIN32

@@ -3,7 +3,7 @@
 // images they are held against live (tests/vcl/golden).
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace zelko::vcl::test {
 

@@ -7,7 +7,9 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/custom_control.h"
+#include "vcl/data_module.h"
 #include "vcl/form.h"
+#include "vcl/menus.h"
 #if !defined(_WIN32)
 #include "platform/headless/display_testing.h"
 #endif
@@ -84,6 +86,23 @@ TEST(Form, scaled_form_read_at_another_density_follows_the_screen_headless) {
   p::headless::ResetDisplay();
 }
 #endif
+
+TEST(Form, data_module_is_read_like_a_form) {
+  struct Module : TDataModule {
+    using TDataModule::TDataModule;
+    TPopupMenu* Menu = nullptr;
+    bool MenuReadFirst = false;
+    void Describe(TFormReader& r) override {
+      OnCreate = TNotifyEvent(this, &Module::ModuleCreate);
+      Menu = &r.Add<TPopupMenu>(u"WheelMenu", [](TPopupMenu& m) { m.AutoHotkeys = maManual; });
+    }
+    void ModuleCreate(TObject*) { MenuReadFirst = Menu && !Menu->Loading() && Menu->AutoHotkeys == maManual; }
+  };
+  Module* module = CreateForm<Module>(nullptr);
+  EXPECT_TRUE(module->MenuReadFirst);
+  EXPECT_EQ(module->FindComponent(u"WheelMenu"), module->Menu);
+  delete module;
+}
 
 TEST(Form, window_style_follows_border_and_form_style) {
   TForm form(nullptr);

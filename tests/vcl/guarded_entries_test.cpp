@@ -9,7 +9,7 @@
 
 #include "platform/idle.h"
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "services/timing/timers.h"
 #include "vcl/application.h"

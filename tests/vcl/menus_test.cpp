@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/custom_control.h"

@@ -16,7 +16,7 @@
 #include "graphics/primitives.h"
 #include "platform/gdi_surface.h"
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"

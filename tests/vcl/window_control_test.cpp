@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/custom_control.h"
@@ -103,6 +103,8 @@ TEST_F(ShownForm, focus_moves_between_windowed_controls_and_keys_reach_the_focus
   EXPECT_TRUE(b->Focused());
   EXPECT_FALSE(a->Focused());
   EXPECT_EQ(Form.ActiveControl(), b);
+  EXPECT_EQ(Screen().ActiveControl, b);
+  EXPECT_EQ(Screen().ActiveForm, &Form);
   p::SendKey('R', true);
   p::SendKey('R', false);
   EXPECT_TRUE(Settle([&] { return !log.empty() && log.back() == "b key 82"; })) << testing::PrintToString(log);

@@ -14,6 +14,7 @@ struct Sheet {
   int Width, Height;  // at 96 pixels per inch
   // Draws with sizes multiplied by scale (density / 96).
   std::function<void(zelko::graphics::TDIB& dib, double scale)> Draw;
+  int OnlyAt = 0;  // a density: the sheet is a fixed page drawn at that density alone
 };
 
 std::vector<Sheet>& Sheets();
@@ -24,6 +25,9 @@ struct RegisterSheet {
 
 // Writes every sheet at every density as OUT_DIR/<sheet>_<ppi>.png, plus contact.png.
 int RenderAll(const std::string& outDir, const std::vector<int>& densities);
+
+// Starts the font services on the staged font-cache library and fonts, once.
+void EnsureFonts();
 
 // Fills the whole surface with one opaque colour (0xAARRGGBB).
 void Clear(zelko::graphics::TDIB& dib, uint32_t pixel);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "gallery.h"
 #include "graphics/dib.h"
 #include "platform/console.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -22,6 +22,11 @@ int Convert(const std::vector<std::string>& args) {
     dib.LoadFromFile(Utf8ToUtf16(args[0]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gallery: %s: %s\n", args[0].c_str(), e.what());
+    return 1;
+  }
+  // An empty file reads as no image rather than failing; there is nothing to convert.
+  if (dib.GetEmpty()) {
+    std::fprintf(stderr, "gallery: %s: the file holds no image\n", args[0].c_str());
     return 1;
   }
   try {

@@ -3,11 +3,11 @@
 // and soft rings, and the renderer-backed ring path with a gradient-filled cap.
 #include <cmath>
 
+#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
 #include "graphics/renderer_link.h"
-#include "platform/modules.h"
 
 namespace gallery {
 namespace {

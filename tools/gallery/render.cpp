@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/text.h"
 #include "gallery.h"
-#include "platform/text.h"
 
 namespace gallery {
 
@@ -24,11 +24,16 @@ void Clear(TDIB& dib, uint32_t pixel) {
 }
 
 int RenderAll(const std::string& outDir, const std::vector<int>& densities) {
+  // Sheets register in the linker's order of static initialisers, which differs between the
+  // builds; by name, the contact sheet comes out the same in both.
+  std::vector<Sheet> sheets = Sheets();
+  std::sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) { return a.Name < b.Name; });
   std::vector<std::vector<std::unique_ptr<TDIB>>> images(densities.size());
   const std::string sep = outDir.empty() || outDir.back() == '/' || outDir.back() == '\\' ? "" : "/";
   for (size_t d = 0; d < densities.size(); ++d) {
     const double scale = densities[d] / 96.0;
-    for (const Sheet& sheet : Sheets()) {
+    for (const Sheet& sheet : sheets) {
+      if (sheet.OnlyAt && sheet.OnlyAt != densities[d]) continue;
       auto image = std::make_unique<TDIB>(static_cast<int>(std::lround(sheet.Width * scale)),
                                           static_cast<int>(std::lround(sheet.Height * scale)), 32, true);
       TDIB& dib = *image;

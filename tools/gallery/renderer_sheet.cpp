@@ -2,9 +2,9 @@
 // rectangles, gradients and transforms, drawn straight through its table of operations.
 #include <cmath>
 
+#include "base/os/modules.h"
 #include "dsp_ippv2/renderer_abi.h"
 #include "gallery.h"
-#include "platform/modules.h"
 
 namespace gallery {
 namespace {

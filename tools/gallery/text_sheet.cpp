@@ -2,29 +2,19 @@
 // and colour, on a dark and a light background.
 #include <cmath>
 
+#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/font_presets.h"
 #include "graphics/quick_font.h"
-#include "platform/modules.h"
 
 namespace gallery {
 namespace {
 
 using namespace zelko::graphics;
 
-const char16_t* const kPresets[] = {u"P_SmallBold", u"P_Small",         u"P_Tiny",       u"P_Tiny2",     u"P_Normal",
-                                    u"P_NormalLight", u"P_NormalBold", u"P_Large",      u"P_LargeBold", u"P_TitleBar",
+const char16_t* const kPresets[] = {u"P_SmallBold",     u"P_Small",      u"P_Tiny",      u"P_Tiny2",     u"P_Normal",
+                                    u"P_NormalLight",   u"P_NormalBold", u"P_Large",     u"P_LargeBold", u"P_TitleBar",
                                     u"P_LargeTitleBar", u"P_DigitWheel", u"P_Monospaced"};
-
-void EnsureFonts() {
-  static bool started = [] {
-    namespace p = zelko::platform;
-    const std::u16string stage = p::FolderOf(p::ExecutablePath());
-    InitFonts({stage + p::LibraryFileName(u"RizazAdivAzore")}, stage);
-    return true;
-  }();
-  (void)started;
-}
 
 // A font of a preset, scaled to the sheet's density.
 void UsePreset(TQuickFont& font, const char16_t* preset, double scale) {
@@ -92,4 +82,15 @@ void Draw(TDIB& dib, double scale) {
 const RegisterSheet kSheet({"text", 560, 470, Draw});
 
 }  // namespace
+
+void EnsureFonts() {
+  static bool started = [] {
+    namespace p = zelko::platform;
+    const std::u16string stage = p::FolderOf(p::ExecutablePath());
+    zelko::graphics::InitFonts({stage + p::LibraryFileName(u"RizazAdivAzore")}, stage);
+    return true;
+  }();
+  (void)started;
+}
+
 }  // namespace gallery

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "anim_ticker_abi.h"
-#include "platform/modules.h"
+#include "base/os/modules.h"
+#include "base/os/timer_queue.h"
+#include "base/text.h"
 #include "platform/process_time.h"
-#include "platform/text.h"
-#include "platform/timer_queue.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "dsp/det_math.h"
-#include "graphics/fill_words.h"
+#include "base/det_math.h"
+#include "base/fill_words.h"
 
 namespace zelko::vector_renderer {
 namespace {

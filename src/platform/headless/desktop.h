@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 
 namespace zelko::platform::headless::desktop {
 

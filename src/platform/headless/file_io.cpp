@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "base/text.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 
 namespace zelko::platform {
 

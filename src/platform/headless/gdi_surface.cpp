@@ -106,8 +106,8 @@ void TransferInto(TGdiSection* d, const TView& s, int x, int y, int w, int h, in
   }
   x += d->Origin.X;
   y += d->Origin.Y;
-  const Region visible = d->Effective();  // a temporary's rectangles would not outlive the loop
-  for (const Rect& r : visible.Rects()) {
+  const Region area = d->Effective();
+  for (const Rect& r : area.Rects()) {
     const Rect part = IntersectRects(r, Rect{x, y, x + w, y + h});
     if (part.Empty()) continue;
     Transfer(dv, s, part.Left, part.Top, part.Width(), part.Height(), sx + part.Left - x, sy + part.Top - y, alpha,

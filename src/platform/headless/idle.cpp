@@ -3,7 +3,7 @@
 #include "platform/idle.h"
 #include "platform/headless/desktop.h"
 #include "platform/messages.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 #include "platform/window.h"
 
 namespace zelko::platform {

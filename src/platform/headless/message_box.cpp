@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/modules.h"
+#include "base/os/modules.h"
 
 namespace zelko::platform {
 

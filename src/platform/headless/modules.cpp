@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/headless/testing.h"
-#include "platform/modules.h"
 #include "platform/stack.h"
-#include "platform/text.h"
 
 namespace zelko::platform {
 namespace {
@@ -86,12 +87,21 @@ void DebugOutput(const std::u16string& text) {
     std::fprintf(stderr, "debug: %s\n", Utf16ToUtf8(text).c_str());
 }
 
-int CaptureStackFrames(int skip, int maxFrames, void** frames) {
-  // backtrace itself reports this function first.
-  std::vector<void*> all(static_cast<size_t>(maxFrames + skip + 1));
-  const int n = backtrace(all.data(), static_cast<int>(all.size()));
+__attribute__((noinline)) int CaptureStackFrames(int skip, int maxFrames, void** frames) {
+  // Runs inside the runtime's throw and on the audio thread: a fixed buffer, never the heap.
+  constexpr int kMaxWalk = 256;
+  void* all[kMaxWalk];
+  const int n = backtrace(all, std::min(kMaxWalk, maxFrames + skip + 2));
+  // backtrace reports this function first, and under the sanitizers its own interceptor
+  // before that: the caller's frame is found by its return address.
+  int first = 1;
+  for (int i = 0; i < std::min(n, 3); ++i)
+    if (all[i] == __builtin_return_address(0)) {
+      first = i;
+      break;
+    }
   int count = 0;
-  for (int i = skip + 1; i < n && count < maxFrames; ++i) frames[count++] = all[static_cast<size_t>(i)];
+  for (int i = first + skip; i < n && count < maxFrames; ++i) frames[count++] = all[i];
   return count;
 }
 

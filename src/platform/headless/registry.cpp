@@ -4,10 +4,10 @@
 #include <mutex>
 #include <variant>
 
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "platform/headless/testing.h"
-#include "platform/modules.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 
 namespace zelko::platform {
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
-// Controls of the headless backend for tests: the in-memory registry and the debugger output.
+// Controls of the headless backend for tests: the in-memory registry, the debugger output and
+// simulated hardware faults.
 #include <string>
 #include <vector>
+
+#include "platform/faults.h"
 
 namespace zelko::platform::headless {
 
@@ -9,5 +12,8 @@ namespace zelko::platform::headless {
 void ClearRegistry();
 const std::vector<std::u16string>& DebugLines();
 void ClearDebugLines();
+// What the Win32 backend does for a real fault: the routine hears of it when its address lies
+// in a watched module. Returns whether it did.
+bool RaiseFault(const TFault& fault);
 
 }  // namespace zelko::platform::headless

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "platform/headless/desktop.h"
 #include "platform/headless/timer_testing.h"
-#include "platform/timer_queue.h"
 #include "platform/window.h"
 
 namespace zelko::platform {

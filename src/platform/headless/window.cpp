@@ -506,7 +506,8 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     (void)answer;
     if (e.What == InputEvent::Button && e.Down) {
       Win* root = Root(target);
-      if (root != d.Active && !root->MessageOnly) {
+      // Windows that never activate (WS_EX_NOACTIVATE) are not asked.
+      if (root != d.Active && !root->MessageOnly && !(root->ExStyle & WS_EX_NOACTIVATE)) {
         const intptr_t ma = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<uintptr_t>(root),
                                  MakeParam(hit, static_cast<int32_t>(message)));
         if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(root);
@@ -942,7 +943,16 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
     frame.Right = frame.Left + std::max(0, width);
     frame.Bottom = frame.Top + std::max(0, height);
   }
-  Send(w, WM_WINDOWPOSCHANGING, 0, 0);
+  WindowPos pos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
+  if (!W(w)) return false;
+  flags = pos.Flags;
+  insertAfter = pos.InsertAfter;
+  if (!(flags & SWP_NOMOVE)) frame = frame.Offset(pos.X - frame.Left, pos.Y - frame.Top);
+  if (!(flags & SWP_NOSIZE)) {
+    frame.Right = frame.Left + std::max(0, pos.Width);
+    frame.Bottom = frame.Top + std::max(0, pos.Height);
+  }
   const bool moved = frame.Left != old.Left || frame.Top != old.Top;
   const bool sized = frame.Width() != old.Width() || frame.Height() != old.Height();
   const bool wasVisible = Visible(w);
@@ -979,7 +989,8 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
   if (sized || (flags & SWP_FRAMECHANGED)) CalcClient(w);
   if (flags & SWP_SHOWWINDOW) ShowWindowAs(w, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindowAs(w, SW_HIDE);
-  Send(w, WM_WINDOWPOSCHANGED, 0, 0);
+  pos = WindowPos{w, insertAfter, frame.Left, frame.Top, frame.Width(), frame.Height(), flags};
+  Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<intptr_t>(&pos));
   if (moved) Send(w, WM_MOVE, 0, MakeParam(frame.Left + w->Client.Left, frame.Top + w->Client.Top));
   if (sized) Send(w, WM_SIZE, SIZE_RESTORED, MakeParam(w->Client.Width(), w->Client.Height()));
   if ((moved || sized || (flags & SWP_FRAMECHANGED)) && Visible(w) && !(flags & SWP_NOREDRAW)) InvalidateTree(w, true);
@@ -1669,8 +1680,21 @@ bool IsTouchRegistered(WindowHandle window, uint32_t* flags) {
   return true;
 }
 
-bool ReadTouchInputs(intptr_t, uint32_t, TouchInput*) { return false; }
-bool CloseTouchHandle(intptr_t) { return false; }
+namespace {
+std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
+  static auto& handles = *new std::map<intptr_t, std::vector<TouchInput>>;
+  return handles;
+}
+}  // namespace
+
+bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
+  auto it = TouchHandles().find(touchHandle);
+  if (it == TouchHandles().end() || !inputs || count > it->second.size()) return false;
+  std::copy_n(it->second.begin(), count, inputs);
+  return true;
+}
+
+bool CloseTouchHandle(intptr_t touchHandle) { return TouchHandles().erase(touchHandle) > 0; }
 
 // ---- Hooks ----
 
@@ -1836,6 +1860,7 @@ void ResetDesktop() {
   d.Track = {};
   d.LastMouseWindow = nullptr;
   d.Hooks.clear();
+  TouchHandles().clear();
 }
 
 ScreenImage CaptureScreen(const Rect* area) {
@@ -1893,6 +1918,18 @@ void TypeKey(uint32_t virtualKey) {
   SendKey(virtualKey, true);
   SendKey(virtualKey, false);
 }
+
+bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
+  Win* w = W(window);
+  if (!w || !w->TouchRegistered || contacts.empty()) return false;
+  static intptr_t next = 0x1000;
+  const intptr_t handle = next++;
+  TouchHandles()[handle] = contacts;
+  Post(w, WM_TOUCH, contacts.size() & 0xFFFF, handle);
+  return true;
+}
+
+size_t OpenTouchHandles() { return TouchHandles().size(); }
 
 size_t WindowCount() { return D().Windows.size(); }
 

@@ -55,6 +55,12 @@ void PressKey(uint32_t virtualKey);
 void ReleaseKey(uint32_t virtualKey);
 void TypeKey(uint32_t virtualKey);  // press and release
 
+// Posts WM_TOUCH to the window, as a touch screen would: the contacts are read back through
+// ReadTouchInputs with the message's handle until CloseTouchHandle. False when the window is
+// gone or not registered for touch.
+bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
+size_t OpenTouchHandles();
+
 // ---- Looking inside ------------------------------------------------------------------------
 
 size_t WindowCount();  // every live window, message-only windows included

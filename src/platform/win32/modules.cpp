@@ -1,6 +1,8 @@
 #include <windows.h>
 
-#include "platform/modules.h"
+#include <algorithm>
+
+#include "base/os/modules.h"
 #include "platform/stack.h"
 
 namespace zelko::platform {
@@ -64,7 +66,7 @@ char16_t PathSeparator() { return u'\\'; }
 
 void DebugOutput(const std::u16string& text) { OutputDebugStringW(W(text)); }
 
-int CaptureStackFrames(int skip, int maxFrames, void** frames) {
+__attribute__((noinline)) int CaptureStackFrames(int skip, int maxFrames, void** frames) {
   using CaptureFn = USHORT(WINAPI*)(ULONG, ULONG, PVOID*, PULONG);
   static CaptureFn capture = [] {
     HMODULE k = GetModuleHandleW(L"kernel32.dll");
@@ -73,8 +75,20 @@ int CaptureStackFrames(int skip, int maxFrames, void** frames) {
              : nullptr;
   }();
   if (!capture) return 0;
-  // One more frame is skipped: this function.
-  return capture(static_cast<ULONG>(skip + 1), static_cast<ULONG>(maxFrames), frames, nullptr);
+  constexpr int kMaxWalk = 256;
+  void* all[kMaxWalk];
+  const int n = capture(0, static_cast<ULONG>(std::min(kMaxWalk, maxFrames + skip + 1)), all, nullptr);
+  // Windows reports this function first; Wine starts at its caller. The caller's frame is
+  // found by its return address.
+  int first = 1;
+  for (int i = 0; i < std::min(n, 2); ++i)
+    if (all[i] == __builtin_return_address(0)) {
+      first = i;
+      break;
+    }
+  int count = 0;
+  for (int i = first + skip; i < n && count < maxFrames; ++i) frames[count++] = all[i];
+  return count;
 }
 
 MemoryRegion QueryMemoryRegion(const void* address) {

@@ -1,10 +1,10 @@
-#include <windows.h>
 #include <dwmapi.h>  // types only: the routines are looked up by name
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <atomic>
 
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 
 namespace zelko::platform {
 namespace {

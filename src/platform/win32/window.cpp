@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,9 @@ namespace zelko::platform {
 namespace {
 
 static_assert(sizeof(Rect) == sizeof(RECT) && sizeof(Point) == sizeof(POINT), "Rect and Point are RECT and POINT");
+static_assert(sizeof(WindowPos) == sizeof(WINDOWPOS) && offsetof(WindowPos, X) == offsetof(WINDOWPOS, x) &&
+                  offsetof(WindowPos, Flags) == offsetof(WINDOWPOS, flags),
+              "WindowPos is WINDOWPOS");
 
 struct Binding {
   WindowProc Proc;

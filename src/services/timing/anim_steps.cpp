@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "anim_ticker.h"
-#include "platform/timer_queue.h"
+#include "base/os/timer_queue.h"
 
 namespace zelko {
 namespace {

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/abi.h"
+#include "base/abi.h"
+#include "base/os/timer_queue.h"
 #include "vcl/component.h"
-#include "platform/timer_queue.h"
 
 namespace zelko {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Module loading, files and the debugger output.
+// Module loading, files and the debugger output. Declared here for the companion libraries
+// as much as for the plug-in; the backends in src/platform implement them.
 #include <string>
 
 namespace zelko::platform {

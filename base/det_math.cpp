@@ -1,4 +1,4 @@
-#include "dsp/det_math.h"
+#include "base/det_math.h"
 
 #include <cmath>
 #include <cstdint>

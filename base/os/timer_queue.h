@@ -2,12 +2,13 @@
 // Time sources of the interface layer: timer-queue timers (their routines run on the
 // platform's timer thread), the multimedia timer resolution, the performance counter, the
 // desktop's composition timing, and message-only windows that carry ticks back to the
-// interface thread.
+// interface thread. The shared animation ticker needs them as much as the plug-in does; the
+// backends in src/platform implement them.
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "platform/abi.h"
+#include "base/abi.h"
 
 namespace zelko::platform {
 

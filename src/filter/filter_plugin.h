@@ -1,5 +1,6 @@
 #pragma once
-// TTestPlug: the stereo multimode state-variable filter the library offers.
+// TTestPlug (the system's own name for it, not test code): the stereo multimode state-variable
+// filter the library offers.
 //
 // Threads: the host's interface thread calls everything but RenderEffect. What it changes
 // while audio runs is shared through atomics (targets, X2, Center) or as a request that the

@@ -1,0 +1,80 @@
+#include "plugin/module_services.h"
+
+#include "dsp/ipp_loader.h"
+#include "graphics/dib.h"
+#include "graphics/font_startup.h"
+#include "graphics/renderer_link.h"
+#include "plugin/fault_report.h"
+#include "plugin/startup.h"
+#include "plugin/translation.h"
+#include "services/display_metrics.h"
+#include "services/gui_hooks.h"
+#include "services/timing/anim_steps.h"
+#include "services/timing/timers.h"
+
+namespace zelko {
+namespace {
+
+struct TModuleServices {
+  bool Started = false;
+  int SmoothingHook = 0, ScratchHook = 0;
+};
+TModuleServices gServices;
+
+// The services read the shared settings and apply the densities while they start, so
+// everything those steps pass on has to be listening first.
+void InstallHooks() {
+  TGuiHooks& hooks = GuiHooks();
+  gServices.SmoothingHook = hooks.SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
+  gServices.ScratchHook = hooks.EmptyScratchPool.Add(graphics::EmptyScratchPool);
+  hooks.Translate = [](const std::u16string& text) { return Tr(text); };
+}
+
+void RemoveHooks() {
+  TGuiHooks& hooks = GuiHooks();
+  hooks.SmoothingFactorChanged.Remove(gServices.SmoothingHook);
+  hooks.EmptyScratchPool.Remove(gServices.ScratchHook);
+  hooks.Translate = nullptr;
+}
+
+void StartModuleServices() {
+  if (gServices.Started) return;
+  gServices.Started = true;
+  InstallHooks();
+  dsp::LoadSignalLibrary();
+  InitDisplayMetrics();
+  // Surfaces make their vector renderer from the signal library's factory "A".
+  graphics::SetRendererFactory(dsp::Ipp().A);
+  graphics::SetRendererDensity(MainMetrics ? MainMetrics->TruePPI : 96);
+  graphics::InitFonts();
+  // Every module of the family shares the one ticker the font-cache library hands out.
+  if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
+    SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
+  InitAnimInterval();
+  // Faults in our own module and in the companions loaded above reach the host.
+  StartFaultReporting({reinterpret_cast<const void*>(&StartModuleServices), dsp::Ipp().A,
+                       reinterpret_cast<const void*>(graphics::FontCache().AcquireFont)});
+}
+
+}  // namespace
+
+void RunCreationStartup(THostObject* host, int32_t tag) {
+  RunStartupServices(host, tag);
+  StartModuleServices();
+}
+
+void StopModuleServices() {
+  if (!gServices.Started) return;
+  // The fault handler goes before this module or a companion can unload.
+  StopFaultReporting();
+  ShutdownTimers();
+  ForgetAnimTicker();
+  graphics::FinalizeFonts();
+  // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
+  graphics::FreeScratchPool();
+  FinalizeDisplayMetrics();
+  RemoveHooks();
+  gServices = TModuleServices{};
+}
+
+}  // namespace zelko

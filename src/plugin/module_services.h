@@ -1,0 +1,19 @@
+#pragma once
+// The plug-in module's process-wide services: the signal-processing library, the display
+// metrics and shared settings, the fonts and the animation ticker. They start with the first
+// instance rather than with the module, whose start runs under the platform's loader lock.
+#include <cstdint>
+
+#include "plugin/host_abi.h"
+
+namespace zelko {
+
+// What CreatePlugInstance runs before it builds an instance: the language and path start-up
+// for this instance, then, the first time, the module's services. In this order the texts the
+// services translate while starting (the scaling notice) reach the host's translator.
+void RunCreationStartup(THostObject* host, int32_t tag);
+// Ends what the start-up started and removes its hooks; nothing when it did not run. The
+// signal-processing library stays loaded: the module's end unloads it.
+void StopModuleServices();
+
+}  // namespace zelko

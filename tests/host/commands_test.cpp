@@ -1,0 +1,234 @@
+// The host's commands on real files, through the staged plug-in: what they refuse, what they
+// say and what they leave behind.
+#include <gtest/gtest.h>
+
+#include "base/os/modules.h"
+#include "base/text.h"
+#include "commands.h"
+#include "files.h"
+#include "parameters.h"
+#include "platform/file_stream.h"
+#include "wav.h"
+
+namespace zelkohost {
+
+extern const Command kRenderCommand, kStateCommand, kSetCommand;
+
+namespace {
+
+namespace p = zelko::platform;
+
+std::u16string StagedPlugin() {
+  return p::FolderOf(p::ExecutablePath()) + u".." + p::PathSeparator() + u"stage" + p::PathSeparator() +
+         p::LibraryFileName(u"ZelkoPlug");
+}
+
+bool Exists(const std::string& path) { return p::FileExists(zelko::Utf8ToUtf16(path)); }
+
+// The name OutputFile gives its first temporary file beside path.
+std::string TempOf(const std::string& path) { return path + "." + std::to_string(p::ProcessId()) + "-0.tmp"; }
+
+std::string Text(const std::string& path) {
+  const auto b = ReadSmallFile(path, 1 << 20, "a test file");
+  return std::string(b.begin(), b.end());
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+struct Commands : testing::Test {
+  Context Ctx;
+  const std::string In = "host_cmd_in.wav", Out = "host_cmd_out.wav", State = "host_cmd.state";
+  void SetUp() override {
+    Ctx.PluginPath = StagedPlugin();
+    Ctx.Host.Quiet = true;
+    Audio a;
+    a.Rate = 44100;
+    a.Frames.assign(2 * 1000, 0.25f);
+    WriteFileBytes(In, WavBytes(a));
+    p::DeleteFileAt(zelko::Utf8ToUtf16(Out));
+  }
+  int Run(const Command& c, std::vector<std::string> args) { return c.Run(Ctx, args); }
+};
+
+TEST_F(Commands, output_takes_the_target_place_only_when_committed) {
+  WriteText(Out, "keep");
+  {
+    OutputFile f(Out);
+    f.Write("new", 3);
+    EXPECT_TRUE(Exists(TempOf(Out)));
+  }
+  EXPECT_EQ(Text(Out), "keep");
+  EXPECT_FALSE(Exists(TempOf(Out)));
+  OutputFile f(Out);
+  f.Write("new", 3);
+  f.Commit();
+  EXPECT_EQ(Text(Out), "new");
+  EXPECT_FALSE(Exists(TempOf(Out)));
+}
+
+TEST_F(Commands, failed_saves_leave_nothing_behind) {
+  EXPECT_THROW(Run(kStateCommand, {"save", "no-such-folder/x.state"}), HostError);
+  EXPECT_FALSE(Exists("no-such-folder/x.state"));
+}
+
+TEST_F(Commands, rate_option_sets_the_output_file_rate) {
+  // Longer than the output buffer, so the sizes are written into the file afterwards.
+  Audio a;
+  a.Rate = 44100;
+  a.Frames.assign(2 * 20000, 0.5f);
+  WriteFileBytes(In, WavBytes(a));
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kRenderCommand, {In, Out, "--rate", "48000"}), 0);
+  testing::internal::GetCapturedStdout();
+  const auto bytes = ReadSmallFile(Out, 1 << 20, "a test file");
+  ASSERT_EQ(bytes.size(), 94u + 160000u);
+  EXPECT_EQ(bytes[90] | bytes[91] << 8 | bytes[92] << 16, 160000);  // the data size, not "unknown"
+  const Audio out = ParseWav(bytes);
+  EXPECT_EQ(out.Rate, 48000);
+  EXPECT_EQ(out.FrameCount(), 20000u);
+}
+
+struct BadBlock {
+  const char* What;
+  std::vector<uint8_t> Bytes;
+  const char* Reason;
+};
+
+std::vector<BadBlock> BadBlocks() {
+  std::vector<uint8_t> v2(29, 0);
+  v2[0] = 2;
+  std::vector<uint8_t> v3 = v2;
+  v3[0] = 3;
+  return {{"three bytes", {2, 0, 0}, "not a state block"},
+          {"version 3", v3, "unknown state version 3"},
+          {"cut short", std::vector<uint8_t>(v2.begin(), v2.begin() + 20), "too short (20 of 29 bytes)"},
+          {"a text file", {'h', 'e', 'l', 'l', 'o'}, "unknown state version"}};
+}
+
+TEST_F(Commands, state_load_says_when_the_plug_in_ignored_the_block) {
+  for (const auto& b : BadBlocks()) {
+    WriteFileBytes(State, b.Bytes);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = Run(kStateCommand, {"load", State});
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1) << b.What;
+    EXPECT_NE(err.find(b.Reason), std::string::npos) << b.What << ": " << err;
+  }
+  WriteFileBytes(State, std::vector<uint8_t>(70000, 2));  // read no further than a state could be
+  EXPECT_THROW(Run(kStateCommand, {"load", State}), HostError);
+  std::vector<uint8_t> v1(28, 0);
+  v1[0] = 1;
+  WriteFileBytes(State, v1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Run(kStateCommand, {"load", State}), 0);
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Commands, render_refuses_an_ignored_state_before_writing) {
+  WriteText(Out, "keep");
+  for (const auto& b : BadBlocks()) {
+    WriteFileBytes(State, b.Bytes);
+    try {
+      Run(kRenderCommand, {In, Out, "--state", State});
+      ADD_FAILURE() << b.What << " was used";
+    } catch (const HostError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.Reason), std::string::npos) << b.What << ": " << e.what();
+    }
+    EXPECT_EQ(Text(Out), "keep") << b.What;
+  }
+}
+
+TEST_F(Commands, render_warns_of_changes_past_the_end) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int rc = Run(kRenderCommand, {In, Out, "--at", "999:0=5", "--at", "1000:1=7"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(out.find("\"ignored_changes\":1"), std::string::npos) << out;
+  EXPECT_NE(err.find("--at 1000 is past the end of the input (1000 frames)"), std::string::npos) << err;
+  EXPECT_EQ(err.find("--at 999"), std::string::npos) << err;
+}
+
+TEST_F(Commands, odd_changes_are_reported_and_still_passed_on) {
+  Instance plug(Ctx.Library(), Ctx.Host, 1);
+  struct Case {
+    IndexValue Change;
+    const char* Warning;  // empty: none
+  };
+  const Case cases[] = {{{1, 2000}, "2000 is outside the range 0 to 1024 of parameter 1 (Resonance)"},
+                        {{5, -1}, "-1 is outside the range 0 to 1 of parameter 5 (X 2)"},
+                        {{0, 1024}, ""},
+                        {{5, 1}, ""},
+                        {{6, 3}, "no parameter 6"},
+                        {{-1, 3}, "no parameter -1"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    ApplyChecked(plug, c.Change);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (*c.Warning)
+      EXPECT_NE(err.find(c.Warning), std::string::npos) << c.Change.Index << "=" << c.Change.Value << ": " << err;
+    else
+      EXPECT_EQ(err, "") << c.Change.Index << "=" << c.Change.Value;
+    if (c.Change.Index >= 0 && c.Change.Index < 6) {
+      EXPECT_EQ(plug.Apply(c.Change.Index, 0, zelko::PF_Fetch), c.Change.Value);
+    }
+  }
+}
+
+TEST_F(Commands, unknown_options_are_named) {
+  for (const auto& [command, args] :
+       std::vector<std::pair<const Command*, std::vector<std::string>>>{{&kRenderCommand, {In, Out, "--bogus"}},
+                                                                        {&kSetCommand, {"0=1", "-x"}},
+                                                                        {&kStateCommand, {"load", State, "--jsn"}}}) {
+    try {
+      Run(*command, args);
+      ADD_FAILURE() << command->Name << " took " << args.back();
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), "unknown option '" + args.back() + "'");
+    }
+  }
+}
+
+TEST(Numbers, are_decimal_and_whole) {
+  struct Case {
+    const char* Text;
+    int64_t Value;  // INT64_MIN: refused
+  };
+  const Case cases[] = {{"0700", 700},
+                        {"-12", -12},
+                        {"+5", 5},
+                        {"2147483647", 2147483647},
+                        {"-2147483648", INT32_MIN},
+                        {"2147483648", INT64_MIN},
+                        {"0x10", INT64_MIN},
+                        {"", INT64_MIN},
+                        {"-", INT64_MIN},
+                        {" 1", INT64_MIN},
+                        {"1e3", INT64_MIN},
+                        {"99999999999999999999", INT64_MIN}};
+  for (const auto& c : cases) {
+    if (c.Value == INT64_MIN)
+      EXPECT_THROW(ParseInt(c.Text, "number"), UsageError) << c.Text;
+    else
+      EXPECT_EQ(ParseInt(c.Text, "number"), c.Value) << c.Text;
+  }
+}
+
+TEST(Parameters, display_names_lose_the_hint_codes) {
+  const std::pair<const char*, const char*> cases[] = {{"^b^aCutoff frequency", "Cutoff frequency"},
+                                                       {"^^12^Name", "Name"},
+                                                       {"^_x^^`y^Level", "Level"},
+                                                       {"^_no end", "no end"},
+                                                       {"Plain ^b", "Plain ^b"},
+                                                       {"^", "^"},
+                                                       {"^a", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(DisplayName(in), out) << in;
+}
+
+}  // namespace
+}  // namespace zelkohost

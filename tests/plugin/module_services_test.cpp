@@ -1,0 +1,112 @@
+// The module's start-up as CreatePlugInstance runs it, with the shared settings in the
+// registry and the companion libraries found through "Shared DLLs".
+#include "plugin/module_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "anim_ticker.h"
+#include "dsp_lib/signal_library.h"
+#include "graphics/dib.h"
+#include "platform/display.h"
+#include "platform/registry.h"
+#include "services/display_metrics.h"
+#include "services/shared_settings.h"
+#include "services/timing/anim_steps.h"
+#include "support/fake_host.h"
+#ifndef _WIN32
+#include "platform/headless/display_testing.h"
+#endif
+
+namespace zelko {
+namespace {
+
+using platform::RegRoot;
+
+class ModuleStartup : public testing::Test {
+ protected:
+  void SetUp() override {
+    Clear();
+    platform::RegWriteString(RegRoot::CurrentUser, kSharedPathsKey, u"Shared DLLs", test::StageFolder());
+  }
+  void TearDown() override {
+    StopModuleServices();
+    Clear();
+  }
+  static void Clear() {
+    for (const char16_t* name : {u"Smoothing factor", u"Main PPI"})
+      platform::RegRemoveValue(RegRoot::CurrentUser, SharedSettingsKey, name);
+#ifndef _WIN32
+    platform::headless::ResetDisplay();
+#endif
+  }
+  static void Set(const char16_t* name, const char16_t* text) {
+    ASSERT_TRUE(platform::RegWriteString(RegRoot::CurrentUser, SharedSettingsKey, name, text));
+  }
+
+  test::TPathsRegistryGuard Paths;
+  test::FakeHost Host;
+};
+
+TEST_F(ModuleStartup, the_smoothing_factor_setting_reaches_the_ticker) {
+  const struct {
+    const char16_t* Text;          // null: no value
+    std::optional<double> Factor;  // none: no smoothing
+  } cases[] = {{u"40", 40.0}, {nullptr, 128.0}, {u"0", std::nullopt}, {u"x", 128.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text ? std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text)) : "none");
+    if (c.Text) Set(u"Smoothing factor", c.Text);
+    RunCreationStartup(Host.Object(), 1);
+    const double tick = TickMs() > 0 ? TickMs() : anim::kDefaultTickMs;
+    const double expected = c.Factor ? 1.0 - std::exp(std::log(0.01) * tick / (*c.Factor * 1.07421875)) : 1.0;
+    EXPECT_NEAR(SmoothingCoefficient(), expected, 1e-12);
+    StopModuleServices();
+    Clear();
+  }
+}
+
+TEST_F(ModuleStartup, the_scaling_notice_comes_in_the_hosts_language) {
+#ifndef _WIN32
+  platform::headless::SetDesktopHeight(720);
+#endif
+  const int height = platform::DesktopHeight();
+  if (height <= 0 || height * 96 / 512 >= 384) GTEST_SKIP() << "a desktop " << height << " high never clips";
+  Set(u"Main PPI", u"384");
+  Host.Translations["The GUI scaling factor has been clipped for safety on this desktop."] =
+      "Die Skalierung wurde zur Sicherheit begrenzt.";
+  RunCreationStartup(Host.Object(), 1);
+  // Exactly the clipped density: a "Main PPI" lost before the start-up leaves the screen's.
+  TDispMetrics clipped;
+  clipped.SetPPI(std::max(height * 96 / 512, 96), 96);
+  EXPECT_EQ(MainMetrics->PPI, clipped.PPI);
+  EXPECT_EQ(ScalingNotice, u"Die Skalierung wurde zur Sicherheit begrenzt.");
+}
+
+TEST_F(ModuleStartup, new_densities_empty_the_scratch_pool) {
+  RunCreationStartup(Host.Object(), 1);
+  graphics::TDIB* busy = graphics::AcquireScratch(8, 8, true);
+  graphics::ReleaseScratch(graphics::AcquireScratch(64, 32, true));
+  ASSERT_EQ(graphics::ScratchPoolSize(), 2);
+  ApplyPPI(144, 0, 0, 0, 0);
+  EXPECT_EQ(graphics::ScratchPoolSize(), 1);  // the one in use stays until it is released
+  graphics::ReleaseScratch(busy);
+  EXPECT_EQ(graphics::ScratchPoolSize(), 0);
+}
+
+TEST_F(ModuleStartup, stopping_removes_what_the_start_installed) {
+  RunCreationStartup(Host.Object(), 1);
+  StopModuleServices();
+  EXPECT_EQ(MainMetrics, nullptr);
+  EXPECT_EQ(graphics::ScratchPoolSize(), 0);
+  graphics::ReleaseScratch(graphics::AcquireScratch(8, 8, true));
+  ApplyPPI(144, 0, 0, 0, 0);  // no hook left to empty the pool
+  EXPECT_EQ(graphics::ScratchPoolSize(), 1);
+  graphics::FreeScratchPool();
+  FinalizeDisplayMetrics();
+}
+
+}  // namespace
+}  // namespace zelko

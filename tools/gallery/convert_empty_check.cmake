@@ -1,0 +1,28 @@
+# gallery convert of an empty file: exit 1 with a message, no new output file, and an existing
+# output file left as it was.
+# -DGALLERY=<program> [-DEMULATOR=<runner>] -DWORK_DIR=<folder>
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(WRITE ${WORK_DIR}/kept.bmp "kept")
+foreach(pair "empty.bmp|new.png" "empty.dat|kept.bmp" "empty.png|new.bmp")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 input)
+  list(GET pair 1 output)
+  file(WRITE ${WORK_DIR}/${input} "")
+  execute_process(COMMAND ${EMULATOR} ${GALLERY} convert ${WORK_DIR}/${input} ${WORK_DIR}/${output}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "${input} -> ${output}: exit ${rc}, expected 1\n${out}${err}")
+  endif()
+  if(NOT err MATCHES "gallery: [^\n]*${input}: ")
+    message(FATAL_ERROR "${input} -> ${output}: no message naming the input: ${err}")
+  endif()
+endforeach()
+file(GLOB written ${WORK_DIR}/new.*)
+if(written)
+  message(FATAL_ERROR "output files were written: ${written}")
+endif()
+file(READ ${WORK_DIR}/kept.bmp kept)
+if(NOT kept STREQUAL "kept")
+  message(FATAL_ERROR "the existing output file was changed")
+endif()
