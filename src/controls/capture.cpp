@@ -1,5 +1,6 @@
 // The one process-wide captured control, and the parent's background colour.
 #include "controls/quick_controls.h"
+#include "platform/window.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -19,8 +20,7 @@ TWinControl* MouseWindow(TControl* control) {
 void BeginCapture(TControl* control) {
   gCaptured = control;
   TWinControl* w = MouseWindow(control);
-  if (w && w->HandleAllocated() && vcl::window_calls::CaptureWindow() != w->Handle())
-    vcl::window_calls::SetCapture(w->Handle());
+  if (w && w->HandleAllocated() && platform::MouseCapture() != w->Handle()) vcl::window_calls::SetCapture(w->Handle());
 }
 
 void EndCapture(TControl* control) {

@@ -232,9 +232,9 @@ void TQuickWinControl::SetQuickFlags(uint32_t flags) {
 
 void TQuickWinControl::ApplyWindowStyle(vcl::TCreateParams& params) {
   if (QuickFlagsValue & qfPaintRoot)
-    params.Style &= ~vcl::window_calls::kStyleClipChildren;
+    params.Style &= ~platform::WS_CLIPCHILDREN;
   else
-    params.Style |= vcl::window_calls::kStyleClipChildren;
+    params.Style |= platform::WS_CLIPCHILDREN;
 }
 
 void TQuickWinControl::CreateParams(vcl::TCreateParams& params) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/os/modules.h"
 #include "controls/quick_controls.h"
 #include "platform/messages.h"
-#include "platform/modules.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {

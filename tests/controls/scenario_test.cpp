@@ -3,8 +3,8 @@
 // golden image (the same file in both builds, so their pixels are identical).
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "platform/messages.h"
-#include "platform/text.h"
 #include "test_controls.h"
 
 namespace zelko::controls {

@@ -7,9 +7,9 @@
 
 #include <functional>
 
+#include "base/os/timer_queue.h"
+#include "base/text.h"
 #include "platform/messages.h"
-#include "platform/text.h"
-#include "platform/timer_queue.h"
 #include "platform/window.h"
 #include "test_controls.h"
 #if !defined(_WIN32)
