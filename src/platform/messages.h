@@ -225,6 +225,16 @@
   X(TOUCHEVENTF_NOCOALESCE, 0x0020)            \
   X(TOUCHEVENTF_PEN, 0x0040)                   \
   X(TOUCHEVENTF_PALM, 0x0080)                  \
+  X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)    \
+  X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)         \
+  X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)       \
+  /* SM_DIGITIZER bits */                      \
+  X(NID_INTEGRATED_TOUCH, 0x01)                \
+  X(NID_EXTERNAL_TOUCH, 0x02)                  \
+  X(NID_INTEGRATED_PEN, 0x04)                  \
+  X(NID_EXTERNAL_PEN, 0x08)                    \
+  X(NID_MULTI_INPUT, 0x40)                     \
+  X(NID_READY, 0x80)                           \
   /* system metrics */                         \
   X(SM_CXSCREEN, 0)                            \
   X(SM_CYSCREEN, 1)                            \
@@ -240,7 +250,12 @@
   X(SM_CYVIRTUALSCREEN, 79)                    \
   X(SM_CMONITORS, 80)                          \
   X(SM_CXDRAG, 68)                             \
-  X(SM_CYDRAG, 69)
+  X(SM_CYDRAG, 69)                             \
+  X(SM_TABLETPC, 86)                           \
+  X(SM_DIGITIZER, 94)                          \
+  X(SM_MAXIMUMTOUCHES, 95)                     \
+  X(SM_CONVERTIBLESLATEMODE, 0x2003)           \
+  X(SM_SYSTEMDOCKED, 0x2004)
 
 // ---- System cursors (identifiers of LoadCursor) -------------------------------------------
 #define ZELKO_SYSTEM_CURSORS(X) \

@@ -250,6 +250,8 @@ bool SetCursorPosition(Point screen);
 // Physical coordinates of a point of a top-level window's logical space (identity when the
 // process is density aware or the platform has no such query).
 bool LogicalToPhysical(WindowHandle window, Point& p);
+// The other way: logical coordinates of a physical point (touch input is physical).
+bool PhysicalToLogical(WindowHandle window, Point& p);
 // ClipCursor: null frees the cursor. CursorClip reports the clip (the whole screen when free).
 bool ClipCursorTo(const Rect* screen);
 bool CursorClip(Rect& screen);

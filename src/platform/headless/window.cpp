@@ -133,6 +133,7 @@ struct Desktop {
   Point LastCursor;
   std::vector<std::unique_ptr<Hook>> Hooks;
   std::vector<std::unique_ptr<Cursor>> Cursors;
+  headless::VirtualTouchHardware Touch;
 };
 
 Desktop& D() {
@@ -1494,6 +1495,7 @@ bool SetCursorPosition(Point screen) {
 }
 
 bool LogicalToPhysical(WindowHandle window, Point&) { return W(window) != nullptr; }
+bool PhysicalToLogical(WindowHandle window, Point&) { return W(window) != nullptr; }
 
 bool ClipCursorTo(const Rect* screen) {
   if (screen && !screen->Empty())
@@ -1649,18 +1651,28 @@ int32_t SystemMetric(int32_t index) {
       return all.Height();
     case SM_CMONITORS:
       return static_cast<int32_t>(m.size());
+    case SM_TABLETPC:
+      return D().Touch.TabletPC;
+    case SM_DIGITIZER:
+      return D().Touch.Digitizer;
+    case SM_MAXIMUMTOUCHES:
+      return D().Touch.MaximumTouches;
+    case SM_CONVERTIBLESLATEMODE:
+      return D().Touch.SlateModeMetric;
+    case SM_SYSTEMDOCKED:
+      return D().Touch.Docked;
     default:
       return 0;
   }
 }
 
-// ---- Touch: the headless desktop has the functions but no touch device ----
+// ---- Touch: the functions, and a device only when a test sets one ----
 
-bool TouchFunctionsPresent() { return true; }
+bool TouchFunctionsPresent() { return D().Touch.FunctionsPresent; }
 
 bool RegisterTouch(WindowHandle window, uint32_t flags) {
   Win* w = W(window);
-  if (!w) return false;
+  if (!w || !TouchFunctionsPresent()) return false;
   w->TouchRegistered = true;
   w->TouchFlags = flags;
   return true;
@@ -1688,13 +1700,14 @@ std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
 }  // namespace
 
 bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
+  if (!TouchFunctionsPresent()) return false;
   auto it = TouchHandles().find(touchHandle);
   if (it == TouchHandles().end() || !inputs || count > it->second.size()) return false;
   std::copy_n(it->second.begin(), count, inputs);
   return true;
 }
 
-bool CloseTouchHandle(intptr_t touchHandle) { return TouchHandles().erase(touchHandle) > 0; }
+bool CloseTouchHandle(intptr_t touchHandle) { return TouchFunctionsPresent() && TouchHandles().erase(touchHandle) > 0; }
 
 // ---- Hooks ----
 
@@ -1848,6 +1861,7 @@ void ResetDesktop() {
   d.Input.clear();
   d.Ready.clear();
   d.Monitors = DefaultMonitors();
+  d.Touch = {};
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
   d.CurrentCursor = nullptr;
@@ -1930,6 +1944,8 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 }
 
 size_t OpenTouchHandles() { return TouchHandles().size(); }
+
+void SetTouchHardware(const VirtualTouchHardware& hardware) { D().Touch = hardware; }
 
 size_t WindowCount() { return D().Windows.size(); }
 

@@ -61,6 +61,19 @@ void TypeKey(uint32_t virtualKey);  // press and release
 bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
 size_t OpenTouchHandles();
 
+// The touch hardware the desktop reports through SystemMetric, and whether it has the touch
+// functions at all (without them registering, reading and closing fail). ResetDesktop puts
+// back what Wine reports: no digitizer, every metric 0, the functions present.
+struct VirtualTouchHardware {
+  int32_t Digitizer = 0;        // SM_DIGITIZER, NID_ bits
+  int32_t MaximumTouches = 0;   // SM_MAXIMUMTOUCHES
+  int32_t TabletPC = 0;         // SM_TABLETPC
+  int32_t SlateModeMetric = 0;  // SM_CONVERTIBLESLATEMODE: 0 in slate mode, else laptop mode
+  int32_t Docked = 0;           // SM_SYSTEMDOCKED
+  bool FunctionsPresent = true;
+};
+void SetTouchHardware(const VirtualTouchHardware& hardware);
+
 // ---- Looking inside ------------------------------------------------------------------------
 
 size_t WindowCount();  // every live window, message-only windows included

@@ -560,6 +560,16 @@ bool LogicalToPhysical(WindowHandle window, Point& p) {
   return true;
 }
 
+bool PhysicalToLogical(WindowHandle window, Point& p) {
+  using Fn = BOOL(WINAPI*)(HWND, POINT*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "PhysicalToLogicalPoint");
+  if (!fn) return IsWindow(H(window)) != 0;
+  POINT q{p.X, p.Y};
+  if (!fn(H(window), &q)) return false;
+  p = {q.x, q.y};
+  return true;
+}
+
 bool ClipCursorTo(const Rect* screen) { return ClipCursor(reinterpret_cast<const RECT*>(screen)) != 0; }
 
 bool CursorClip(Rect& screen) {
