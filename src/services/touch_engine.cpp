@@ -15,9 +15,7 @@ namespace {
 std::unique_ptr<TTouchEngine> gEngine;
 
 // An input that only reports a pen hovering in range: no move, down or up.
-bool InRangeOnly(uint32_t flags) {
-  return (flags & tfInRange) != 0 && (flags & (tfMove | tfDown | tfUp)) == 0;
-}
+bool InRangeOnly(uint32_t flags) { return (flags & tfInRange) != 0 && (flags & (tfMove | tfDown | tfUp)) == 0; }
 
 // Hundredths of a pixel split into the whole pixel (rounded down, also for negative
 // positions) and the fraction that stays with it.
@@ -130,8 +128,8 @@ void TTouchEngine::Apply(const platform::TouchInput& input) {
     w = static_cast<float>(input.ContactX) * 0.01f;
     h = static_cast<float>(input.ContactY) * 0.01f;
   }
-  const bool unchanged = !fresh && ((r.Flags ^ flags) & 0x1F) == 0 && r.X == x && r.Y == y &&
-                         r.ContactWidth == w && r.ContactHeight == h;
+  const bool unchanged =
+      !fresh && ((r.Flags ^ flags) & 0x1F) == 0 && r.X == x && r.Y == y && r.ContactWidth == w && r.ContactHeight == h;
   r.Time = input.Time;
   if (fresh) {
     // Until the control takes its own start, the first input is it.
