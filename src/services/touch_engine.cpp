@@ -1,7 +1,6 @@
 #include "services/touch_engine.h"
 
 #include <cmath>
-#include <memory>
 
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -12,7 +11,9 @@
 namespace zelko {
 namespace {
 
-std::unique_ptr<TTouchEngine> gEngine;
+// A plain pointer: the module frees the engine at its end, which may come after the
+// destructors of this file's statics have run.
+TTouchEngine* gEngine = nullptr;
 
 // An input that only reports a pen hovering in range: no move, down or up.
 bool InRangeOnly(uint32_t flags) { return (flags & tfInRange) != 0 && (flags & (tfMove | tfDown | tfUp)) == 0; }
@@ -208,11 +209,14 @@ void TTouchEngine::Notification(vcl::TComponent* component, vcl::TOperation oper
 void InitTouchEngine() {
   if (gEngine) return;
   SetTouchCapabilities(DetectTouchCapabilities());
-  gEngine = std::make_unique<TTouchEngine>();
+  gEngine = new TTouchEngine;
 }
 
-void FinalizeTouchEngine() { gEngine.reset(); }
+void FinalizeTouchEngine() {
+  delete gEngine;
+  gEngine = nullptr;
+}
 
-TTouchEngine* TouchEngine() { return gEngine.get(); }
+TTouchEngine* TouchEngine() { return gEngine; }
 
 }  // namespace zelko
