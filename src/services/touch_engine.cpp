@@ -174,7 +174,9 @@ void TTouchEngine::Deliver() {
       Records.erase(Records.begin() + static_cast<ptrdiff_t>(k));
       Untrack(control);
     } else {
-      r.Flags |= tfDelivered;
+      // Handled: until an input of its own comes, the record has nothing new, so a message
+      // that leaves this finger out does not call its control again.
+      r.Flags |= tfDelivered | tfUnchanged;
       if (r.Flags & tfDown) r.Flags = (r.Flags & ~tfDown) | tfMove;
     }
   }

@@ -140,6 +140,17 @@ TEST_F(TouchEngineTest, an_input_equal_to_the_last_one_calls_nothing) {
   EXPECT_EQ(knob->Calls.back()[0].Height, 12.0f);
 }
 
+TEST_F(TouchEngineTest, a_message_without_a_fingers_input_does_not_call_its_control) {
+  TouchKnob* a = Scene->Add(10, 10, 46, 40);
+  TouchKnob* b = Scene->Add(100, 10, 46, 40);
+  Send({Input(1, Down, Scene->At(20, 20)), Input(2, Down, Scene->At(110, 20))});
+  Send({Input(1, Move, Scene->At(24, 20))});
+  EXPECT_EQ(a->Calls.size(), 2u);
+  EXPECT_EQ(b->Calls.size(), 1u);
+  // Handled and not moved since, b's record waits as unchanged.
+  EXPECT_TRUE(Records()[1].Flags & tfUnchanged);
+}
+
 TEST_F(TouchEngineTest, an_up_is_delivered_once_and_removes_the_record) {
   TouchKnob* knob = Scene->Add(10, 10, 46, 40);
   Send({Input(1, Down, Scene->At(20, 20)), Input(2, Down, Scene->At(30, 20))});
@@ -241,6 +252,27 @@ TEST_F(TouchEngineTest, a_fault_in_one_control_keeps_neither_the_others_nor_the_
   EXPECT_EQ(knob->Calls.size(), 2u);
   EXPECT_TRUE(Records().empty());
   EXPECT_EQ(Scene->Panel->DefaultTouchMessages, 2);
+}
+
+TEST_F(TouchEngineTest, a_touch_message_handled_inside_a_controls_touch_step_leaves_the_records_sound) {
+  TouchKnob* knob = Scene->Add(10, 10, 46, 40);
+  TouchKnob* other = Scene->Add(100, 10, 46, 40);
+  bool nested = false;
+  knob->During = [&] {
+    if (nested) return;
+    nested = true;
+    // A modal loop inside the touch step, as a menu would run one.
+    ASSERT_TRUE(hl::InjectTouch(Scene->Panel->Handle(), {Input(1, Up, Scene->At(20, 20))}));
+    hl::DeliverMessages();
+  };
+  Send({Input(1, Down, Scene->At(20, 20)), Input(2, Down, Scene->At(110, 20))});
+  ASSERT_GE(knob->Calls.size(), 2u);
+  EXPECT_TRUE(knob->Calls.front()[0].Flags & p::TOUCHEVENTF_DOWN);
+  EXPECT_TRUE(knob->Calls.back()[0].Flags & tfUp);
+  EXPECT_EQ(other->Calls.size(), 1u);
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].Id, 2u);
+  EXPECT_TRUE(Records()[0].Flags & tfDelivered);
 }
 
 TEST_F(TouchEngineTest, an_unreadable_message_calls_nothing_and_is_still_closed) {
