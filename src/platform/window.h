@@ -315,6 +315,31 @@ bool IsTouchRegistered(WindowHandle window, uint32_t* flags = nullptr);
 bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs);
 bool CloseTouchHandle(intptr_t touchHandle);
 
+// ---- Touch hit testing --------------------------------------------------------------------
+// A registered window is asked (WM_TOUCHHITTESTING, lParam points to the input) which of its
+// targets a touch meant; it scores candidate rectangles and answers with the best one.
+
+// TOUCH_HIT_TESTING_INPUT: screen pixels.
+struct TouchHitTestInput {
+  uint32_t PointerId = 0;
+  Point At;
+  Rect BoundingBox;  // the touch's contact area
+  Rect NonOccludedBoundingBox;
+  uint32_t Orientation = 0;
+};
+// TOUCH_HIT_TESTING_PROXIMITY_EVALUATION: 0 (on target) .. TOUCH_HIT_TESTING_PROXIMITY_FARTHEST.
+struct ProximityEvaluation {
+  uint16_t Score = 0;
+  Point Adjusted;  // where the touch lands on the target
+};
+// value: TOUCH_HIT_TESTING_DEFAULT, _CLIENT or _NONE. False where the platform has no touch
+// hit testing.
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value);
+// EvaluateProximityToRect, looked up by name: false where it is missing (Wine has none).
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result);
+// The answer to WM_TOUCHHITTESTING for an evaluation.
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation);
+
 // ---- Thread hooks -------------------------------------------------------------------------
 // Routines with a context, like CreateQueueTimer; they must not throw.
 

@@ -4,6 +4,7 @@
 // double clicks, mouse leave) is decided here at the same moment. Every top-level window owns
 // the pixels of its whole area; its children draw into them through their device contexts.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -55,6 +56,7 @@ struct Win {
   std::vector<uint32_t> LayeredPixels;  // per-pixel alpha contents; empty: use Pixels
   bool TouchRegistered = false;
   uint32_t TouchFlags = 0;
+  uint32_t TouchHitTesting = 0;
 };
 
 struct Cursor {
@@ -1709,6 +1711,32 @@ bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
 
 bool CloseTouchHandle(intptr_t touchHandle) { return TouchFunctionsPresent() && TouchHandles().erase(touchHandle) > 0; }
 
+// ---- Touch hit testing ----
+
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value) {
+  Win* w = W(window);
+  if (!w || value > TOUCH_HIT_TESTING_NONE) return false;
+  w->TouchHitTesting = value;
+  return true;
+}
+
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result) {
+  if (!D().Touch.ProximityEvaluation) return false;
+  const Point near{std::clamp(input.At.X, target.Left, std::max(target.Left, target.Right - 1)),
+                   std::clamp(input.At.Y, target.Top, std::max(target.Top, target.Bottom - 1))};
+  const double distance = std::hypot(double(near.X - input.At.X), double(near.Y - input.At.Y));
+  result.Score = static_cast<uint16_t>(std::min<double>(std::ceil(distance), TOUCH_HIT_TESTING_PROXIMITY_FARTHEST));
+  result.Adjusted = near;
+  return true;
+}
+
+// The score in bits 20 and up, the adjusted point's offset from the touch (-512..511) below.
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation) {
+  const auto field = [](int32_t offset) { return static_cast<intptr_t>(std::clamp(offset, -512, 511) & 0x3FF); };
+  return (static_cast<intptr_t>(evaluation.Score) << 20) | (field(evaluation.Adjusted.X - input.At.X) << 10) |
+         field(evaluation.Adjusted.Y - input.At.Y);
+}
+
 // ---- Hooks ----
 
 HookHandle HookSentMessages(CallHookRoutine routine, void* context) {
@@ -1946,6 +1974,19 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 size_t OpenTouchHandles() { return TouchHandles().size(); }
 
 void SetTouchHardware(const VirtualTouchHardware& hardware) { D().Touch = hardware; }
+
+uint32_t TouchHitTestingOf(WindowHandle window) {
+  Win* w = W(window);
+  return w ? w->TouchHitTesting : TOUCH_HIT_TESTING_DEFAULT;
+}
+
+ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, intptr_t packed) {
+  const auto field = [](intptr_t bits) { return static_cast<int32_t>(((bits & 0x3FF) ^ 0x200) - 0x200); };
+  ProximityEvaluation e;
+  e.Score = static_cast<uint16_t>(packed >> 20);
+  e.Adjusted = {input.At.X + field(packed >> 10), input.At.Y + field(packed)};
+  return e;
+}
 
 size_t WindowCount() { return D().Windows.size(); }
 

@@ -71,8 +71,16 @@ struct VirtualTouchHardware {
   int32_t SlateModeMetric = 0;  // SM_CONVERTIBLESLATEMODE: 0 in slate mode, else laptop mode
   int32_t Docked = 0;           // SM_SYSTEMDOCKED
   bool FunctionsPresent = true;
+  // Proximity evaluation is missing, as under Wine, unless a test asks for the stand-in:
+  // score 0 inside the target, else the distance to it in pixels (at most 4095); the adjusted
+  // point is the target's nearest point.
+  bool ProximityEvaluation = false;
 };
 void SetTouchHardware(const VirtualTouchHardware& hardware);
+// The registration of RegisterTouchHitTesting (TOUCH_HIT_TESTING_DEFAULT when none).
+uint32_t TouchHitTestingOf(WindowHandle window);
+// Reads back what PackProximityEvaluation packed for an input.
+ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, intptr_t packed);
 
 // ---- Looking inside ------------------------------------------------------------------------
 

@@ -718,6 +718,41 @@ bool CloseTouchHandle(intptr_t touchHandle) {
   return Touch().All() && Touch().Close(reinterpret_cast<HANDLE>(touchHandle));
 }
 
+// ---- Touch hit testing, looked up by name ----
+
+namespace {
+static_assert(sizeof(TouchHitTestInput) == sizeof(TOUCH_HIT_TESTING_INPUT),
+              "TouchHitTestInput is TOUCH_HIT_TESTING_INPUT");
+static_assert(offsetof(TouchHitTestInput, NonOccludedBoundingBox) ==
+              offsetof(TOUCH_HIT_TESTING_INPUT, nonOccludedBoundingBox));
+static_assert(offsetof(TouchHitTestInput, Orientation) == offsetof(TOUCH_HIT_TESTING_INPUT, orientation));
+static_assert(sizeof(ProximityEvaluation) == sizeof(TOUCH_HIT_TESTING_PROXIMITY_EVALUATION));
+static_assert(offsetof(ProximityEvaluation, Adjusted) ==
+              offsetof(TOUCH_HIT_TESTING_PROXIMITY_EVALUATION, adjustedPoint));
+}  // namespace
+
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value) {
+  using Fn = BOOL(WINAPI*)(HWND, ULONG);
+  static const Fn fn = Lookup<Fn>("user32.dll", "RegisterTouchHitTestingWindow");
+  return fn && fn(H(window), value);
+}
+
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result) {
+  using Fn = BOOL(WINAPI*)(const RECT*, const TOUCH_HIT_TESTING_INPUT*, TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "EvaluateProximityToRect");
+  const RECT r{target.Left, target.Top, target.Right, target.Bottom};
+  return fn && fn(&r, reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(&input),
+                  reinterpret_cast<TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&result));
+}
+
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation) {
+  using Fn = LRESULT(WINAPI*)(const TOUCH_HIT_TESTING_INPUT*, const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "PackTouchHitTestingProximityEvaluation");
+  if (!fn) return 0;
+  return fn(reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(&input),
+            reinterpret_cast<const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&evaluation));
+}
+
 // ---- Hooks ----
 
 HookHandle HookSentMessages(CallHookRoutine routine, void* context) {
