@@ -7,6 +7,7 @@
 #include "platform/headless/window_testing.h"
 #endif
 #include "services/touch_caps.h"
+#include "services/touch_hit_test.h"
 #include "touch_fixture.h"
 
 namespace zelko::touch_testing {
@@ -40,6 +41,16 @@ TEST(TouchOnWindows, a_machine_without_digitizer_has_touch_level_0) {
   EXPECT_EQ(caps.TouchLevel, p::SystemMetric(p::SM_TABLETPC) ? 1 : 0);
   EXPECT_FALSE(caps.IntegratedTouch);
   EXPECT_FALSE(caps.Pen);
+}
+
+TEST(TouchOnWindows, the_hit_test_answers_exactly_where_the_platform_evaluates_proximity) {
+  p::TouchHitTestInput request;
+  request.At = {100, 100};
+  request.BoundingBox = request.NonOccludedBoundingBox = {90, 90, 110, 110};
+  const p::Rect near{95, 95, 105, 105};
+  p::ProximityEvaluation e;
+  const bool evaluates = p::EvaluateProximity(near, request, e);  // Wine: missing
+  EXPECT_EQ(AnswerTouchHitTest(reinterpret_cast<intptr_t>(&request), {near}).has_value(), evaluates);
 }
 
 }  // namespace
