@@ -207,6 +207,15 @@ bool WaitForMessage();
 // Time and cursor position of the last message taken (GetMessageTime, GetMessagePos).
 uint32_t LastMessageTime();
 Point LastMessageCursor();
+// The extra information of the last input message taken (GetMessageExtraInfo).
+uintptr_t LastMessageExtraInfo();
+// Mouse messages the system makes from touch or pen input carry a signature in their extra
+// information; bit 7 tells touch from pen.
+enum class PointerOrigin { Mouse, Touch, Pen };
+inline PointerOrigin PointerOriginOf(uintptr_t extraInfo) {
+  if ((extraInfo & 0xFFFFFF00u) != 0xFF515700u) return PointerOrigin::Mouse;
+  return (extraInfo & 0x80) ? PointerOrigin::Touch : PointerOrigin::Pen;
+}
 
 // WM_TIMER for a window: SetTimer / KillTimer.
 bool SetWindowTimer(WindowHandle window, uintptr_t id, uint32_t ms);

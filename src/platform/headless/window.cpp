@@ -71,6 +71,7 @@ struct InputEvent {
   int32_t Delta = 0;
   uint32_t Vk = 0;
   uint32_t Time = 0;
+  uintptr_t ExtraInfo = 0;
 };
 
 struct Queued {
@@ -80,6 +81,7 @@ struct Queued {
   intptr_t LParam;
   uint32_t Time;
   Point Cursor;
+  uintptr_t ExtraInfo = 0;  // input only
 };
 
 struct Hook {
@@ -133,6 +135,8 @@ struct Desktop {
   Win* LastMouseWindow = nullptr;
   uint32_t LastTime = 0;
   Point LastCursor;
+  uintptr_t LastExtraInfo = 0;
+  uintptr_t InputExtraInfo = 0;  // stamped on input as it is sent
   std::vector<std::unique_ptr<Hook>> Hooks;
   std::vector<std::unique_ptr<Cursor>> Cursors;
   headless::VirtualTouchHardware Touch;
@@ -542,6 +546,7 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
 void QueueInput(InputEvent e) {
   auto& d = D();
   e.Time = NowMs();
+  e.ExtraInfo = d.InputExtraInfo;
   if (e.What == InputEvent::Move || e.What == InputEvent::Button || e.What == InputEvent::Wheel) {
     if (d.CursorClip) {
       e.Pos.X = std::clamp(e.Pos.X, d.CursorClip->Left, d.CursorClip->Right - 1);
@@ -630,11 +635,13 @@ bool AnythingWaiting() {
 MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t last, bool remove, bool takeQuit) {
   auto& d = D();
   HoverDue(true);
-  auto finish = [&](Win* target, uint32_t message, uintptr_t wp, intptr_t lp, uint32_t time, Point cursor) {
+  auto finish = [&](Win* target, uint32_t message, uintptr_t wp, intptr_t lp, uint32_t time, Point cursor,
+                    uintptr_t extra = 0) {
     m = WindowMessage{target, message, wp, lp, time, cursor};
     if (remove) {
       d.LastTime = time;
       d.LastCursor = cursor;
+      d.LastExtraInfo = extra;
     }
     return MessageResult::Message;
   };
@@ -654,13 +661,14 @@ MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t l
       if (Matches(*it, filter, first, last)) {
         const Queued q = *it;
         if (remove) d.Ready.erase(it);
-        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
+        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor, q.ExtraInfo);
       }
     if (d.Input.empty()) break;
     const InputEvent e = d.Input.front();
     d.Input.pop_front();
     MouseMessage mm;
-    if (MessageFromInput(e, mm)) d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos});
+    if (MessageFromInput(e, mm))
+      d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos, e.ExtraInfo});
   }
   if (takeQuit) {
     std::lock_guard lock(d.QueueLock);
@@ -1353,6 +1361,7 @@ bool WaitForMessage() {
 
 uint32_t LastMessageTime() { return D().LastTime; }
 Point LastMessageCursor() { return D().LastCursor; }
+uintptr_t LastMessageExtraInfo() { return D().LastExtraInfo; }
 
 bool SetWindowTimer(WindowHandle window, uintptr_t id, uint32_t ms) {
   Win* w = W(window);
@@ -1890,6 +1899,7 @@ void ResetDesktop() {
   d.Ready.clear();
   d.Monitors = DefaultMonitors();
   d.Touch = {};
+  d.InputExtraInfo = d.LastExtraInfo = 0;
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
   d.CurrentCursor = nullptr;
@@ -1974,6 +1984,8 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 size_t OpenTouchHandles() { return TouchHandles().size(); }
 
 void SetTouchHardware(const VirtualTouchHardware& hardware) { D().Touch = hardware; }
+
+void SetInputExtraInfo(uintptr_t extraInfo) { D().InputExtraInfo = extraInfo; }
 
 uint32_t TouchHitTestingOf(WindowHandle window) {
   Win* w = W(window);

@@ -54,6 +54,9 @@ void TurnWheel(int32_t delta);   // WHEEL_DELTA per notch, positive away from th
 void PressKey(uint32_t virtualKey);
 void ReleaseKey(uint32_t virtualKey);
 void TypeKey(uint32_t virtualKey);  // press and release
+// The extra information input sent from now on carries (SendInput's dwExtraInfo), such as
+// the signature of mouse input the system makes from touch: 0xFF515780 touch, 0xFF515700 pen.
+void SetInputExtraInfo(uintptr_t extraInfo);
 
 // Posts WM_TOUCH to the window, as a touch screen would: the contacts are read back through
 // ReadTouchInputs with the message's handle until CloseTouchHandle. False when the window is

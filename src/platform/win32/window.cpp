@@ -472,6 +472,7 @@ intptr_t DispatchWindowMessage(const WindowMessage& message) {
 
 bool WaitForMessage() { return WaitMessage() != 0; }
 uint32_t LastMessageTime() { return static_cast<uint32_t>(GetMessageTime()); }
+uintptr_t LastMessageExtraInfo() { return static_cast<uintptr_t>(GetMessageExtraInfo()); }
 Point LastMessageCursor() {
   const DWORD p = GetMessagePos();
   return {static_cast<int16_t>(LOWORD(p)), static_cast<int16_t>(HIWORD(p))};
