@@ -300,5 +300,42 @@ TEST(TouchEngineHeadless, without_the_touch_functions_windows_do_not_register_an
   hl::ResetDesktop();
 }
 
+struct PressKnob : TouchKnob {
+  using TouchKnob::TouchKnob;
+  std::vector<vcl::TShiftState> Presses, Moves;
+  void MouseDown(vcl::TMouseButton, vcl::TShiftState shift, int, int) override { Presses.push_back(shift); }
+  void MouseMove(vcl::TShiftState shift, int, int) override { Moves.push_back(shift); }
+};
+
+TEST_F(TouchEngineTest, mouse_input_the_system_made_from_touch_or_pen_says_so_in_its_shift_state) {
+  PressKnob* knob = Scene->Add<PressKnob>(10, 10, 46, 40);
+  struct Case {
+    const char* what;
+    uintptr_t extraInfo;
+    bool touch, pen;
+  } cases[] = {
+      {"mouse", 0, false, false},
+      {"touch", 0xFF515780, true, false},
+      {"touch with a contact number", 0xFF515783, true, false},
+      {"pen", 0xFF515700, false, true},
+      {"another program's mark", 0x12515780, false, false},
+  };
+  int x = 20;
+  for (const Case& c : cases) {
+    hl::SetInputExtraInfo(c.extraInfo);
+    const vcl::TPoint at = Scene->Panel->ClientToScreen({++x, 20});
+    hl::MoveMouse({at.X, at.Y});
+    hl::Click(p::MouseButton::Left);
+    hl::DeliverMessages();
+    ASSERT_FALSE(knob->Presses.empty()) << c.what;
+    ASSERT_FALSE(knob->Moves.empty()) << c.what;
+    EXPECT_EQ(knob->Presses.back().Has(vcl::ssTouch), c.touch) << c.what;
+    EXPECT_EQ(knob->Presses.back().Has(vcl::ssPen), c.pen) << c.what;
+    EXPECT_EQ(knob->Moves.back().Has(vcl::ssTouch), c.touch) << c.what;
+    EXPECT_TRUE(knob->Presses.back().Has(vcl::ssLeft)) << c.what;
+  }
+  hl::SetInputExtraInfo(0);
+}
+
 }  // namespace
 }  // namespace zelko::touch_testing
