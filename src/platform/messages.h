@@ -75,6 +75,7 @@
   X(WM_CAPTURECHANGED, 0x0215)    \
   X(WM_DROPFILES, 0x0233)         \
   X(WM_TOUCH, 0x0240)             \
+  X(WM_TOUCHHITTESTING, 0x024D)   \
   X(WM_MOUSEHOVER, 0x02A1)        \
   X(WM_MOUSELEAVE, 0x02A3)        \
   X(WM_DPICHANGED, 0x02E0)        \
@@ -236,6 +237,21 @@
   X(TOUCHEVENTF_NOCOALESCE, 0x0020)            \
   X(TOUCHEVENTF_PEN, 0x0040)                   \
   X(TOUCHEVENTF_PALM, 0x0080)                  \
+  X(TOUCH_HIT_TESTING_DEFAULT, 0x0)            \
+  X(TOUCH_HIT_TESTING_CLIENT, 0x1)             \
+  X(TOUCH_HIT_TESTING_NONE, 0x2)               \
+  X(TOUCH_HIT_TESTING_PROXIMITY_CLOSEST, 0x0)  \
+  X(TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, 0xFFF) \
+  X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)    \
+  X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)         \
+  X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)       \
+  /* SM_DIGITIZER bits */                      \
+  X(NID_INTEGRATED_TOUCH, 0x01)                \
+  X(NID_EXTERNAL_TOUCH, 0x02)                  \
+  X(NID_INTEGRATED_PEN, 0x04)                  \
+  X(NID_EXTERNAL_PEN, 0x08)                    \
+  X(NID_MULTI_INPUT, 0x40)                     \
+  X(NID_READY, 0x80)                           \
   /* system metrics */                         \
   X(SM_CXSCREEN, 0)                            \
   X(SM_CYSCREEN, 1)                            \
@@ -251,7 +267,12 @@
   X(SM_CYVIRTUALSCREEN, 79)                    \
   X(SM_CMONITORS, 80)                          \
   X(SM_CXDRAG, 68)                             \
-  X(SM_CYDRAG, 69)
+  X(SM_CYDRAG, 69)                             \
+  X(SM_TABLETPC, 86)                           \
+  X(SM_DIGITIZER, 94)                          \
+  X(SM_MAXIMUMTOUCHES, 95)                     \
+  X(SM_CONVERTIBLESLATEMODE, 0x2003)           \
+  X(SM_SYSTEMDOCKED, 0x2004)
 
 // ---- System cursors (identifiers of LoadCursor) -------------------------------------------
 #define ZELKO_SYSTEM_CURSORS(X) \
