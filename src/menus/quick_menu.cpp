@@ -12,6 +12,7 @@
 #include "services/shared_settings.h"
 #include "services/timing/timers.h"
 #include "vcl/application.h"
+#include "vcl/window_calls.h"
 
 namespace zelko::menus {
 namespace {
@@ -384,6 +385,10 @@ bool TQuickPopupMenu::HandleMouse(const vcl::TMsg& m) {
       if (item && !ItemFlags(item).Has(qmfNoClick)) {
         TClickShift shift;
         shift.Source = m.Message == p::WM_LBUTTONUP ? TClickShift::csLeft : TClickShift::csRight;
+        // A tap or a pen stroke the system turned into mouse input keeps an item open as a right click does.
+        const vcl::TShiftState origin = vcl::window_calls::PointerOriginShift();
+        if (origin.Has(vcl::ssTouch)) shift.Source = TClickShift::csTouch;
+        if (origin.Has(vcl::ssPen)) shift.Source = TClickShift::csPen;
         shift.Double = isDouble;
         ClickItem(w, item, shift);
       }

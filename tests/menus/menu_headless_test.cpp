@@ -166,3 +166,28 @@ TEST_F(MenuTest, high_visibility_gives_items_their_caption_as_hint) {
 
 }  // namespace
 }  // namespace zelko::menus::testing
+
+namespace zelko::menus::testing {
+namespace {
+
+TEST_F(MenuTest, a_tap_on_an_autocheck_item_keeps_the_menu_open_like_a_right_click) {
+  auto* toggle = Add(u"Snap to grid");
+  toggle->AutoCheck = true;
+  size_t levels = 0;
+  PopupWithScript(Menu, 200, 150,
+                  {{Levels(Menu, 1),
+                    [&] {
+                      h::SetInputExtraInfo(0xFF515780);  // made by the system from a touch
+                      ClickAt(CentreOf(Menu, toggle));
+                      h::SetInputExtraInfo(0);
+                    }},
+                   {[&] { return toggle->Checked; },
+                    [&] {
+                      levels = Menu->Windows().size();
+                      Type(p::VK_ESCAPE);
+                    }}});
+  EXPECT_EQ(levels, 1u);
+}
+
+}  // namespace
+}  // namespace zelko::menus::testing
