@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "controls/quick_controls.h"
 #include "graphics/dib.h"
+#include "menus/quick_menu.h"
 #include "platform/window.h"
 #include "plugin/framework.h"
 #include "services/timing/anim_steps.h"
@@ -20,7 +21,6 @@ namespace zelko {
 namespace {
 
 TParamControlQuery gParamQuery = nullptr;
-TMenuNavigator gNavigator = nullptr;
 // Set once an editor was shown: before that no step was registered, and releasing an instance
 // must not wake the ticker (and its window) just to remove nothing.
 bool gStepsRegistered = false;
@@ -99,6 +99,11 @@ void DrawEditorImage(TZelkoPlugBase* plug, TEditorImageRequest* request) {
   }
 }
 
+int32_t NavigateOpenMenu(int32_t command, int32_t direction) {
+  menus::TQuickPopupMenu* menu = menus::OpenMenu();
+  return menu && menu->NavigateMenu(command, direction) ? 1 : 0;
+}
+
 // The part after "|", or the whole text without one.
 std::u16string LongHint(const std::u16string& hint) {
   const size_t bar = hint.find(u'|');
@@ -108,7 +113,6 @@ std::u16string LongHint(const std::u16string& hint) {
 }  // namespace
 
 void SetParamControlQuery(TParamControlQuery query) { gParamQuery = query; }
-void SetMenuNavigator(TMenuNavigator navigator) { gNavigator = navigator; }
 
 int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, HostInt value) {
   switch (id) {
@@ -122,7 +126,7 @@ int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, Hos
       AnswerEditorSize(plug, index, value);
       return 0;
     case PR_NavigateMenu:
-      return gNavigator ? gNavigator(static_cast<int32_t>(index), static_cast<int32_t>(value)) : 0;
+      return NavigateOpenMenu(static_cast<int32_t>(index), static_cast<int32_t>(value));
     case PR_EditorImage:
       DrawEditorImage(plug, reinterpret_cast<TEditorImageRequest*>(value));
       return 0;

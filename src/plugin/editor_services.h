@@ -41,12 +41,9 @@ bool EditorContainsControl(TZelkoPlugBase* plug, const vcl::TControl* control);
 void AddHostParamMenu(TZelkoPlugBase* plug, vcl::TMenuItem* menu, int32_t paramIndex, const vcl::TNotifyEvent& onClick,
                       int keepCount);
 
-// The editor layer tells the services what they cannot know from the control base alone.
+// The editor layer tells the services which controls are parameter controls.
 // A parameter control (a selector) answers true with its current value.
 using TParamControlQuery = bool (*)(const vcl::TControl* control, int32_t* value);
-// Navigation of the popup menu open at the time: its result, 0 when none is open.
-using TMenuNavigator = int32_t (*)(int32_t command, int32_t direction);
 void SetParamControlQuery(TParamControlQuery query);
-void SetMenuNavigator(TMenuNavigator navigator);
 
 }  // namespace zelko

@@ -139,7 +139,6 @@ class EditorServices : public ::testing::Test {
     for (WindowHandle w : Windows) p::DestroyWindowHandle(w);
     p::UnregisterWindowClass(u"EditorServicesHost");
     SetParamControlQuery(nullptr);
-    SetMenuNavigator(nullptr);
   }
   WindowHandle HostWindow(int x, int y) {
     p::WindowCreation c;
@@ -318,12 +317,9 @@ TEST_F(EditorServices, image_request_writes_24_bit_rows_bottom_first) {
   EXPECT_EQ(bits, std::vector<uint8_t>(12, 0xEE));
 }
 
-TEST_F(EditorServices, navigate_request_goes_to_the_open_menu) {
+TEST_F(EditorServices, navigate_request_without_an_open_menu_answers_0) {
   A = std::make_unique<EditorPlug>(HostA.Object(), 1);
-  auto navigate = [&] { return A->HandleRequest(PR_NavigateMenu, 3, -1); };
-  EXPECT_EQ(navigate(), 0);
-  SetMenuNavigator([](int32_t command, int32_t direction) { return command * 10 + direction; });
-  EXPECT_EQ(navigate(), 29);
+  for (int32_t command : {0, 10, 11, 14, 99}) EXPECT_EQ(A->HandleRequest(PR_NavigateMenu, command, 1), 0) << command;
 }
 
 TEST_F(EditorServices, host_menu_entries_follow_the_kept_items) {
