@@ -3,6 +3,7 @@
 #include "controls/quick_controls.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/messages.h"
 #include "platform/window.h"
