@@ -1,7 +1,9 @@
-// The quick controls' construction, flags, fonts, scaling, dimming and the context-menu rule.
+// The quick controls' construction, flags, window styles, fonts, scaling, dimming, the
+// context-menu rule and dropped files.
 #include "controls/quick_controls.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -21,6 +23,8 @@ TControl* gLastRightPressed = nullptr;
 
 // Flags whose change alters what a control hides or whether it is entered in a paint list.
 constexpr uint32_t kListFlags = qfTransparent | qfNoBackground | qfPaintRoot | qfPaintOverChildren;
+// Both together make a window a target of touch hit testing.
+constexpr uint32_t kTouchHitFlags = qfSolid | qfTouchTarget;
 
 void ApplyOpacityStyle(TControl* control, uint32_t flags) {
   control->ControlStyle -= vcl::TControlStyle{csOpaque, csQuickTransparent};
@@ -177,7 +181,12 @@ void TQuickGraphicControl::WndProc(vcl::TMessage& m) {
       PaintWindowless(reinterpret_cast<void*>(m.WParam), reinterpret_cast<graphics::TDIB*>(m.LParam));
       return;
     case platform::WM_RBUTTONDOWN:
-      gLastRightPressed = this;
+      // A touch control's press-and-hold belongs to its own touch handling, not to a menu; it
+      // also clears an older press, so that it never opens a menu that press left armed.
+      if (ControlStyle.Has(vcl::csTouch) && vcl::window_calls::PointerOriginShift().Has(vcl::ssTouch))
+        gLastRightPressed = nullptr;
+      else
+        gLastRightPressed = this;
       break;
     case platform::WM_CONTEXTMENU:
       // A menu request belongs to the control the right button went down on; any other
@@ -217,6 +226,8 @@ void TQuickWinControl::SetQuickFlags(uint32_t flags) {
   QuickFlagsValue = flags;
   ApplyOpacityStyle(this, flags);
   if (auto* c = controls::QuickCanvas(this)) c->Flags = flags;
+  const auto touchTarget = [](uint32_t f) { return (f & kTouchHitFlags) == kTouchHitFlags; };
+  if (touchTarget(old) != touchTarget(flags) && HandleAllocated()) ApplyTouchHitTesting(touchTarget(flags));
   if (((old ^ flags) & qfPaintRoot) && HandleAllocated()) {
     // A root draws over its children's windows itself; others let the platform clip them.
     vcl::TCreateParams params;
@@ -240,6 +251,18 @@ void TQuickWinControl::ApplyWindowStyle(vcl::TCreateParams& params) {
 void TQuickWinControl::CreateParams(vcl::TCreateParams& params) {
   TWinControl::CreateParams(params);
   ApplyWindowStyle(params);
+}
+
+void TQuickWinControl::CreateHandleDone() {
+  TWinControl::CreateHandleDone();
+  // A new window starts without touch hit testing.
+  if ((QuickFlagsValue & kTouchHitFlags) == kTouchHitFlags) ApplyTouchHitTesting(true);
+}
+
+void TQuickWinControl::ApplyTouchHitTesting(bool registered) {
+  // Where the platform has no touch hit testing the system's own choice stands.
+  platform::RegisterTouchHitTesting(
+      Handle(), registered ? platform::TOUCH_HIT_TESTING_CLIENT : platform::TOUCH_HIT_TESTING_DEFAULT);
 }
 
 graphics::TQuickFont& TQuickWinControl::QuickFont() {
@@ -332,5 +355,28 @@ void TQuickCustomControl::Invalidate() {
 }
 
 void TQuickCustomControl::PaintWindow(void* dc) { PaintContainer(dc, nullptr, nullptr); }
+
+// ---- TExtraQuickCustomControl ------------------------------------------------------------------
+
+void TExtraQuickCustomControl::SetOnDropFiles(TDropFilesEvent event) {
+  OnDropFilesValue = std::move(event);
+  if (HandleAllocated()) platform::AcceptDroppedFiles(Handle(), static_cast<bool>(OnDropFilesValue));
+}
+
+void TExtraQuickCustomControl::CreateHandleDone() {
+  TQuickCustomControl::CreateHandleDone();
+  if (OnDropFilesValue) platform::AcceptDroppedFiles(Handle(), true);
+}
+
+void TExtraQuickCustomControl::WndProc(vcl::TMessage& m) {
+  if (m.Msg == platform::WM_DROPFILES) {
+    // Read even when nobody listens any more: reading frees the drop.
+    const std::vector<std::u16string> files = platform::ReadDroppedFiles(m.WParam);
+    m.Result = 0;
+    if (OnDropFilesValue) OnDropFilesValue(this, files);
+    return;
+  }
+  TQuickCustomControl::WndProc(m);
+}
 
 }  // namespace zelko::controls

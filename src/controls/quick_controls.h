@@ -72,6 +72,7 @@ class TQuickWinControl : public vcl::TWinControl {
   uint32_t QuickFlags() const { return QuickFlagsValue; }
   virtual void SetQuickFlags(uint32_t flags);
   // PaintRoot drops the platform's clip-children style (the root draws its children itself).
+  // A Solid TouchTarget window also registers for touch hit testing once it exists.
   virtual void ApplyWindowStyle(vcl::TCreateParams& params);
 
   graphics::TQuickFont& QuickFont();
@@ -83,12 +84,16 @@ class TQuickWinControl : public vcl::TWinControl {
  protected:
   void ParentChanged(uint32_t notification) override;
   void CreateParams(vcl::TCreateParams& params) override;
+  void CreateHandleDone() override;
   void ChildChanged(TControl* child) override;
   void AlignControls(TRect& rect) override;
   void VisibleChanged() override;
   void WndProc(vcl::TMessage& message) override;
 
  private:
+  // Where the platform has touch hit testing, a Solid TouchTarget window asks for it.
+  void ApplyTouchHitTesting(bool registered);
+
   uint32_t QuickFlagsValue = kWinControlQuickFlags;
   std::unique_ptr<graphics::TQuickFont> FontValue;
 };
@@ -119,8 +124,19 @@ class TExtraQuickCustomControl : public TQuickCustomControl {
  public:
   using TDropFilesEvent = vcl::TEvent<void(vcl::TObject* Sender, const std::vector<std::u16string>& Files)>;
   explicit TExtraQuickCustomControl(TComponent* owner) : TQuickCustomControl(owner) {}
-  TDropFilesEvent OnDropFiles;
+  // While assigned, the control's window accepts files dropped on it and the event gets
+  // their names.
+  const TDropFilesEvent& OnDropFiles() const { return OnDropFilesValue; }
+  void SetOnDropFiles(TDropFilesEvent event);
   int32_t ExtraValue = 256;
+
+  void WndProc(vcl::TMessage& message) override;
+
+ protected:
+  void CreateHandleDone() override;
+
+ private:
+  TDropFilesEvent OnDropFilesValue;
 };
 
 // ---- Unit operations --------------------------------------------------------------------------

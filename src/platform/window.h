@@ -1,7 +1,7 @@
 #pragma once
 // Windows and messages of the interface thread: classes, the window tree, positions and
 // z-order, painting and device contexts, the message queue and its loop pieces, mouse capture,
-// focus, the cursor, key state, monitors, touch registration and thread hooks. Everything
+// focus, the cursor, key state, monitors, touch registration, dropped files and thread hooks. Everything
 // keeps Win32's meaning (and its message numbers, messages.h); the headless backend is one
 // in-memory desktop whose input and clock tests drive (headless/window_testing.h).
 // All of it belongs to the interface thread, except PostWindowMessage (timer_queue.h).
@@ -348,6 +348,16 @@ bool RegisterTouchHitTesting(WindowHandle window, uint32_t value);
 bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result);
 // The answer to WM_TOUCHHITTESTING for an evaluation.
 intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation);
+
+// ---- Dropped files ------------------------------------------------------------------------
+// A window that accepts dropped files (WS_EX_ACCEPTFILES) is posted WM_DROPFILES when files
+// from the shell are dropped on it; wParam is the drop's handle.
+
+// DragAcceptFiles. False when the window is gone or the platform has no shell drop.
+bool AcceptDroppedFiles(WindowHandle window, bool accept);
+// The names the drop of a WM_DROPFILES carries (DragQueryFile), and the drop freed
+// (DragFinish): call it once for every such message, whether the names are wanted or not.
+std::vector<std::u16string> ReadDroppedFiles(uintptr_t drop);
 
 // ---- Thread hooks -------------------------------------------------------------------------
 // Routines with a context, like CreateQueueTimer; they must not throw.

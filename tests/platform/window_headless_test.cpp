@@ -179,6 +179,26 @@ TEST_F(WindowTest, touch_contacts_arrive_for_registered_windows_and_are_read_by_
   EXPECT_FALSE(IsTouchRegistered(w));
 }
 
+TEST_F(WindowTest, dropped_files_arrive_at_accepting_windows_and_are_read_once_by_handle) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  const std::vector<std::u16string> files{u"C:\\a.wav", u"D:\\M\u00fcsik\\b.wav"};
+  EXPECT_FALSE(headless::DropFiles(w, files));  // not accepting
+  ASSERT_TRUE(AcceptDroppedFiles(w, true));
+  EXPECT_FALSE(headless::DropFiles(w, {}));
+  ASSERT_TRUE(headless::DropFiles(w, files));
+  ASSERT_TRUE(headless::DropFiles(w, {u"E:\\c.wav"}));
+  Pump();
+  std::vector<uintptr_t> drops;
+  for (const Received& r : Log)
+    if (r.Window == w && r.Message == WM_DROPFILES) drops.push_back(r.WParam);
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(headless::OpenDrops(), 2u);
+  EXPECT_EQ(ReadDroppedFiles(drops[1]), std::vector<std::u16string>{u"E:\\c.wav"});
+  EXPECT_EQ(ReadDroppedFiles(drops[0]), files);
+  EXPECT_TRUE(ReadDroppedFiles(drops[0]).empty());
+  EXPECT_EQ(headless::OpenDrops(), 0u);
+}
+
 void SavePng(const headless::ScreenImage& image, const std::string& name) {
   graphics::TDIB dib(image.Bounds.Width(), image.Bounds.Height(), 32, true);
   for (int y = 0; y < image.Bounds.Height(); ++y)

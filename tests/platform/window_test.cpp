@@ -490,5 +490,20 @@ TEST_F(WindowTest, context_is_there_from_the_first_messages) {
   mine->React = nullptr;  // seen ends with the test
 }
 
+TEST_F(WindowTest, accepting_dropped_files_sets_and_clears_the_extended_style_of_that_window) {
+  WindowHandle w = TopLevel(0, 0, 80, 60);
+  WindowHandle c = Child(w, 10, 10, 30, 30);
+  const auto accepts = [](WindowHandle h) { return (WindowExStyle(h) & WS_EX_ACCEPTFILES) != 0; };
+  EXPECT_FALSE(accepts(c));
+  ASSERT_TRUE(AcceptDroppedFiles(c, true));
+  EXPECT_TRUE(accepts(c));
+  EXPECT_FALSE(accepts(w));
+  ASSERT_TRUE(AcceptDroppedFiles(c, false));
+  EXPECT_FALSE(accepts(c));
+  DestroyWindowHandle(c);
+  EXPECT_FALSE(AcceptDroppedFiles(c, true));
+  EXPECT_TRUE(ReadDroppedFiles(0).empty());  // no drop: nothing to read or free
+}
+
 }  // namespace
 }  // namespace zelko::platform::test

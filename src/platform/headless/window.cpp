@@ -1746,6 +1746,30 @@ intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const Proximity
          field(evaluation.Adjusted.Y - input.At.Y);
 }
 
+// ---- Dropped files: the drops a test made, by handle, until they are read ----
+
+namespace {
+std::map<uintptr_t, std::vector<std::u16string>>& Drops() {
+  static auto& drops = *new std::map<uintptr_t, std::vector<std::u16string>>;
+  return drops;
+}
+}  // namespace
+
+bool AcceptDroppedFiles(WindowHandle window, bool accept) {
+  Win* w = W(window);
+  if (!w) return false;
+  w->ExStyle = accept ? w->ExStyle | WS_EX_ACCEPTFILES : w->ExStyle & ~WS_EX_ACCEPTFILES;
+  return true;
+}
+
+std::vector<std::u16string> ReadDroppedFiles(uintptr_t drop) {
+  auto it = Drops().find(drop);
+  if (it == Drops().end()) return {};
+  std::vector<std::u16string> names = std::move(it->second);
+  Drops().erase(it);
+  return names;
+}
+
 // ---- Hooks ----
 
 HookHandle HookSentMessages(CallHookRoutine routine, void* context) {
@@ -1913,6 +1937,7 @@ void ResetDesktop() {
   d.LastMouseWindow = nullptr;
   d.Hooks.clear();
   TouchHandles().clear();
+  Drops().clear();
 }
 
 ScreenImage CaptureScreen(const Rect* area) {
@@ -1982,6 +2007,18 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 }
 
 size_t OpenTouchHandles() { return TouchHandles().size(); }
+
+bool DropFiles(WindowHandle window, const std::vector<std::u16string>& files) {
+  Win* w = W(window);
+  if (!w || !(w->ExStyle & WS_EX_ACCEPTFILES) || files.empty()) return false;
+  static uintptr_t next = 0x2000;
+  const uintptr_t drop = next++;
+  Drops()[drop] = files;
+  Post(w, WM_DROPFILES, drop, 0);
+  return true;
+}
+
+size_t OpenDrops() { return Drops().size(); }
 
 void SetTouchHardware(const VirtualTouchHardware& hardware) { D().Touch = hardware; }
 

@@ -64,6 +64,12 @@ void SetInputExtraInfo(uintptr_t extraInfo);
 bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
 size_t OpenTouchHandles();
 
+// Posts WM_DROPFILES to the window, as the shell does when files are dropped on it: the names
+// are read back through ReadDroppedFiles with the message's drop handle, once. False when the
+// window is gone, does not accept dropped files, or there are no files.
+bool DropFiles(WindowHandle window, const std::vector<std::u16string>& files);
+size_t OpenDrops();  // drops not read yet
+
 // The touch hardware the desktop reports through SystemMetric, and whether it has the touch
 // functions at all (without them registering, reading and closing fail). ResetDesktop puts
 // back what Wine reports: no digitizer, every metric 0, the functions present.

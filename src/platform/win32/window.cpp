@@ -754,6 +754,37 @@ intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const Proximity
             reinterpret_cast<const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&evaluation));
 }
 
+// ---- Dropped files, from shell32 looked up by name (loaded only when a window wants drops) ----
+
+bool AcceptDroppedFiles(WindowHandle window, bool accept) {
+  using Fn = void(WINAPI*)(HWND, BOOL);
+  static const Fn fn = Lookup<Fn>("shell32.dll", "DragAcceptFiles");
+  if (!fn || !IsWindow(H(window))) return false;
+  fn(H(window), accept);
+  return true;
+}
+
+std::vector<std::u16string> ReadDroppedFiles(uintptr_t drop) {
+  using QueryFn = UINT(WINAPI*)(HANDLE, UINT, LPWSTR, UINT);
+  using FinishFn = void(WINAPI*)(HANDLE);
+  static const QueryFn query = Lookup<QueryFn>("shell32.dll", "DragQueryFileW");
+  static const FinishFn finish = Lookup<FinishFn>("shell32.dll", "DragFinish");
+  std::vector<std::u16string> names;
+  const auto h = reinterpret_cast<HANDLE>(drop);
+  if (!h) return names;
+  if (query) {
+    const UINT count = query(h, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      // The length leaves out the terminating zero the copy writes.
+      std::u16string name(static_cast<size_t>(query(h, i, nullptr, 0)) + 1, u'\0');
+      name.resize(query(h, i, reinterpret_cast<LPWSTR>(name.data()), static_cast<UINT>(name.size())));
+      names.push_back(std::move(name));
+    }
+  }
+  if (finish) finish(h);
+  return names;
+}
+
 // ---- Hooks ----
 
 HookHandle HookSentMessages(CallHookRoutine routine, void* context) {
