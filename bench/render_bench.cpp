@@ -2,6 +2,7 @@
 // filter's dependency chain (one stage, two channels, the same types and order).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dsp/dc_remover.h"
@@ -29,7 +30,8 @@ std::vector<float> Input(int frames) {
   return v;
 }
 
-enum Variant { OneStage, Ramped, TwoStages, CenterOn };
+// BadInput: one stage with a NaN and an infinity in every block, the careful path's cost.
+enum Variant { OneStage, Ramped, TwoStages, CenterOn, BadInput };
 
 void BM_Render(benchmark::State& state) {
   const auto variant = static_cast<Variant>(state.range(0));
@@ -45,6 +47,10 @@ void BM_Render(benchmark::State& state) {
   plug.ApplyParam(5, variant == TwoStages, PF_Store);
   plug.Center = variant == CenterOn;
   auto in = Input(frames);
+  if (variant == BadInput) {
+    in[3] = NAN;
+    in[in.size() / 2] = INFINITY;
+  }
   std::vector<float> out(in.size());
   plug.RenderEffect(in.data(), out.data(), frames);  // reach the targets
   int flip = 0;
@@ -57,7 +63,7 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"variant", "frames"})
-    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn}, {64, 512}});
+    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn, BadInput}, {64, 512}});
 
 // The bound: low, high and band updates of one stage for two channels, nothing else.
 void BM_Bound(benchmark::State& state) {

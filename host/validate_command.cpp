@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -106,10 +107,35 @@ class Validator {
     return v;
   }
 
-  static bool Finite(const std::vector<float>& v) {
-    for (float s : v)
-      if (!std::isfinite(s)) return false;
+  // What a host may demand of every output sample: finite and not subnormal.
+  static bool Clean(const float* v, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (!std::isfinite(v[i]) || std::fpclassify(v[i]) == FP_SUBNORMAL) return false;
     return true;
+  }
+  static bool Clean(const std::vector<float>& v) { return Clean(v.data(), v.size()); }
+
+  // Input a careless source delivers: noise with infinities, NaNs, subnormals and the largest
+  // finite values among it, subnormals alone, or an impulse whose tail decays through the
+  // subnormal range in the blocks after it.
+  enum InputKind { KindNoise, KindSpecials, KindSubnormals, KindImpulse, kInputKinds };
+  static constexpr const char* kKindNames[kInputKinds] = {"noise", "noise with non-finite and subnormal samples",
+                                                          "subnormals", "an impulse then silence"};
+  std::vector<float> Input(InputKind kind, size_t frames, bool first) {
+    if (kind == KindNoise) return Noise(frames);
+    std::vector<float> v(frames * 2, 0.0f);
+    if (kind == KindImpulse) {
+      if (first && !v.empty()) v[0] = v[1] = 1.0f;
+      return v;
+    }
+    const float kSpecials[] = {NAN, -NAN, INFINITY, -INFINITY, 1.4e-45f, -1.1754942e-38f, 3.4028235e38f, -3.4e38f};
+    for (auto& s : v) {
+      if (kind == KindSubnormals)
+        s = static_cast<float>(R.Next() & 0x7FFFFF) * 1.4e-45f * (R.Next() & 1 ? 1.0f : -1.0f);
+      else
+        s = R.Next() % 8 == 0 ? kSpecials[R.Next() % 8] : R.Sample();
+    }
+    return v;
   }
 
   static void RandomSettings(const Instance& plug, Rng& r) {
@@ -122,8 +148,15 @@ class Validator {
       Instance separate(Ctx.Library(), Ctx.Host, 2);
       Instance inPlace(Ctx.Library(), Ctx.Host, 3);
       const int32_t rate = kRates[R.Next() % 10];
-      bool finite = true, same = true;
+      const auto kind = static_cast<InputKind>(R.Next() % kInputKinds);
+      bool clean = true, same = true;
       for (const Instance* p : {&separate, &inPlace}) p->Request(PR_SampleRate, 0, rate);
+      if (R.Next() & 1) {
+        // CENTER off, so nothing but the filter stands between its tail and the output.
+        const std::vector<uint8_t> centerOff = {2, 0, 0, 0, 0, 4, 0, 0, 205, 0, 0, 0, 0, 4, 0,
+                                                0, 0, 0, 0, 0, 0, 2, 0, 0,   0, 0, 0, 0, 0};
+        for (const Instance* p : {&separate, &inPlace}) p->LoadState(centerOff);
+      }
       // Both instances get the same history; one renders in place.
       const uint64_t settingsSeed = R.Next();
       for (int b = 0; b < 6; ++b) {
@@ -131,14 +164,16 @@ class Validator {
         Rng first{settingsSeed + static_cast<uint64_t>(b)}, second = first;
         RandomSettings(separate, first);
         RandomSettings(inPlace, second);
-        auto in = Noise(static_cast<size_t>(n));
+        auto in = Input(kind, static_cast<size_t>(n), b == 0);
         std::vector<float> out(in.size(), 7.0f);
         separate.Render(in.data(), out.data(), n);
         inPlace.Render(in.data(), in.data(), n);
-        finite &= Finite(out);
-        same &= out == in;
+        clean &= Clean(out);
+        // Bit for bit: a NaN would never compare equal, and -0 would pass for +0.
+        same &= out.empty() || std::memcmp(out.data(), in.data(), out.size() * sizeof(float)) == 0;
       }
-      Check(finite, "finite output at " + std::to_string(rate) + " Hz, round " + std::to_string(round));
+      Check(clean, "output finite and without subnormals at " + std::to_string(rate) + " Hz for " + kKindNames[kind] +
+                       ", round " + std::to_string(round));
       Check(same, "in-place output equals separate buffers, round " + std::to_string(round));
     }
   }
@@ -175,7 +210,7 @@ class Validator {
       auto in = Noise(256);
       std::vector<float> out(in.size());
       b.Render(in.data(), out.data(), 256);
-      Check(ok && Finite(out),
+      Check(ok && Clean(out),
             "corrupted state block (kind " + std::to_string(kind) + "), round " + std::to_string(round));
     }
   }
@@ -192,7 +227,7 @@ class Validator {
       cutoff[k] = v;
       auto in = Noise(64);
       all[R.Next() % 64]->Render(in.data(), in.data(), 64);
-      ok &= Finite(in);
+      ok &= Clean(in);
     }
     for (size_t k = 0; k < 64; ++k)
       if (cutoff[k]) ok &= all[k]->Apply(0, 0, PF_Fetch) == cutoff[k];
@@ -205,7 +240,7 @@ class Validator {
   void Concurrency() {
     Instance plug(Ctx.Library(), Ctx.Host, 6);
     plug.Request(PR_SampleRate, 0, 48000);
-    std::atomic<bool> stop{false}, finite{true};
+    std::atomic<bool> stop{false}, clean{true};
     std::atomic<int> blocks{0};
     const uint64_t audioSeed = R.Next();
     std::thread audio([&] {
@@ -215,8 +250,7 @@ class Validator {
         const int32_t n = kBlockSizes[local.Next() % 10];
         for (int32_t i = 0; i < 2 * n; ++i) buf[static_cast<size_t>(i)] = local.Sample();
         plug.Render(buf.data(), buf.data(), n);
-        for (int32_t i = 0; i < 2 * n; ++i)
-          if (!std::isfinite(buf[static_cast<size_t>(i)])) finite = false;
+        if (!Clean(buf.data(), 2 * static_cast<size_t>(n))) clean = false;
         ++blocks;
       }
     });
@@ -231,7 +265,7 @@ class Validator {
     while (blocks.load() < seen + 4) std::this_thread::yield();
     stop = true;
     audio.join();
-    Check(finite.load(), "rendering on a second thread while parameters and state change");
+    Check(clean.load(), "rendering on a second thread while parameters and state change");
   }
 
   int Run() {

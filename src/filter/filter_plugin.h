@@ -3,7 +3,7 @@
 // filter the library offers.
 //
 // Threads: the host's interface thread calls everything but RenderEffect. What it changes
-// while audio runs is shared through atomics (targets, X2, Center) or as a request that the
+// while audio runs is shared through atomics (targets, X 2, Center) or as a request that the
 // audio thread carries out at the start of its next block (state clear, rate set-up).
 #include <atomic>
 #include <cstdint>
@@ -32,18 +32,21 @@ class TTestPlug : public TZelkoPlugBase {
   static double RangeScale(const TParamSpec& spec);
 
   // Carries out the interface thread's requests; the audio thread calls it at each block.
-  void BeginBlock();
+  // Returns the X 2 flag that goes with the state it leaves.
+  bool BeginBlock();
+
+  bool X2() const { return X2Word.load(std::memory_order_relaxed) & 1; }
+  // State clears that X 2 changes have asked for so far.
+  uint32_t StateClearRequests() const { return X2Word.load(std::memory_order_relaxed) >> 1; }
 
   int32_t ParamValues[kNumParams] = {};
   std::atomic<float> Targets[5] = {};
-  float Currents[5] = {};      // audio thread
-  float FilterState[12] = {};  // audio thread
-  std::atomic<bool> X2{false};
+  float Currents[5] = {};       // audio thread
+  float FilterState[12] = {};   // audio thread
   dsp::TDCRemover DCRemover{};  // audio thread
   std::atomic<bool> Center{false};
 
   // Requests to the audio thread: counters the interface thread advances.
-  std::atomic<uint32_t> StateClearRequests{0};
   std::atomic<uint32_t> RateRequests{0};
   std::atomic<float> PendingCoef1{0.0f}, PendingCoef2{0.0f};
 
@@ -52,11 +55,16 @@ class TTestPlug : public TZelkoPlugBase {
   // without notifying.
   virtual void MoveControl(int index, int32_t value) {}
   virtual void MoveCenterSwitch(bool on) {}
+  // Test seam, on the audio thread: the block's controls are read, the block has not run.
+  virtual void ControlsRead() {}
 
  private:
   void UpdateCoefficient(int index, int32_t value, float x);
   void ApplyAllParams();
 
+  // X 2 in bit 0, the count of state clears it asked for above: one word, so the audio
+  // thread never pairs a new stage count with a state that was not cleared for it.
+  std::atomic<uint32_t> X2Word{0};
   uint32_t StateClearsDone = 0;   // audio thread
   uint32_t RateRequestsDone = 0;  // audio thread
 };

@@ -42,7 +42,7 @@ TTestPlug::TTestPlug(THostObject* host, int32_t tag) : TZelkoPlugBase(host, tag)
   ApplyAllParams();
   for (int k = 0; k < 5; ++k) Currents[k] = Targets[k].load(std::memory_order_relaxed);
   std::memset(FilterState, 0, sizeof FilterState);
-  StateClearsDone = StateClearRequests.load();
+  StateClearsDone = StateClearRequests();
   HostRequest(HR_ConstructionDone, 0, 1);
 }
 
@@ -104,11 +104,10 @@ void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
       Targets[1].store(static_cast<float>(1.0 - 0.8 * xd), std::memory_order_relaxed);
       break;
     case P_X2: {
-      const bool on = value == 1;
-      if (on != X2.load(std::memory_order_relaxed)) {
-        X2.store(on, std::memory_order_relaxed);
-        StateClearRequests.fetch_add(1, std::memory_order_release);
-      }
+      // Only this thread writes the word; the audio thread reads flag and clear together.
+      const uint32_t on = value == 1;
+      const uint32_t word = X2Word.load(std::memory_order_relaxed);
+      if (on != (word & 1)) X2Word.store(((word >> 1) + 1) << 1 | on, std::memory_order_release);
       break;
     }
     default: {
@@ -122,7 +121,7 @@ void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
 std::u16string TTestPlug::DisplayName(int index) const { return StripHintCodes(LongHint(kParamTable[index].Hint)); }
 
 std::u16string TTestPlug::ValueText(int index) const {
-  if (index == P_X2) return Tr(X2.load() ? u"on" : u"off");
+  if (index == P_X2) return Tr(X2() ? u"on" : u"off");
   const double t = Targets[index].load(std::memory_order_relaxed);
   const int n = BarLength(index == P_Resonance ? 1.0 - t : t);
   return std::u16string(static_cast<size_t>(n), u'|');

@@ -1,11 +1,13 @@
 // The audio loop: coefficient ramps, one or two filter stages, denormal clean-up and the
 // DC remover, all in one pass over the block. Runs on the host's audio thread: no
-// allocation, no lock, no wait.
+// allocation, no lock, no wait. It runs under flush-to-zero and takes non-finite samples,
+// in or out, as silence, so neither a subnormal nor a non-finite sample leaves it.
 #include <cmath>
 #include <cstring>
 
 #include <emmintrin.h>
 
+#include "dsp/flush_to_zero.h"
 #include "filter/filter_plugin.h"
 
 namespace zelko {
@@ -52,6 +54,25 @@ inline TVec LoadFrame(const float* p) {
   return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
 }
 inline void StoreFrame(float* p, TVec v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
+
+// Non-zero when a sample of the frame is infinite or NaN: its exponent is all ones, so one
+// more exponent step carries into bit 31. Integer work, beside the float pipes that the
+// filter's chain keeps busy. The output frame is tested as one word taken from its register.
+inline uint64_t NonFinite(const float* frame) {
+  uint64_t bits;
+  std::memcpy(&bits, frame, 8);
+  return ((bits & 0x7F8000007F800000ull) + 0x0080000000800000ull) & 0x8000000080000000ull;
+}
+// The input frame sample by sample: two loads of their own, so the compiler does not load the
+// frame into an integer register and move it over, which measurably slows the loop.
+inline uint32_t NonFiniteInput(const float* frame) {
+  uint32_t left, right;
+  std::memcpy(&left, frame, 4);
+  std::memcpy(&right, frame + 1, 4);
+  return (((left & 0x7F800000u) + 0x00800000u) | ((right & 0x7F800000u) + 0x00800000u)) & 0x80000000u;
+}
+// Infinite and NaN lanes to +0: v - v is 0 for finite v only.
+inline TVec FiniteOrZero(TVec v) { return _mm_and_ps(v, _mm_cmpeq_ps(v - v, _mm_setzero_ps())); }
 
 // One state-variable stage; returns the mixed output.
 struct TStage {
@@ -103,10 +124,16 @@ void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKern
       gh = gh + dgh;
     }
     // The frame is read before anything is written: src may equal dst.
-    TVec y = s.S1.Step(LoadFrame(src + 2 * i), f, q, gl, gb, gh);
+    TVec x = LoadFrame(src + 2 * i);
+    if (NonFiniteInput(src + 2 * i)) [[unlikely]]
+      x = FiniteOrZero(x);  // silence in place of the bad sample
+    TVec y = s.S1.Step(x, f, q, gl, gb, gh);
     if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
     if constexpr (kCenter) y = s.Dc.Step(y, c1, c2);
     StoreFrame(dst + 2 * i, y);
+    // Finite input can still overflow the filter; its state is reset after the block.
+    if (NonFinite(dst + 2 * i)) [[unlikely]]
+      StoreFrame(dst + 2 * i, FiniteOrZero(y));
   }
   state = s;
 }
@@ -122,8 +149,9 @@ const TBlockFn kVariants[8] = {
 
 }  // namespace
 
-void TTestPlug::BeginBlock() {
-  const uint32_t clears = StateClearRequests.load(std::memory_order_acquire);
+bool TTestPlug::BeginBlock() {
+  const uint32_t x2 = X2Word.load(std::memory_order_acquire);
+  const uint32_t clears = x2 >> 1;
   if (clears != StateClearsDone) {
     StateClearsDone = clears;
     std::memset(FilterState, 0, sizeof FilterState);
@@ -135,12 +163,14 @@ void TTestPlug::BeginBlock() {
     DCRemover.Coef2 = PendingCoef2.load(std::memory_order_relaxed);
     dsp::DspRoutines().DCReset(&DCRemover);
   }
+  return x2 & 1;
 }
 
 void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   if (length <= 0) return;
-  BeginBlock();
-  const bool twoStages = X2.load(std::memory_order_relaxed);
+  const dsp::TFlushToZeroScope flushToZero;
+  const bool twoStages = BeginBlock();
+  ControlsRead();
   const bool center = Center.load(std::memory_order_relaxed);
 
   TRamp ramp[5];
@@ -166,7 +196,7 @@ void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   // the first stage's band outputs.
   const int flushCount = twoStages ? 12 : 6;
   for (int i = 0; i < flushCount; ++i) dsp::FlushValueInline(&st[i]);
-  // Non-finite input poisons the integrators for good; start the next block from silence.
+  // Overflow poisons the integrators for good; start the next block from silence.
   bool finite = true;
   for (float v : FilterState) finite &= std::isfinite(v);
   if (!finite) std::memset(st, 0, sizeof FilterState);

@@ -19,9 +19,10 @@ int32_t Get32(const uint8_t* p) {
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads exactly size bytes; false when the stream has fewer or fails.
+// Reads exactly size bytes; false when the stream fails or reports fewer. Streams that never
+// write the count are taken at their word: the count starts at the full size.
 bool ReadAll(IStreamShape* stream, uint8_t* data, uint32_t size) {
-  uint32_t done = 0;
+  uint32_t done = size;
   const int32_t hr = stream->Ops->Read(stream, data, size, &done);
   return hr >= 0 && done == size;
 }
@@ -42,7 +43,7 @@ void TTestPlug::TransferState(IStreamShape* stream, bool save) {
 
   // The whole block is read before anything changes: a short stream leaves the instance
   // as it was.
-  uint8_t block[kStateSizeV2];
+  uint8_t block[kStateSizeV2] = {};  // defined even where a stream wrote less than it claims
   if (!ReadAll(stream, block, 4)) return;
   const int32_t version = Get32(block);
   if (version > kStateVersion) return;

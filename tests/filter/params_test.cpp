@@ -32,7 +32,7 @@ TEST_F(Params, fresh_instance_holds_the_table_values_and_their_coefficients) {
   EXPECT_NEAR(Plug.Targets[4].load(), (std::sqrt(11.0) - 1) / 10, 1e-7);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(Plug.Currents[k], Plug.Targets[k].load());
   EXPECT_TRUE(Plug.Center.load());
-  EXPECT_FALSE(Plug.X2.load());
+  EXPECT_FALSE(Plug.X2());
   EXPECT_EQ(Host.Requests(HR_ConstructionDone).size(), 1u);
   EXPECT_EQ(Host.Requests(HR_ConstructionDone)[0].Value, 1);
 }
@@ -89,16 +89,16 @@ TEST_F(Params, coefficients_use_the_position_limited_to_0_1) {
 }
 
 TEST_F(Params, x2_changes_ask_for_one_state_clear_each) {
-  const uint32_t before = Plug.StateClearRequests.load();
+  const uint32_t before = Plug.StateClearRequests();
   Plug.ApplyParam(5, 1, PF_Store);
   Plug.ApplyParam(5, 1, PF_Store);
-  EXPECT_TRUE(Plug.X2.load());
-  EXPECT_EQ(Plug.StateClearRequests.load(), before + 1);
+  EXPECT_TRUE(Plug.X2());
+  EXPECT_EQ(Plug.StateClearRequests(), before + 1);
   Plug.ApplyParam(5, 2, PF_Store);  // anything but 1 is off
-  EXPECT_FALSE(Plug.X2.load());
-  EXPECT_EQ(Plug.StateClearRequests.load(), before + 2);
+  EXPECT_FALSE(Plug.X2());
+  EXPECT_EQ(Plug.StateClearRequests(), before + 2);
   Plug.ApplyParam(5, -1, PF_Store);
-  EXPECT_EQ(Plug.StateClearRequests.load(), before + 2);
+  EXPECT_EQ(Plug.StateClearRequests(), before + 2);
 }
 
 TEST_F(Params, hints_carry_display_name_and_value_bar) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "filter/filter_plugin.h"
 #include "support/fake_host.h"
 
@@ -92,6 +94,42 @@ TEST_F(Render, switching_x2_on_starts_the_next_block_from_silence) {
   for (float v : Plug.FilterState) EXPECT_TRUE(std::isfinite(v));
 }
 
+// Toggles X 2 from the audio thread's seam, as an interface thread could at that moment.
+struct TogglingPlug : TTestPlug {
+  using TTestPlug::TTestPlug;
+  int ToggleAtBlock = -1, Blocks = 0;
+  void ControlsRead() override {
+    if (Blocks++ == ToggleAtBlock) ApplyParam(5, !X2(), PF_Store);
+  }
+};
+
+TEST_F(Render, x2_toggled_while_a_block_starts_takes_effect_whole_at_the_next_block) {
+  for (const bool on : {true, false}) {
+    // The reference takes the toggle between the two blocks.
+    test::FakeHost host1, host2;
+    TTestPlug reference(host1.Object(), 1);
+    TogglingPlug raced(host2.Object(), 2);
+    for (TTestPlug* p : {static_cast<TTestPlug*>(&reference), static_cast<TTestPlug*>(&raced)}) {
+      p->Center = false;
+      p->ApplyParam(5, !on, PF_Store);
+      std::vector<float> out(600);
+      const auto in = Noise(300, 4);
+      p->RenderEffect(in.data(), out.data(), 300);
+    }
+    raced.ToggleAtBlock = raced.Blocks;
+    const auto in1 = Noise(200, 5), in2 = Noise(200, 6);
+    std::vector<float> ref1(400), ref2(400), got1(400), got2(400);
+    reference.RenderEffect(in1.data(), ref1.data(), 200);
+    reference.ApplyParam(5, on, PF_Store);
+    reference.RenderEffect(in2.data(), ref2.data(), 200);
+    raced.RenderEffect(in1.data(), got1.data(), 200);
+    raced.RenderEffect(in2.data(), got2.data(), 200);
+    EXPECT_EQ(raced.X2(), on);
+    EXPECT_EQ(got1, ref1) << "X 2 " << (on ? "on" : "off") << ": the block that saw the toggle";
+    EXPECT_EQ(got2, ref2) << "X 2 " << (on ? "on" : "off") << ": the block after it";
+  }
+}
+
 TEST_F(Render, in_place_equals_separate_buffers) {
   test::FakeHost host2;
   TTestPlug other(host2.Object(), 2);
@@ -130,13 +168,163 @@ TEST_F(Render, center_removes_a_constant_offset) {
 }
 
 TEST_F(Render, non_finite_input_does_not_poison_later_blocks) {
-  Plug.ApplyParam(5, 1, PF_Store);
-  auto bad = Noise(64);
+  // Treated as silence: the state after the block is that of the same block with zeros there.
+  test::FakeHost host2;
+  TTestPlug clean(host2.Object(), 2);
+  for (TTestPlug* p : {&Plug, &clean}) p->ApplyParam(5, 1, PF_Store);
+  auto bad = Noise(64), zeroed = bad;
   bad[10] = NAN;
   bad[21] = INFINITY;
+  zeroed[10] = zeroed[21] = 0.0f;
   Run(bad);
-  for (float v : Plug.FilterState) EXPECT_EQ(v, 0.0f);
+  std::vector<float> out(zeroed.size());
+  clean.RenderEffect(zeroed.data(), out.data(), 64);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(Plug.FilterState[i], clean.FilterState[i]) << i;
   for (float v : Run(Noise(256, 5))) EXPECT_TRUE(std::isfinite(v));
+}
+
+// Settings the output checks run under: the defaults and the loop's variants.
+struct TSetup {
+  const char* What;
+  std::vector<std::pair<int, int>> Params;
+  bool Center;
+  int RampCutoffTo;  // a cutoff change before the checked block, or -1
+};
+const TSetup kSetups[] = {
+    {"defaults, CENTER off", {}, false, -1},
+    {"defaults, CENTER on", {}, true, -1},
+    {"ramped, CENTER off", {}, false, 300},
+    {"X 2, full resonance, CENTER off", {{5, 1}, {1, 1024}}, false, -1},
+    {"X 2, band and high pass, CENTER on, ramped", {{5, 1}, {3, 1024}, {0, 700}}, true, 200},
+};
+
+void Configure(TTestPlug& plug, const TSetup& setup) {
+  plug.HandleRequest(4, 0, 44100);
+  plug.Center = setup.Center;
+  for (auto [index, value] : setup.Params) plug.ApplyParam(index, value, PF_Store);
+}
+
+int CountSubnormals(const std::vector<float>& v) {
+  int n = 0;
+  for (float s : v) n += std::fpclassify(s) == FP_SUBNORMAL;
+  return n;
+}
+int CountNonFinite(const std::vector<float>& v) {
+  int n = 0;
+  for (float s : v) n += !std::isfinite(s);
+  return n;
+}
+
+TEST_F(Render, decaying_tails_leave_no_subnormal_sample) {
+  for (const TSetup& setup : kSetups) {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    Configure(plug, setup);
+    if (setup.RampCutoffTo >= 0) plug.ApplyParam(0, setup.RampCutoffTo, PF_Store);
+    std::vector<float> in(2 * 512, 0.0f), out(in.size());
+    in[0] = in[1] = 1.0f;
+    int subnormals = 0;
+    float smallest = 1.0f;
+    for (int block = 0; block < 200; ++block) {
+      plug.RenderEffect(in.data(), out.data(), 512);
+      in[0] = in[1] = 0.0f;
+      subnormals += CountSubnormals(out);
+      for (float v : out)
+        if (v != 0.0f) smallest = std::fmin(smallest, std::fabs(v));
+    }
+    EXPECT_EQ(subnormals, 0) << setup.What;
+    // The DC remover's estimate decays far more slowly than the filter's tail.
+    if (!setup.Center) {
+      EXPECT_LT(smallest, 1e-30f) << setup.What << ": the tail reaches just above subnormals";
+    }
+  }
+}
+
+TEST_F(Render, subnormal_input_is_silence) {
+  const float kSubnormals[] = {1.4e-45f, -1.4e-45f, 1.1754942e-38f, -5.9e-39f, 1e-40f};
+  std::vector<float> in(2 * 300);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = i % 3 ? kSubnormals[i % 5] : 0.0f;
+  for (const TSetup& setup : kSetups) {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    Configure(plug, setup);
+    if (setup.RampCutoffTo >= 0) plug.ApplyParam(0, setup.RampCutoffTo, PF_Store);
+    std::vector<float> out(in.size(), 7.0f);
+    plug.RenderEffect(in.data(), out.data(), 300);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << setup.What << ", sample " << i;
+  }
+}
+
+TEST_F(Render, keeps_the_callers_floating_point_mode_and_ignores_it) {
+  const auto in = Noise(700, 11);
+  std::vector<float> reference(in.size());
+  Plug.RenderEffect(in.data(), reference.data(), 700);
+  // Round toward zero, no flush, and a sticky flag already raised.
+  const unsigned callers = 0x1F80u | 0x6000u | 0x0001u;
+  struct Case {
+    const char* What;
+    unsigned Csr;
+  };
+  for (const Case& c : {Case{"default", _mm_getcsr()}, Case{"round toward zero, a flag raised", callers}}) {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    std::vector<float> out(in.size());
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(c.Csr);
+    plug.RenderEffect(in.data(), out.data(), 700);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after, c.Csr) << c.What;
+    EXPECT_EQ(out, reference) << c.What;
+  }
+}
+
+TEST_F(Render, non_finite_input_samples_are_silence) {
+  struct Bad {
+    float Value;
+    size_t Sample;  // interleaved index
+  };
+  const std::vector<Bad> bads = {{NAN, 0}, {INFINITY, 41}, {-INFINITY, 200}, {NAN, 201}, {-NAN, 599}};
+  for (const TSetup& setup : kSetups) {
+    test::FakeHost host1, host2;
+    TTestPlug plug(host1.Object(), 1), clean(host2.Object(), 2);
+    auto in = Noise(300, 13), zeroed = in;
+    for (const Bad& b : bads) {
+      in[b.Sample] = b.Value;
+      zeroed[b.Sample] = 0.0f;
+    }
+    const auto after = Noise(300, 14);
+    std::vector<float> got(in.size()), want(in.size()), gotAfter(in.size()), wantAfter(in.size());
+    for (TTestPlug* p : {&plug, &clean}) {
+      Configure(*p, setup);
+      p->RenderEffect(after.data(), got.data(), 300);  // some history
+      if (setup.RampCutoffTo >= 0) p->ApplyParam(0, setup.RampCutoffTo, PF_Store);
+    }
+    plug.RenderEffect(in.data(), got.data(), 300);
+    plug.RenderEffect(after.data(), gotAfter.data(), 300);
+    clean.RenderEffect(zeroed.data(), want.data(), 300);
+    clean.RenderEffect(after.data(), wantAfter.data(), 300);
+    EXPECT_EQ(CountNonFinite(got), 0) << setup.What;
+    EXPECT_EQ(got, want) << setup.What;
+    EXPECT_EQ(gotAfter, wantAfter) << setup.What;
+  }
+}
+
+TEST_F(Render, finite_input_that_overflows_the_filter_gives_finite_output) {
+  std::vector<float> in(2 * 256);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = (i / 2) % 2 ? 3.4e38f : -3.4e38f;
+  for (const TSetup& setup : kSetups) {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    Configure(plug, setup);
+    std::vector<float> out(in.size());
+    plug.RenderEffect(in.data(), out.data(), 256);
+    EXPECT_EQ(CountNonFinite(out), 0) << setup.What;
+    EXPECT_EQ(CountSubnormals(out), 0) << setup.What;
+    const auto quiet = Noise(256, 3);
+    plug.RenderEffect(quiet.data(), out.data(), 256);
+    EXPECT_EQ(CountNonFinite(out), 0) << setup.What << ": the next block";
+  }
 }
 
 TEST_F(Render, tiny_state_values_are_flushed_after_the_block) {

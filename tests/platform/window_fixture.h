@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/messages.h"
 #include "base/os/timer_queue.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #ifndef _WIN32
 #include "platform/headless/timer_testing.h"

@@ -1,9 +1,9 @@
 // The idle hook of the headless desktop: raised by its message retrieval (window.cpp) when
 // the queue runs empty, as the Win32 backend's message hook is.
 #include "platform/idle.h"
+#include "base/os/timer_queue.h"
 #include "platform/headless/desktop.h"
 #include "platform/messages.h"
-#include "base/os/timer_queue.h"
 #include "platform/window.h"
 
 namespace zelko::platform {
