@@ -63,4 +63,48 @@ double DetLog(double x) {
   return 2.0 * sum + e * kLn2Hi + e * kLn2Lo;
 }
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+void DetSinCos(double a, double& sine, double& cosine) {
+  if (!std::isfinite(a)) {
+    sine = cosine = std::nan("");
+    return;
+  }
+  // a = k pi/2 + r, |r| <= pi/4, with pi/2 split so that k * kHalfPiHi stays exact.
+  constexpr double kHalfPiHi = 1.57079632673412561417e+00;
+  constexpr double kHalfPiLo = 6.07710050650619224932e-11;
+  const double kd = std::nearbyint(a * (2.0 / kPi));
+  const double r = (a - kd * kHalfPiHi) - kd * kHalfPiLo;
+  const double r2 = r * r;
+  // Taylor series to the 21st power: below 1e-17 on |r| <= pi/4.
+  double s = 0, c = 0, ts = r, tc = 1;
+  for (int n = 1; n <= 21; n += 2) {
+    s += ts;
+    c += tc;
+    ts *= -r2 / ((n + 1) * (n + 2));
+    tc *= -r2 / (n * (n + 1));
+  }
+  const long long k = static_cast<long long>(std::fmod(kd, 4.0) + 4.0) % 4;
+  switch (k) {
+    case 0:
+      sine = s;
+      cosine = c;
+      break;
+    case 1:
+      sine = c;
+      cosine = -s;
+      break;
+    case 2:
+      sine = -s;
+      cosine = -c;
+      break;
+    default:
+      sine = -c;
+      cosine = s;
+      break;
+  }
+}
+
 }  // namespace zelko::dsp

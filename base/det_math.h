@@ -1,5 +1,5 @@
 #pragma once
-// Exponential and logarithm computed by our own code in plain double arithmetic, so that
+// Exponential, logarithm, sine and cosine computed by our own code in plain double arithmetic, so that
 // coefficients come out bit-identical in every build (the C libraries of the two builds do
 // not agree on the last bit).
 
@@ -7,5 +7,7 @@ namespace zelko::dsp {
 
 double DetExp(double x);
 double DetLog(double x);  // natural logarithm, x > 0
+// Sine and cosine to about 1e-16; NaN for infinite or NaN angles.
+void DetSinCos(double radians, double& sine, double& cosine);
 
 }  // namespace zelko::dsp

@@ -54,7 +54,7 @@ int Render(std::vector<std::string> args) {
     std::fprintf(stderr, "usage: gallery render OUT_DIR [--ppi N]...\n");
     return 2;
   }
-  if (densities.empty()) densities = {96, 144, 192};
+  if (densities.empty()) densities = {96, 120, 144, 192};
   return gallery::RenderAll(args[0], densities);
 }
 

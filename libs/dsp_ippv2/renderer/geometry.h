@@ -2,6 +2,8 @@
 // Points, affine transformations and the trigonometry of the renderer. The angles are
 // evaluated by our own code in plain double arithmetic so that both builds flatten curves to
 // the same points (their C libraries disagree on the last bit).
+#include "base/det_math.h"
+
 namespace zelko::vector_renderer {
 
 struct TPoint {
@@ -27,7 +29,7 @@ struct TAffine {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-void DetSinCos(double radians, double& sine, double& cosine);
+using dsp::DetSinCos;
 double DetAtan2(double y, double x);
 
 }  // namespace zelko::vector_renderer

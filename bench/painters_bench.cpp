@@ -1,0 +1,316 @@
+// The editor's knob (46 x 40 at 96 pixels per inch, 92 x 80 at 192) and value gauge
+// (108 x 14, 216 x 28) painted per frame, against cairo's image backend drawing the same rail,
+// value arc, gap ring, cap gradients, highlight and pointer (and the gauge's three convex
+// shapes) into a surface of the same size in the same run: pairs BM_Painter/<control>/<ppi>
+// and BM_CairoPeer/<control>/<ppi>; then all twelve value controls of the editor in one frame
+// (BM_EditorFrame/<ppi> and BM_CairoEditorFrame/<ppi>).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/abi.h"
+#include "cairo_shapes.h"
+#include "graphics/editor_looks.h"
+#include "graphics/knob_painter.h"
+#include "graphics/renderer_link.h"
+#include "graphics/slider_painter.h"
+#include "graphics/switch_painter.h"
+
+extern "C" void* ZELKO_STDCALL A();
+
+namespace zelko::graphics {
+namespace {
+
+constexpr double kPi = bench::kCairoPi;
+enum Control { Knob, Gauge };
+constexpr uint32_t kPanel = 0xFF31373Bu;
+
+// The background both sides start each frame from, filled row by row as the peer does.
+void Fill(TDIB& dib, uint32_t v) {
+  for (int y = 0; y < dib.Height(); ++y) std::fill_n(reinterpret_cast<uint32_t*>(dib.ScanLine(y)), dib.Width(), v);
+}
+
+void BM_Painter(benchmark::State& state) {
+  SetRendererFactory(reinterpret_cast<void*>(&A));
+  const int ppi = int(state.range(1));
+  SetRendererDensity(ppi);
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const bool isKnob = state.range(0) == Knob;
+  TDIB dib(isKnob ? knob.Width : gauge.Width, isKnob ? knob.Height : gauge.Height, 32, true);
+  int frame = 0;
+  for (auto _ : state) {
+    Fill(dib, kPanel);
+    const float t = float(frame++ % 1025) / 1024.0f;  // the value moves as when dragged
+    if (isKnob) {
+      TKnobPaintContext c;
+      c.Surface = &dib;
+      c.Width = knob.Width, c.Height = knob.Height;
+      c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
+      c.Position = t;
+      PaintKnob(knob.Look, c);
+    } else {
+      TSliderPaintContext c;
+      c.Surface = &dib;
+      c.Width = gauge.Width, c.Height = gauge.Height;
+      c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
+      c.Position = t;
+      PaintSlider(gauge.Look, c);
+    }
+    benchmark::DoNotOptimize(dib.Bits());
+  }
+  SetRendererFactory(nullptr);
+}
+
+void Rgb(cairo_t* cr, uint32_t vcl, double alpha = 1) {
+  cairo_set_source_rgba(cr, (vcl & 255) / 255.0, ((vcl >> 8) & 255) / 255.0, ((vcl >> 16) & 255) / 255.0, alpha);
+}
+void Stop(cairo_pattern_t* p, double at, uint32_t vcl, int shift, double alpha = 1) {
+  auto ch = [&](int s) { return std::clamp(int((vcl >> s) & 255) + shift, 0, 255) / 255.0; };
+  cairo_pattern_add_color_stop_rgba(p, at, ch(0), ch(8), ch(16), alpha);
+}
+void CairoKnob(cairo_t* cr, const TEditorControl<TKnobLook>& k, double t) {
+  const TKnobLook& look = k.Look;
+  const double R = std::min(k.Width, k.Height) / 2.0, cx = k.Width / 2.0, cy = R;
+  const double railR = R - k.OutlineWidth, capR = std::round(std::round(railR * 0.8)),
+               vin = capR + 0.125 - 1.0 / 6 - 1 - 0.7;
+  const double start = look.StartAngle, end = look.EndAngle, a = start - (start + 2 * kPi - end) * t;
+  // Rail: the pie over the travel, outlined, then its radial gradient.
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx, cy);
+  cairo_arc_negative(cr, cx, cy, railR, -start, -end);
+  cairo_close_path(cr);
+  Rgb(cr, 0x3B3A35);
+  cairo_set_line_width(cr, k.OutlineWidth);
+  cairo_stroke_preserve(cr);
+  cairo_pattern_t* rail = cairo_pattern_create_radial(cx, cy + railR, 0, cx, cy + railR, 2 * railR);
+  Stop(rail, 0, look.RailColor, 0);
+  Stop(rail, 0.5, look.RailColor, -12);
+  Stop(rail, 1, look.RailColor, 0);
+  cairo_set_source(cr, rail);
+  cairo_fill(cr);
+  cairo_pattern_destroy(rail);
+  // Value arc.
+  cairo_move_to(cr, cx, cy);
+  if (t > 0) cairo_arc(cr, cx, cy, railR, -start, -a);
+  cairo_close_path(cr);
+  Rgb(cr, look.FillColor);
+  cairo_fill(cr);
+  // Gap ring, then the cap's bevel ring and disc in their gradients.
+  Rgb(cr, 0x3B3A35);
+  bench::CairoRing(cr, cx, cy, capR + 0.46, vin);
+  const double vc = vin - 0.7;
+  cairo_pattern_t* line = cairo_pattern_create_linear(cx, cy - capR, cx, cy + capR);
+  Stop(line, 0, look.CapColor, 44);
+  Stop(line, 1, look.CapColor, -32);
+  cairo_set_source(cr, line);
+  bench::CairoRing(cr, cx, cy, vc + 1.4, vc - 0.7);
+  cairo_pattern_destroy(line);
+  cairo_pattern_t* fill = cairo_pattern_create_linear(cx, cy - capR, cx, cy + capR);
+  Stop(fill, 0, look.CapColor, 8);
+  Stop(fill, 1, look.CapColor, -16);
+  cairo_set_source(cr, fill);
+  bench::CairoDisc(cr, cx, cy, vc);
+  cairo_pattern_destroy(fill);
+  // The translucent highlight segment on the pointer's side.
+  const double r = capR - 1;
+  cairo_pattern_t* hl = cairo_pattern_create_linear(cx - vc, cy, cx + vc, cy);
+  Stop(hl, 0, look.CapColor, 20, 0.375);
+  Stop(hl, 0.5, look.CapColor, -40, 0.375);
+  Stop(hl, 1, look.CapColor, 20, 0.375);
+  cairo_set_source(cr, hl);
+  cairo_new_path(cr);
+  cairo_arc_negative(cr, cx, cy, r, -(a - 1.25), -(a + 1.25));
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_pattern_destroy(hl);
+  // Pointer.
+  Rgb(cr, look.FillColor);
+  const double r0 = 0.31 * (capR - 1);
+  bench::CairoRoundLine(cr, cx + r0 * std::cos(a), cy - r0 * std::sin(a), cx + (vin - 1.4) * std::cos(a),
+                        cy - (vin - 1.4) * std::sin(a), 2.8);
+}
+
+void CairoConvex(cairo_t* cr, double l, double t, double r, double b, double k) {
+  // The painter's quadratic ends as cubics (2/3 of the way to the control point).
+  const double mx = (l + r) / 2;
+  cairo_move_to(cr, l, t);
+  cairo_curve_to(cr, l + (mx - l) * 2 / 3, t - k * 2 / 3, r + (mx - r) * 2 / 3, t - k * 2 / 3, r, t);
+  cairo_line_to(cr, r, b);
+  cairo_curve_to(cr, r + (mx - r) * 2 / 3, b + k * 2 / 3, l + (mx - l) * 2 / 3, b + k * 2 / 3, l, b);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void CairoGauge(cairo_t* cr, const TEditorControl<TSliderLook>& g, double t) {
+  const TSliderLayout l = SliderLayout(g.Look, g.Width, g.Height, int(g.OutlineWidth));
+  cairo_save(cr);
+  cairo_translate(cr, g.Width / 2.0, g.Height / 2.0);
+  cairo_rotate(cr, kPi / 2);
+  cairo_translate(cr, -l.Cross / 2.0, -l.Length / 2.0);
+  const double w = g.PixelScale;
+  Rgb(cr, 0x2D2A26);
+  CairoConvex(cr, l.RailLeft - w, l.RailTop - w, l.RailRight + w, l.RailBottom + w, w);
+  Rgb(cr, 0x38342F);
+  CairoConvex(cr, l.RailLeft, l.RailTop, l.RailRight, l.RailBottom, w);
+  Rgb(cr, g.Look.FillColor);
+  const double s = l.TrackStart + t * l.TrackLength;
+  CairoConvex(cr, l.RailLeft, s, l.RailRight, l.TrackStart + 1, w);
+  cairo_restore(cr);
+}
+
+void BM_CairoPeer(benchmark::State& state) {
+  const int ppi = int(state.range(1));
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const bool isKnob = state.range(0) == Knob;
+  const int w = isKnob ? knob.Width : gauge.Width, h = isKnob ? knob.Height : gauge.Height;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  int frame = 0;
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), kPanel);
+    const double t = double(frame++ % 1025) / 1024.0;
+    if (isKnob)
+      CairoKnob(cr, knob, t);
+    else
+      CairoGauge(cr, gauge, t);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+  for (int control : {Knob, Gauge})
+    for (int ppi : {96, 192}) b->Args({control, ppi});
+}
+BENCHMARK(BM_Painter)->Apply(Args);
+BENCHMARK(BM_CairoPeer)->Apply(Args);
+
+// ---------------------------------------------------------------------------------------------
+// The editor's twelve value controls (five knobs, five gauges, two switches without captions)
+// at their places in one 500 x 105 surface (1000 x 210 at 192 pixels per inch), as the paint
+// root composes them: origin and clip moved to each control in turn.
+
+struct TPlaced {
+  int X, Y, Value;
+};
+constexpr TPlaced kKnobs[] = {{172, 8, 205}, {172, 58, 512}, {7, 8, 1024}, {7, 58, 0}, {337, 8, 1024}};
+constexpr TPlaced kGauges[] = {{221, 34, 205}, {221, 84, 512}, {56, 34, 1024}, {56, 84, 0}, {386, 34, 1024}};
+constexpr TPlaced kSwitches[] = {{339, 73, 0}, {421, 73, 1}};
+
+int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
+
+template <class Fn>
+void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
+  dib.MoveOrigin(x, y, 1);
+  dib.SetClipRect({0, 0, w, h}, 1);
+  draw();
+  dib.MoveOrigin(-x, -y, 1);
+  dib.SetClipRect(dib.FullRect(), 1);
+}
+
+void BM_EditorFrame(benchmark::State& state) {
+  SetRendererFactory(reinterpret_cast<void*>(&A));
+  const int ppi = int(state.range(0));
+  SetRendererDensity(ppi);
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const auto sw = EditorSwitch(ppi);
+  TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
+  for (auto _ : state) {
+    Fill(dib, kPanel);
+    for (const TPlaced& p : kKnobs) {
+      TKnobPaintContext c;
+      c.Surface = &dib;
+      c.Width = knob.Width, c.Height = knob.Height;
+      c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
+      c.Position = p.Value / 1024.0f;
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
+    }
+    for (const TPlaced& p : kGauges) {
+      TSliderPaintContext c;
+      c.Surface = &dib;
+      c.Width = gauge.Width, c.Height = gauge.Height;
+      c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
+      c.Position = p.Value / 1024.0f;
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
+    }
+    for (const TPlaced& p : kSwitches) {
+      TSwitchPaintContext c;
+      c.Surface = &dib;
+      c.Width = sw.Width, c.Height = sw.Height;
+      c.MouseBottom = sw.Height;
+      c.Value = p.Value;
+      c.Highlight = {p.Value == 0 ? 1.0f : 0.0f, p.Value == 1 ? 1.0f : 0.0f};
+      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSwitch(sw.Look, c); });
+    }
+    benchmark::DoNotOptimize(dib.Bits());
+  }
+  SetRendererFactory(nullptr);
+}
+
+void CairoSwitch(cairo_t* cr, const TEditorControl<TSwitchLook>& s, int value) {
+  const double h = s.Height / 2, y1 = 0.5 * h, y2 = s.Height / 4 * 4 - 0.5 * h, cx = 0.5 * h;
+  auto pill = [&](double r, double inset) {
+    cairo_rectangle(cr, 1 + inset * h, y1, (1 - 2 * inset) * h - 1, y2 - y1);
+    cairo_fill(cr);
+    bench::CairoDisc(cr, cx + 0.5, y1 + 0.5, r);
+    bench::CairoDisc(cr, cx + 0.5, y2 + 0.5, r);
+  };
+  Rgb(cr, s.Look.BorderColor);
+  pill(0.5 * h - 0.5, 0);
+  Rgb(cr, s.Look.Color);
+  pill(0.45 * h - 0.5, 0.05);
+  const double ky = std::min(value * h + 0.5 * h, y2) + 0.5;
+  Rgb(cr, s.Look.FontColor, 0.8);
+  bench::CairoDisc(cr, cx + 0.5, ky, 0.375 * h - 0.5);
+  Rgb(cr, s.Look.FontColor);
+  bench::CairoRing(cr, cx + 0.5, ky, 0.375 * h - 0.5, h / 3 - 0.5);
+}
+
+void BM_CairoEditorFrame(benchmark::State& state) {
+  const int ppi = int(state.range(0));
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const auto sw = EditorSwitch(ppi);
+  const int w = Scaled(500, ppi), h = Scaled(105, ppi);
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  auto at = [&](const TPlaced& p, int cw, int ch, auto draw) {
+    cairo_save(cr);
+    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
+    cairo_rectangle(cr, 0, 0, cw, ch);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    draw();
+    cairo_restore(cr);
+  };
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), kPanel);
+    for (const TPlaced& p : kKnobs) at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
+    for (const TPlaced& p : kGauges) at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
+    for (const TPlaced& p : kSwitches) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+BENCHMARK(BM_EditorFrame)->Arg(96)->Arg(192);
+BENCHMARK(BM_CairoEditorFrame)->Arg(96)->Arg(192);
+
+}  // namespace
+}  // namespace zelko::graphics
+
+BENCHMARK_MAIN();
