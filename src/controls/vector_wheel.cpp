@@ -17,10 +17,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Luma 0..255 of a VCL colour (0x00BBGGRR).
-double Luma(uint32_t c) { return 0.299 * (c & 0xFF) + 0.587 * ((c >> 8) & 0xFF) + 0.114 * ((c >> 16) & 0xFF); }
-uint32_t Shifted(uint32_t c, double amount) {
-  return graphics::ShiftColor(c & 0xFFFFFF, int(std::trunc(amount * Luma(c) / 256)));
+// Luma 0..255 of a VCL colour (0x00BBGGRR), in whole steps.
+int Luma(uint32_t c) { return int((299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF)) / 1000); }
+// Shifted by amount x L / 256: bright colours move most.
+uint32_t Shifted(uint32_t c, int amount) {
+  const int shift = std::abs(amount) * Luma(c) / 256;
+  return graphics::ShiftColor(c & 0xFFFFFF, amount < 0 ? -shift : shift);
 }
 // A pixel (0xAARRGGBB) back to a VCL colour.
 uint32_t PixelToColor(uint32_t pixel) { return graphics::ColorToPixel(pixel) & 0xFFFFFF; }
@@ -272,7 +274,10 @@ int TVectorWheel::ValueAtPoint(int x, int y, int32_t& value) {
   double d = LookValue.StartAngle - g;
   if (d < 0) d += 2 * kPi;
   const double sweep = double(LookValue.StartAngle) + 2 * kPi - LookValue.EndAngle;
-  const double t = sweep > 0 ? std::clamp(d / sweep, 0.0, 1.0) : 0.0;
+  // A point in the gap below the knob belongs to the nearer end, not always to the maximum.
+  double t = sweep > 0 ? d / sweep : 0.0;
+  if (t > 1) t = d - sweep <= 2 * kPi - d ? 1.0 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
   value = RoundToInt(MinValue + (double(MaxValue) - MinValue) * t);
   return kJumpToValue;
 }
