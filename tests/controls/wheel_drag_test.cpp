@@ -58,7 +58,7 @@ class WheelDrag : public ::testing::Test {
   WindowHandle Host = nullptr;
 };
 
-TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_with_ctrl) {
+TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_in_fine_mode) {
   ASSERT_NE(Host, nullptr) << "no display for real windows";
   TestPanel root(nullptr);
   root.SetBounds(0, 0, 300, 150);
@@ -77,12 +77,15 @@ TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_with_c
 
   const p::Point press = Screen(43, 40);
   std::vector<int> seen;
-  auto drag = [&](std::initializer_list<int> ups, bool ctrl) {
+  // Fine mode by the other button held down: under Wine on an X server, the server's pointer
+  // events reset the modifier keys that input synthesised for Wine alone holds down.
+  auto drag = [&](std::initializer_list<int> ups, bool fine) {
     p::SendMouseMove(press);
     Pump();
-    if (ctrl) p::SendKey(p::VK_CONTROL, true);
     p::SendMouseButton(p::MouseButton::Left, true);
     ASSERT_TRUE(Settle([&] { return knob->DragState == dsDrag; }));
+    if (fine) p::SendMouseButton(p::MouseButton::Right, true);
+    Pump();
     p::Point at = press;
     for (int up : ups) {
       at.Y -= up;
@@ -92,12 +95,12 @@ TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_with_c
     }
     p::SendMouseButton(p::MouseButton::Left, false);
     ASSERT_TRUE(Settle([&] { return knob->DragState == dsIdle; }));
-    if (ctrl) p::SendKey(p::VK_CONTROL, false);
+    if (fine) p::SendMouseButton(p::MouseButton::Right, false);
     Pump();
   };
 
   drag({4, 6}, false);     // 10 pixels up: 10 values
-  drag({12, 1, 2}, true);  // Ctrl: 12 pixels are 3 values; the rest carries over
+  drag({12, 1, 2}, true);  // fine: 12 pixels are 3 values; the rest carries over
   knob->SetPauseSteps({520});
   drag({3, 3, 19, 1, 1}, false);
   // The cursor is back where the press began.
