@@ -8,6 +8,7 @@
 
 #include "base/os/timer_queue.h"
 #include "controls/relative_drag.h"
+#include "controls/vector_slider.h"
 #include "controls/wheel.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -133,6 +134,49 @@ TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_in_fin
   EXPECT_GT(glide.size(), 3u);
   for (size_t i = 1; i < glide.size(); ++i) EXPECT_GE(glide[i], glide[i - 1]);
   EXPECT_EQ(changes, changesBefore);
+  root.SetParentWindow(nullptr);
+}
+
+TEST_F(WheelDrag, a_slider_released_after_a_drag_shows_the_cursor_on_its_handle) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  TestPanel root(nullptr);
+  root.SetBounds(0, 0, 300, 150);
+  SetPaintRoot(&root, true);
+  // A horizontal gauge of the editor's size: the value 0 at X 7, 1024 at X 100.
+  auto* s = Make<TVectorSlider>(&root, 20, 20, 108, 14);
+  s->SetOrientation(graphics::trHorizontal);
+  s->SetVectorOptions(graphics::vwFillRail);
+  s->SetRulerSteps(0, 1, 0);
+  s->SetRailSize(4);
+  s->SetHandleSize(15);
+  s->SetHandleStyle(graphics::VSH_None);
+  s->SetRailStyle(graphics::VSR_AltGauge);
+  s->SetMax(1024);
+  s->MoveSpeed = 16;
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  struct Case {
+    bool relocate;
+    int expectedX;  // where the cursor comes back, in the slider's coordinates
+  } cases[] = {{true, 7 + 93 * 600 / 1024}, {false, 30}};
+  for (const Case& c : cases) {
+    s->SetOptions(c.relocate ? TWheelOptions{} : TWheelOptions{wwNoMouseRelocation});
+    s->SetValue(500);
+    const p::Point press = Screen(20 + 30, 20 + 7);
+    p::SendMouseMove(press);
+    Pump();
+    p::SendMouseButton(p::MouseButton::Left, true);
+    ASSERT_TRUE(Settle([&] { return s->DragState == dsDrag; }));
+    p::SendMouseMove({press.X + 100, press.Y});  // a pixel is a value: 100 to the right
+    ASSERT_TRUE(Settle([&] { return s->Value() == 600; }));
+    p::SendMouseButton(p::MouseButton::Left, false);
+    ASSERT_TRUE(Settle([&] { return s->DragState == dsIdle; }));
+    Pump();
+    p::Point cursor;
+    ASSERT_TRUE(p::CursorPosition(cursor));
+    EXPECT_EQ(cursor.X, Screen(20 + c.expectedX, 0).X) << c.relocate;
+    EXPECT_EQ(cursor.Y, press.Y);
+  }
   root.SetParentWindow(nullptr);
 }
 
