@@ -36,6 +36,8 @@ TCustomWheel::TCustomWheel(TComponent* owner) : TCustomSelector(owner) {
   SetLimit(1, 65536);
   FineMask = DefaultFineMask(MouseButtonValue);
   SetParentColor(true);
+  // Touch comes as pans through DoTouch, not as mouse messages.
+  ControlStyle += vcl::csTouch;
   Touch.InteractiveGestures = {vcl::igZoom, vcl::igRotate, vcl::igTwoFingerTap};
   Touch.InteractiveGestureOptions = {vcl::igoParentPassthrough};
   Touch.TabletOptions = {vcl::toPressAndHold};
