@@ -80,6 +80,10 @@ vcl::TPoint ReadRelativeDelta() {
   return delta;
 }
 
+void SetRelativeDragFactor(int factor) {
+  if (gDrag.Active) gDrag.Factor = factor;
+}
+
 void SetRelativeDragStart(vcl::TControl* control, vcl::TPoint screenPoint) {
   if (!gDrag.Active) return;
   platform::Point p{screenPoint.X, screenPoint.Y};
