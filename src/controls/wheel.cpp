@@ -327,6 +327,7 @@ void TCustomWheel::MouseDown(vcl::TMouseButton button, TShiftState shift, int x,
     SetPressed(false);
     return;
   }
+  if (OptionsValue.Has(wwFixedMoveSpeed)) SetRelativeDragFactor(1);
   DragState = dsDrag;
   ControlStyle += vcl::csDoubleClicks;
   BeginDrag();
@@ -642,6 +643,22 @@ void TCustomWheel::TouchPanEnd() {
   if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
   SetPressed(false);
   if (FXWhen == FX_OnOver) Highlight(false);
+}
+
+void TCustomWheel::TouchContacts(const TTouchPoint* contacts, int count, TShiftState shift) {
+  if (!contacts || count <= 0) return;
+  const TTouchPoint& c = contacts[0];
+  if (c.Down && DragState == dsIdle) {
+    TouchLastX = c.X, TouchLastY = c.Y;
+    TouchPanBegin(shift);
+    return;
+  }
+  if (DragState != dsTouchPan) return;
+  // How far the finger went across the control's primary axis.
+  const float side = PrimaryHorizontal() ? std::fabs(c.Y - c.StartY) : std::fabs(c.X - c.StartX);
+  if (c.X != TouchLastX || c.Y != TouchLastY) TouchPanMove(c.X, c.Y, TouchLastX, TouchLastY, side);
+  TouchLastX = c.X, TouchLastY = c.Y;
+  if (c.Up) TouchPanEnd();
 }
 
 bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {

@@ -61,6 +61,14 @@ inline constexpr vcl::TCursor crIncHorzDecrease = 200, crIncHorzIncrease = 201, 
 // Platform gesture identifiers (WM_GESTURE).
 enum : int32_t { GID_BEGIN = 1, GID_END = 2, GID_ZOOM = 3, GID_PAN = 4, GID_ROTATE = 5, GID_TWOFINGERTAP = 6 };
 
+// One touch contact as the touch engine hands it to a control, in the control's client
+// coordinates (logical units).
+struct TTouchPoint {
+  float X = 0, Y = 0;
+  float StartX = 0, StartY = 0;  // at touch-down
+  bool Down = false, Up = false;
+};
+
 class TCustomWheel : public TCustomSelector {
  public:
   explicit TCustomWheel(TComponent* owner);
@@ -143,6 +151,9 @@ class TCustomWheel : public TCustomSelector {
   void TouchPanBegin(vcl::TShiftState shift);
   void TouchPanMove(float x, float y, float previousX, float previousY, float sideDistance);
   void TouchPanEnd();
+  // The contacts of this control (the engine's DoTouch passes them on): the first one pans,
+  // from its touch-down to its lift.
+  void TouchContacts(const TTouchPoint* contacts, int count, vcl::TShiftState shift);
   // A gesture step the platform recognised; true when handled.
   bool DoGesture(const vcl::TGestureEventInfo& info);
 
@@ -177,6 +188,7 @@ class TCustomWheel : public TCustomSelector {
   vcl::TMouseButton MouseButtonValue = vcl::mbLeft;
   int32_t HotSideXValue = 0, HotSideYValue = 0;
   double TouchSide = 0;  // the touch drag's summed cross movement
+  float TouchLastX = 0, TouchLastY = 0;
   bool SmoothingRunning = false;
   bool SettingOwnCursor = false;
   bool IncModeRan = false;

@@ -150,6 +150,28 @@ TEST_F(Timing, a_touch_pan_moves_twice_as_far_as_the_mouse_and_glides) {
   EXPECT_DOUBLE_EQ(k->DisplayPos, 530.0 / 1024);
 }
 
+TEST_F(Timing, the_first_touch_contact_pans_from_its_touch_down_to_its_lift) {
+  auto* k = Make<TCustomWheel>(&Root, 10, 10, 46, 40);
+  k->SetMax(1024);
+  k->MoveSpeed = 16;
+  k->SetValue(500);
+  int releases = 0;
+  k->OnRelease = [&](vcl::TObject*) { ++releases; };
+  TTouchPoint two[2];
+  two[0] = {20, 30, 20, 30, true, false};
+  two[1] = {30, 30, 30, 30, true, false};
+  k->TouchContacts(two, 2, {});
+  EXPECT_EQ(k->DragState, dsTouchPan);
+  two[0] = {20, 25, 20, 30, false, false};
+  two[1].Down = false;
+  k->TouchContacts(two, 2, {});  // 5 up: 10 values, the second finger plays no part
+  EXPECT_EQ(k->Value(), 510);
+  two[0].Up = true;
+  k->TouchContacts(two, 2, {});
+  EXPECT_EQ(k->DragState, dsIdle);
+  EXPECT_EQ(releases, 1);
+}
+
 TEST_F(Timing, zoom_and_rotate_gestures_turn_the_knob_and_a_two_finger_tap_resets_it) {
   auto* k = Make<TCustomWheel>(&Root, 10, 10, 46, 40);
   k->SetMax(1024);
