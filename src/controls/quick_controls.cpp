@@ -268,6 +268,15 @@ void TQuickWinControl::ChangeScale(int m, int d) {
 
 void TQuickWinControl::ChildChanged(TControl* child) {
   InvalidatePaintList(this);
+  // What a child covered or now covers is repainted by the root: a nested window does not
+  // paint itself, so the component library's own invalidation of its window shows nothing.
+  if (child->Visible()) {
+    TPoint offset{child->Left(), child->Top()};
+    TControl* root = FindPaintRoot(this, offset);
+    if (auto* w = dynamic_cast<TWinControl*>(root);
+        w && (QuickFlagsOf(w) & qfPaintRoot) && w->HandleAllocated() && w->Showing())
+      w->InvalidateRect(child->GetRect_Outside().Offset(offset.X, offset.Y));
+  }
   // A control placed in a quick window draws with that window's metrics; a form keeps its own.
   if (child->Parent() == this && !dynamic_cast<vcl::TCustomForm*>(child))
     if (TQuickControlCanvasEx* canvas = controls::QuickCanvas(this)) SetMetricsOfTree(child, canvas->Metrics);

@@ -23,8 +23,8 @@ extern "C" {
 [[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, void(_GLIBCXX_CDTOR_CALLABI* destroy)(void*));
 
 // Cheap enough to run on every throw: one walk of the stack into the thread's buffer, no
-// allocation and nothing that can throw. Visible, because the linker points the throws of the
-// shared libraries a program links (the headless platform) here as well.
+// allocation and nothing that can throw. Visible, because a program linked under the wrap that
+// also loads the native build's shared platform library must offer the wrapper to it.
 [[noreturn]] __attribute__((noinline, visibility("default"))) void __wrap___cxa_throw(
     void* object, std::type_info* type, void(_GLIBCXX_CDTOR_CALLABI* destroy)(void*)) {
   zelko::TThrowRecord& r = zelko::ThreadThrowRecord();

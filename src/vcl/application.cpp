@@ -1,9 +1,9 @@
 #include "vcl/application.h"
 
-#include "platform/idle.h"
-#include "platform/messages.h"
 #include "base/os/modules.h"
 #include "base/text.h"
+#include "platform/idle.h"
+#include "platform/messages.h"
 #include "vcl/guarded.h"
 #include "vcl/win_control.h"
 #include "vcl/window_calls.h"

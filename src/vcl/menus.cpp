@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/messages.h"
 #include "base/os/timer_queue.h"
+#include "platform/messages.h"
 #include "vcl/guarded.h"
 
 namespace zelko::vcl {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "vcl/form.h"
 #include "vcl/guarded.h"
 #include "vcl/screen.h"
@@ -300,6 +301,24 @@ void TWinControl::WndProc(TMessage& m) {
     case platform::WM_SETCURSOR:
       HandleSetCursor(m);
       return;
+    case platform::WM_WINDOWPOSCHANGED:
+      // Moved or sized by the platform or by a user: the control's bounds follow its window.
+      if (const auto* pos = reinterpret_cast<const platform::WindowPos*>(m.LParam)) {
+        TRect b = BoundsRect();
+        if (!(pos->Flags & platform::SWP_NOMOVE)) b = Bounds(pos->X, pos->Y, b.Width(), b.Height());
+        if (!(pos->Flags & platform::SWP_NOSIZE)) b = Bounds(b.Left, b.Top, pos->Width, pos->Height);
+        if (b != BoundsRect()) {
+          TakingWindowBounds = true;
+          try {
+            SetBounds(b.Left, b.Top, b.Width(), b.Height());
+          } catch (...) {
+            TakingWindowBounds = false;
+            throw;
+          }
+          TakingWindowBounds = false;
+        }
+      }
+      break;
     case platform::WM_SETFOCUS:
       // The form and the screen follow the focus, whoever moved it.
       if (TCustomForm* form = GetParentForm(this)) {
@@ -554,7 +573,7 @@ TPoint TWinControl::ClientOrigin() const {
 void TWinControl::BoundsChanged() { ApplyBoundsToWindow(); }
 
 void TWinControl::ApplyBoundsToWindow() {
-  if (WindowValue) window_calls::SetBounds(WindowValue, BoundsRect());
+  if (WindowValue && !TakingWindowBounds) window_calls::SetBounds(WindowValue, BoundsRect());
 }
 
 void TWinControl::VisibleChanged() {

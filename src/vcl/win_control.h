@@ -141,6 +141,7 @@ class TWinControl : public TControl {
   WindowHandle ParentWindowValue = nullptr;
   int AlignLevel = 0;
   bool CreatingWindow = false;
+  bool TakingWindowBounds = false;  // the window moved: the bounds follow, not the other way
 };
 
 // The form the control sits on (its topmost parent that is a form), or null.

@@ -1,7 +1,7 @@
 #include "vcl/window_calls.h"
 
-#include "platform/messages.h"
 #include "base/os/timer_queue.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/win_control.h"

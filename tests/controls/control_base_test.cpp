@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim_ticker.h"
+#include "base/os/timer_queue.h"
 #include "controls/quick_cursors.h"
 #include "platform/messages.h"
 #include "services/timing/anim_steps.h"
@@ -147,6 +148,18 @@ TEST_F(DimTest, dimming_reaches_100_of_256_and_returns_to_full_opacity) {
   while (box.DimLevel < 0 && steps < 2000) box.DimStep(), ++steps;
   EXPECT_EQ(box.DimLevel, 0.0f);
   EXPECT_EQ(box.PaintAlpha, 256);
+}
+
+TEST_F(DimTest, the_shared_ticker_runs_the_fade_until_it_removes_itself) {
+  TestBox box(nullptr);
+  box.StartDimming(true);
+  ASSERT_TRUE(platform::RunMessagesUntil([&] { return box.DimLevel == 1.0f; }, 5000));
+  EXPECT_EQ(box.PaintAlpha, 100);
+  EXPECT_FALSE(RemoveAnimStepsOf(&box));  // the last step took itself off
+  box.StartDimming(false);
+  ASSERT_TRUE(platform::RunMessagesUntil([&] { return box.DimLevel == 0.0f; }, 5000));
+  EXPECT_EQ(box.PaintAlpha, 256);
+  EXPECT_FALSE(RemoveAnimStepsOf(&box));
 }
 
 TEST_F(DimTest, a_freed_control_leaves_the_ticker) {

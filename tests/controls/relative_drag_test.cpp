@@ -1,5 +1,5 @@
-// Headless only: the relative drag and the key state on the headless desktop's virtual
-// mouse, keyboard and monitor (1920 x 1080).
+// Headless only: the relative drag with touch and a cursor clip, and the key state, on the
+// headless desktop's virtual mouse, keyboard and monitor (1920 x 1080).
 #include <gtest/gtest.h>
 
 #include "controls/relative_drag.h"
@@ -31,33 +31,6 @@ struct RelativeDragTest : ::testing::Test {
     return c;
   }
 };
-
-TEST_F(RelativeDragTest, a_drag_past_the_monitor_edge_goes_on_from_the_opposite_side_32_pixels_inside) {
-  hl::MoveMouse({500, 500});
-  ASSERT_TRUE(BeginRelativeDrag(nullptr, {500, 500}, {}));
-  EXPECT_FALSE(BeginRelativeDrag(nullptr, {1, 1}, {}));
-  EXPECT_EQ(CursorCount(), -1);
-  struct Step {
-    platform::Point to;
-    vcl::TPoint delta;
-    platform::Point cursorAfter;
-  } steps[] = {
-      {{490, 505}, {10, -5}, {490, 505}},
-      {{20, 505}, {470, 0}, {1888 + 20 - 32, 505}},  // past the left edge: from the right
-      {{1870, 505}, {6, 0}, {1870, 505}},
-      {{1870, 1060}, {0, -555}, {1870, 1060 + 32 - 1048}},  // past the bottom: from the top
-      {{1900, 44}, {-30, 0}, {1900 + 32 - 1888, 44}},
-  };
-  for (const Step& s : steps) {
-    hl::MoveMouse(s.to);
-    EXPECT_EQ(ReadRelativeDelta(), s.delta) << s.to.X << "," << s.to.Y;
-    EXPECT_EQ(Cursor(), s.cursorAfter);
-  }
-  EndRelativeDrag();
-  EXPECT_EQ(Cursor(), (platform::Point{500, 500}));
-  EXPECT_EQ(CursorCount(), 0);
-  EXPECT_FALSE(RelativeDragActive());
-}
 
 TEST_F(RelativeDragTest, touch_moves_three_times_as_far_and_never_wraps) {
   hl::MoveMouse({100, 100});

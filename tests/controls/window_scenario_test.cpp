@@ -194,6 +194,15 @@ TEST_F(WindowScenario, paint_root_in_a_window_composes_its_tree_with_one_copy_pe
     for (int x = 0; x < shot.Width(); ++x)
       differing += (shot.Pixel32(x, y) & 0xFFFFFF) != (golden.Pixel32(x, y) & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
+  // A control leaving the nested window is repainted away by the root.
+  delete inner;
+  const p::Rect innerArea{20 + 350 + 10, 20 + 5 + 10, 20 + 350 + 70, 20 + 5 + 70};
+  EXPECT_EQ(p::IntersectRects(p::WindowUpdateRegion(root.Handle()).Bounds(), {360, 15, 420, 75}),
+            (p::Rect{360, 15, 420, 75}));
+  root.Update();
+  ReadBack(Host, shot);
+  EXPECT_EQ(shot.Pixel32(innerArea.Left + 5, innerArea.Top + 5), nested->Pixel);
+
   // A root draws over its children's windows itself: the platform must not clip them out.
   EXPECT_EQ(p::WindowStyle(root.Handle()) & p::WS_CLIPCHILDREN, 0u);
   EXPECT_NE(p::WindowStyle(nested->Handle()) & p::WS_CLIPCHILDREN, 0u);

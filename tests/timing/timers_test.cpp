@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/os/timer_queue.h"
-#include "vcl/application.h"
 #include "services/timing/timers.h"
+#include "vcl/application.h"
 
 #ifndef _WIN32
 #include "platform/headless/timer_testing.h"

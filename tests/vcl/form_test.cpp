@@ -120,6 +120,24 @@ TEST(Form, window_style_follows_border_and_form_style) {
   EXPECT_EQ(p::WindowStyle(framed) & p::WS_CAPTION, p::WS_CAPTION);
 }
 
+TEST(Form, bounds_follow_a_window_the_platform_moves_and_anchored_children_follow_them) {
+  TForm form(nullptr);
+  form.SetBounds(10, 20, 200, 100);
+  auto* panel = new TCustomControl(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(5, 5, 100, 50);
+  auto* corner = new TGraphicControl(&form);
+  corner->SetParent(panel);
+  corner->SetBounds(80, 30, 10, 10);
+  corner->Anchors = {akRight, akBottom};
+  ASSERT_NE(form.Handle(), nullptr) << "no display for real windows";
+  p::MoveWindowTo(panel->Handle(), 15, 10, 130, 70, true);
+  EXPECT_EQ(panel->BoundsRect(), (TRect{15, 10, 145, 80}));
+  EXPECT_EQ(corner->BoundsRect(), (TRect{110, 50, 120, 60}));
+  p::SetWindowPosition(form.Handle(), p::kInsertTop, 40, 50, 0, 0, p::SWP_NOSIZE | p::SWP_NOZORDER | p::SWP_NOACTIVATE);
+  EXPECT_EQ(form.BoundsRect(), (TRect{40, 50, 240, 150}));
+}
+
 TEST(Form, hosted_control_moves_between_foreign_windows_and_keeps_its_window) {
   TForm holder(nullptr), host(nullptr);
   holder.SetBounds(0, 0, 100, 100);

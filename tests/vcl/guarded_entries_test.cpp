@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "platform/idle.h"
 #include "platform/messages.h"
-#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "services/timing/timers.h"
 #include "vcl/application.h"

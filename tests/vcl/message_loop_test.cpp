@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/messages.h"
 #include "base/os/timer_queue.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/custom_control.h"

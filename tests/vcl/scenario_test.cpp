@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/os/timer_queue.h"
 #include "graphics/dib.h"
 #include "graphics/primitives.h"
 #include "platform/gdi_surface.h"
 #include "platform/messages.h"
-#include "base/os/timer_queue.h"
 #include "platform/window.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/messages.h"
 #include "base/os/timer_queue.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/custom_control.h"
