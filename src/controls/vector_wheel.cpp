@@ -260,8 +260,8 @@ double TVectorWheel::AngleAt(double t) const {
   return LookValue.StartAngle - (double(LookValue.StartAngle) + 2 * kPi - LookValue.EndAngle) * t;
 }
 
-bool TVectorWheel::HitTest(TPoint p) const {
-  if (!PreciseHitTest()) return TBaseVectorWheel::HitTest(p);
+bool TVectorWheel::HitsPoint(TPoint p) const {
+  if (!PreciseHitTest()) return TBaseVectorWheel::HitsPoint(p);
   const double a = std::max(0.0, std::fabs(p.X - CenterX()) - HotSideXValue);
   const double b = std::max(0.0, std::fabs(p.Y - CenterY()) - HotSideYValue);
   return std::sqrt(a * a + b * b) <= Radius() + 1;

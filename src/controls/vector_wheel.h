@@ -146,7 +146,7 @@ class TVectorWheel : public TBaseVectorWheel {
   double Radius() const { return std::min((Width() - 1) / 2.0, (Height() - 1) / 2.0); }
   // A(T) for a position 0..1.
   double AngleAt(double t) const;
-  bool HitTest(TPoint p) const override;
+  bool HitsPoint(TPoint p) const override;
 
   int ValueAtPoint(int x, int y, int32_t& value) override;
   int32_t IncZone(int coordinate) override;

@@ -286,7 +286,13 @@ void TCustomWheel::StepBy(int32_t delta) { SetValueInternal(ValueValue + delta, 
 
 // ---- Mouse -------------------------------------------------------------------------------------
 
+bool TCustomWheel::TouchMadeMouse(TShiftState shift) const {
+  return shift.Has(vcl::ssTouch) && ControlStyle.Has(vcl::csTouch);
+}
+
 void TCustomWheel::MouseDown(vcl::TMouseButton button, TShiftState shift, int x, int y) {
+  // The touch path handles what the system made of a touch.
+  if (TouchMadeMouse(shift)) return;
   shift = WithKeyboardAlt(shift);
   TCustomSelector::MouseDown(button, shift, x, y);
   if (DragState != dsIdle) return;
@@ -376,6 +382,7 @@ void TCustomWheel::RepeatTick() {
 }
 
 void TCustomWheel::MouseMove(TShiftState shift, int x, int y) {
+  if (TouchMadeMouse(shift)) return;
   if (DragState == dsDrag) {
     const vcl::TPoint d = ReadRelativeDelta();
     const double s = MetricsScale();
@@ -434,6 +441,7 @@ void TCustomWheel::EndInteraction(bool fromTouch, bool mouseOver) {
 }
 
 void TCustomWheel::MouseUp(vcl::TMouseButton button, TShiftState shift, int x, int y) {
+  if (TouchMadeMouse(shift)) return;
   if (DragState > dsIdle) EndInteraction(shift.Has(vcl::ssTouch), HotRect.Contains({x, y}));
   TCustomSelector::MouseUp(button, shift, x, y);
 }

@@ -169,6 +169,8 @@ class TCustomWheel : public TCustomSelector {
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  // A mouse message the system made from a touch, on a control that takes touch itself.
+  bool TouchMadeMouse(vcl::TShiftState shift) const;
   void UpdateDisplay();
   void UpdatePosScale();
   // Unrounded scale of the control's display metrics.

@@ -126,7 +126,7 @@ TEST_F(VectorModel, a_46_by_40_knob_answers_clicks_around_its_interaction_centre
   };
   for (const Case& c : cases) {
     k->SetHotSideX(c.hotSideX);
-    EXPECT_EQ(k->HitTest(c.at), c.hit) << c.hotSideX << " " << c.at.X << "," << c.at.Y;
+    EXPECT_EQ(k->HitsPoint(c.at), c.hit) << c.hotSideX << " " << c.at.X << "," << c.at.Y;
   }
   k->SetHotSideX(0);
   EXPECT_EQ(Root.ControlAtPos({7 + 22, 8 + 1}, false), nullptr);

@@ -164,6 +164,25 @@ TEST_F(WheelTest, a_right_click_with_a_popup_menu_neither_jumps_nor_drags) {
   Knob->SetPopupMenu(nullptr);
 }
 
+// Presses as the message layer hands them on, ssTouch marking what the system made of a touch.
+struct PressableWheel : TCustomWheel {
+  using TCustomWheel::MouseDown;
+  using TCustomWheel::TCustomWheel;
+};
+
+TEST_F(WheelTest, mouse_messages_made_from_touch_are_left_to_the_touch_path) {
+  auto* k = Make<PressableWheel>(&Root, 100, 10, 46, 40);
+  ASSERT_TRUE(k->ControlStyle.Has(vcl::csTouch));
+  k->MouseDown(vcl::mbLeft, {vcl::ssTouch, vcl::ssLeft}, 20, 20);
+  EXPECT_EQ(k->DragState, dsIdle);
+  EXPECT_FALSE(RelativeDragActive());
+  k->ControlStyle -= vcl::csTouch;
+  k->MouseDown(vcl::mbLeft, {vcl::ssTouch, vcl::ssLeft}, 20, 20);
+  EXPECT_EQ(k->DragState, dsDrag);  // without its own touch path, a touch drags as the mouse does
+  Send(p::WM_LBUTTONUP, 0, {120, 30});
+  EXPECT_EQ(k->DragState, dsIdle);
+}
+
 TEST_F(WheelTest, a_knob_freed_during_its_drag_ends_the_drag_and_reports_the_release) {
   Send(p::WM_LBUTTONDOWN, p::MK_LBUTTON);
   ASSERT_TRUE(RelativeDragActive());
