@@ -23,6 +23,21 @@ std::u16string LongHint(const std::u16string& hint) {
   return bar == std::u16string::npos ? hint : hint.substr(bar + 1);
 }
 
+// System colours (negative values) as the platform's default scheme shows them; the painters
+// take plain colours.
+uint32_t PlainColor(vcl::TColor color) {
+  if (color >= 0) return uint32_t(color);
+  switch (color & 0xFF) {
+    case 5:  // window
+      return 0xFFFFFF;
+    case 8:  // window text
+    case 7:  // menu text
+      return 0x000000;
+    default:  // faces, menus and the rest
+      return 0xF0F0F0;
+  }
+}
+
 bool HoldsMouse(const TControl* control) { return CapturedControl() == control || vcl::CaptureControl() == control; }
 
 }  // namespace
@@ -299,10 +314,10 @@ void TSwitchSelector::Paint() {
   look.NumCols = NumColsValue;
   look.NumRows = NumRowsValue;
   look.CaptionAlign = CaptionAlign;
-  look.Color = uint32_t(Color());
-  look.BorderColor = uint32_t(BorderColorValue);
+  look.Color = PlainColor(Color());
+  look.BorderColor = PlainColor(BorderColorValue);
   const int32_t fontColor = QuickFont().Color();
-  look.FontColor = uint32_t(fontColor == graphics::kNoFontColor ? Font().Color : fontColor);
+  look.FontColor = PlainColor(fontColor == graphics::kNoFontColor ? Font().Color : fontColor);
   look.Captions = Captions;
   graphics::TSwitchPaintContext ctx;
   ctx.Surface = canvas->Surface;

@@ -314,3 +314,32 @@ TEST_F(VectorPaint, the_editors_knob_and_gauge_paint_through_the_painters_and_ca
 
 }  // namespace
 }  // namespace zelko::controls
+
+namespace zelko::controls {
+namespace {
+
+TEST_F(VectorPaint, the_editors_switch_shows_its_value_with_the_knob_on_the_current_half) {
+  Root.SetBounds(0, 0, 100, 40);
+  auto* s = Make<TSwitchSelector>(&Root, 10, 5, 41, 26);
+  s->SetNumCols(1);
+  s->SetNumRows(2);
+  s->SetTransparent(true);
+  s->SetBorderColor(1447446);
+  s->QuickFont().SetColor(12828601);
+  s->Captions = {u"Off", u"On"};
+  TDIB shot(100, 40, 32, true);
+  for (int v : {0, 1}) {
+    s->SetValue(v);
+    FillRectAlpha(shot, {0, 0, 100, 40}, ColorToOpaquePixel(4604732), 256);
+    PaintControlTo(s, shot, 10, 5);
+    shot.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/switch_value_") + char16_t(u'0' + v) + u".png");
+    // The knob (a disc of the font colour at 0.8) sits on the current half; the other half
+    // shows the track in the default window colour.
+    const int on = 6 + 11 * v, off = 6 + 11 * (1 - v);
+    EXPECT_EQ(shot.GetColor(10 + 6, 5 + off) & 0xFFFFFF, 0xFFFFFFu) << v;
+    EXPECT_LT(shot.GetColor(10 + 6, 5 + on) & 0xFF, 0xD0u) << v;
+  }
+}
+
+}  // namespace
+}  // namespace zelko::controls
