@@ -178,6 +178,19 @@ TEST_F(VectorModel, a_right_click_jumps_a_knob_without_dragging_and_a_slider_wit
   EXPECT_EQ(releases, 2);
 }
 
+TEST_F(VectorModel, a_slider_freed_during_its_drag_ends_the_drag) {
+  auto* s = Make<TVectorSlider>(&Root, 100, 0, 108, 14);
+  EditorGauge(s);
+  int releases = 0;
+  s->OnRelease = [&](vcl::TObject*) { ++releases; };
+  Root.Perform(p::WM_RBUTTONDOWN, p::MK_RBUTTON, vcl::LParamFromPoint({100 + 50, 7}));
+  ASSERT_EQ(s->DragState, dsDrag);
+  delete s;
+  EXPECT_FALSE(RelativeDragActive());
+  EXPECT_EQ(releases, 1);  // the jump; the drag itself changed nothing
+  EXPECT_EQ(CapturedControl(), nullptr);
+}
+
 TEST_F(VectorModel, ruler_steps_of_the_editors_knobs_and_gauges) {
   auto* k = Make<TVectorWheel>(&Root, 0, 0, 46, 40);
   k->SetRulerSteps(2, 9, 0);
