@@ -208,6 +208,38 @@ TEST_F(Timing, zoom_and_rotate_gestures_turn_the_knob_and_a_two_finger_tap_reset
   EXPECT_EQ(k->Value(), 205);
 }
 
+TEST_F(Timing, in_increment_mode_a_press_in_a_zone_steps_and_repeats_until_the_release) {
+  auto* k = Make<TCustomWheel>(&Root, 10, 10, 45, 45);
+  k->SetMax(1024);
+  k->MoveSpeed = 16;
+  k->SetValue(500);
+  k->SetOptions({wwIncMode});
+  int releases = 0;
+  k->OnRelease = [&](vcl::TObject*) { ++releases; };
+  auto send = [&](uint32_t msg, uintptr_t keys, TPoint at) { Root.Perform(msg, keys, vcl::LParamFromPoint(at)); };
+  send(p::WM_MOUSEMOVE, 0, {10 + 22, 10 + 22});
+  EXPECT_EQ(k->IncDir, 0);  // the middle zone
+  send(p::WM_MOUSEMOVE, 0, {10 + 22, 10 + 2});
+  EXPECT_GT(k->IncDir, 0);  // the top zone raises
+  EXPECT_EQ(k->Cursor(), crIncVertIncrease);
+  send(p::WM_LBUTTONDOWN, p::MK_LBUTTON, {10 + 22, 10 + 2});
+  EXPECT_EQ(k->DragState, dsIncButton);
+  EXPECT_GT(k->Value(), 500);  // one step at once
+  const int first = k->Value();
+  hl::AdvanceClock(100);
+  EXPECT_GT(k->Value(), first);  // repeating
+  send(p::WM_LBUTTONUP, 0, {10 + 22, 10 + 2});
+  EXPECT_EQ(k->DragState, dsIdle);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(k->IncDir, 0);
+  const int last = k->Value();
+  hl::AdvanceClock(100);
+  EXPECT_EQ(k->Value(), last);  // the repeat stopped
+  send(p::WM_MOUSEMOVE, 0, {10 + 22, 10 + 43});
+  EXPECT_LT(k->IncDir, 0);  // the bottom zone lowers
+  EXPECT_EQ(k->Cursor(), crIncVertDecrease);
+}
+
 TEST_F(Timing, loading_switches_smoothing_on_for_a_range_of_33_and_more) {
   struct Case {
     int max;
