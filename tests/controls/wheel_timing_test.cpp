@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
+#include "services/timing/timers.h"
 #include "test_controls.h"
 
 namespace zelko::controls {
@@ -33,6 +34,7 @@ struct Timing : ::testing::Test {
   void SetUp() override {
     ForgetAnimTicker();
     anim::ReleaseSharedAnimTicker();
+    ShutdownTimers();
     hl::ResetDesktop();
     SetAnimInterval(16);
     p::WindowClass wc;
@@ -53,9 +55,10 @@ struct Timing : ::testing::Test {
     p::DestroyWindowHandle(Host);
     p::UnregisterWindowClass(u"TimingHost");
     SharedSettings.FancyAnimations = 2;
-    // The ticker's window goes with the desktop: the next test gets a new ticker.
+    // The ticker's and the timers' windows go with the desktop: the next test makes new ones.
     ForgetAnimTicker();
     anim::ReleaseSharedAnimTicker();
+    ShutdownTimers();
     hl::ResetDesktop();
   }
 };
