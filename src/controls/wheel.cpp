@@ -12,6 +12,7 @@
 #include "services/display_metrics.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
+#include "services/touch_engine.h"
 #include "vcl/win_control.h"
 
 namespace zelko::controls {
@@ -667,6 +668,15 @@ void TCustomWheel::TouchContacts(const TTouchPoint* contacts, int count, TShiftS
   if (c.X != TouchLastX || c.Y != TouchLastY) TouchPanMove(c.X, c.Y, TouchLastX, TouchLastY, side);
   TouchLastX = c.X, TouchLastY = c.Y;
   if (c.Up) TouchPanEnd();
+}
+
+void TCustomWheel::DoTouch() {
+  TTouchEngine* engine = TouchEngine();
+  if (!engine || engine->ContactCount() <= 0) return;
+  TTouchContact& c = engine->Contact(0);
+  if (c.IsDown()) c.StartFromCurrent();
+  const TTouchPoint point{c.X, c.Y, c.StartX, c.StartY, c.IsDown(), c.IsUp()};
+  TouchContacts(&point, 1, WithKeyboardAlt({vcl::ssTouch}));
 }
 
 bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {

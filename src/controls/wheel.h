@@ -154,6 +154,8 @@ class TCustomWheel : public TCustomSelector {
   // The contacts of this control (the engine's DoTouch passes them on): the first one pans,
   // from its touch-down to its lift.
   void TouchContacts(const TTouchPoint* contacts, int count, vcl::TShiftState shift);
+  // The touch engine's contacts of this control: the first one pans.
+  void DoTouch() override;
   // A gesture step the platform recognised; true when handled.
   bool DoGesture(const vcl::TGestureEventInfo& info);
 
