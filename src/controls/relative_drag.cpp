@@ -80,6 +80,17 @@ vcl::TPoint ReadRelativeDelta() {
   return delta;
 }
 
+void SetRelativeDragFactor(int factor) {
+  if (gDrag.Active) gDrag.Factor = factor;
+}
+
+void SetRelativeDragStart(vcl::TControl* control, vcl::TPoint screenPoint) {
+  if (!gDrag.Active) return;
+  platform::Point p{screenPoint.X, screenPoint.Y};
+  if (WindowHandle w = TopWindow(control)) platform::LogicalToPhysical(w, p);
+  gDrag.Start = p;
+}
+
 void EndRelativeDrag() {
   if (!gDrag.Active) return;
   if (gDrag.Mouse()) platform::SetCursorPosition(gDrag.Start);

@@ -13,6 +13,10 @@ bool BeginRelativeDrag(vcl::TControl* control, vcl::TPoint screenPoint, vcl::TSh
 // Movement since the last read (last minus now, times 3 for touch and pen); a mouse that
 // leaves the bounds is put back at the opposite side. 0, 0 when the cursor cannot be read.
 vcl::TPoint ReadRelativeDelta();
+// Overrides the movement factor of the running drag (3 for touch and pen, else 1).
+void SetRelativeDragFactor(int factor);
+// Moves the point the cursor returns to (a screen point, as for the start).
+void SetRelativeDragStart(vcl::TControl* control, vcl::TPoint screenPoint);
 // Puts a mouse's cursor back at the start and shows it again.
 void EndRelativeDrag();
 bool RelativeDragActive();

@@ -127,6 +127,8 @@ class TControl : public TComponent {
   // a control may take the mouse outside its bounds by answering a larger rectangle.
   virtual TRect GetClientRect() const { return {0, 0, WidthValue, HeightValue}; }
   TRect ClientRect() const { return GetClientRect(); }
+  // Whether a point of the control's coordinates reaches it (its mouse area by default).
+  virtual bool HitsPoint(TPoint p) const { return GetClientRect().Contains(p); }
   int ClientWidth() const { return GetClientRect().Width(); }
   int ClientHeight() const { return GetClientRect().Height(); }
   virtual void SetClientSize(int width, int height);

@@ -92,7 +92,7 @@ TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWi
     if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
     if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
     // The child's own idea of its mouse area decides, so it may reach past its bounds.
-    if (c->GetClientRect().Offset(c->Left(), c->Top()).Contains(pos)) return c;
+    if (c->HitsPoint({pos.X - c->Left(), pos.Y - c->Top()})) return c;
   }
   return nullptr;
 }

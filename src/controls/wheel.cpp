@@ -1,0 +1,715 @@
+// The knob engine: drags in drag units with pauses and fine mode, the wheel, increment mode,
+// touch pans and gestures, smoothing and the highlight on the shared ticker.
+#include "controls/wheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/quick_cursors.h"
+#include "controls/relative_drag.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "services/display_metrics.h"
+#include "services/shared_settings.h"
+#include "services/timing/anim_steps.h"
+#include "services/touch_engine.h"
+#include "vcl/win_control.h"
+
+namespace zelko::controls {
+namespace {
+
+using vcl::TShiftState;
+
+void ZELKO_STDCALL SmoothTrampoline(void* data) { static_cast<TCustomWheel*>(data)->SmoothStep(); }
+void ZELKO_STDCALL HighlightTrampoline(void* data) { static_cast<TCustomWheel*>(data)->HighlightStep(); }
+
+TShiftState DefaultFineMask(vcl::TMouseButton button) {
+  return button == vcl::mbLeft ? TShiftState{vcl::ssCtrl, vcl::ssRight} : TShiftState{vcl::ssCtrl, vcl::ssLeft};
+}
+
+int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+}  // namespace
+
+TCustomWheel::TCustomWheel(TComponent* owner) : TCustomSelector(owner) {
+  SetQuickFlags(QuickFlags() | qfNoFlicker);
+  SetBounds(Left(), Top(), 29, 29);
+  SetLimit(1, 65536);
+  FineMask = DefaultFineMask(MouseButtonValue);
+  SetParentColor(true);
+  // Touch comes as pans through DoTouch, not as mouse messages.
+  ControlStyle += vcl::csTouch;
+  Touch.InteractiveGestures = {vcl::igZoom, vcl::igRotate, vcl::igTwoFingerTap};
+  Touch.InteractiveGestureOptions = {vcl::igoParentPassthrough};
+  Touch.TabletOptions = {vcl::toPressAndHold};
+  Touch.ParentTabletOptions = false;
+}
+
+TCustomWheel::~TCustomWheel() {
+  // A drag must not outlive its control: the release runs first, then nothing may tick into it.
+  if (DragState != dsIdle) EndInteraction(DragState == dsTouchPan, false);
+  RemoveAnimStep(&SmoothTrampoline, this);
+  RemoveAnimStep(&HighlightTrampoline, this);
+  RepeatTimer.reset();
+  DelayTimer.reset();
+}
+
+// ---- Settings ----------------------------------------------------------------------------------
+
+void TCustomWheel::SetHotSideX(int32_t v) {
+  HotSideXValue = v;
+  UpdateHotRect();
+}
+
+void TCustomWheel::SetHotSideY(int32_t v) {
+  HotSideYValue = v;
+  UpdateHotRect();
+}
+
+void TCustomWheel::SetSlowMotionDiv(int32_t v) { SlowMotionDivValue = std::clamp(v, 1, 256); }
+
+void TCustomWheel::SetMouseButton(vcl::TMouseButton button) {
+  MouseButtonValue = button;
+  FineMask = DefaultFineMask(button);
+}
+
+void TCustomWheel::SetOptions(TWheelOptions options) {
+  const bool pauseChanged = options.Has(wwPause) != OptionsValue.Has(wwPause);
+  OptionsValue = options;
+  if (pauseChanged) {
+    if (options.Has(wwPause))
+      SetDefaultValue(DefaultValueValue);
+    else if (HasDefault() && Pauses == std::vector<int32_t>{DefaultValueValue})
+      // The pause came from the default: it goes with the option.
+      SetPauseSteps({});
+  }
+  UpdatePosScale();
+  UpdateView();
+}
+
+void TCustomWheel::UpdatePosScale() {
+  const double span = double(MaxValue) - MinValue + (OptionsValue.Has(wwEndless) ? 1 : 0);
+  PosScale = span > 0 ? 1.0 / span : 0.0;
+}
+
+void TCustomWheel::SetLimit(int index, int32_t value) {
+  TCustomSelector::SetLimit(index, value);
+  UpdatePosScale();
+}
+
+void TCustomWheel::SetDefaultValue(int32_t value) {
+  TCustomSelector::SetDefaultValue(value);
+  if (OptionsValue.Has(wwPause) && HasDefault()) SetPauseSteps({DefaultValueValue});
+}
+
+void TCustomWheel::SetPauseSteps(const std::vector<int32_t>& values) {
+  Pauses = values;
+  std::sort(Pauses.begin(), Pauses.end());
+  Pauses.erase(std::unique(Pauses.begin(), Pauses.end()), Pauses.end());
+  UpdateView();
+}
+
+void TCustomWheel::UpdateHotRect() {
+  TCustomSelector::UpdateHotRect();
+  HotRect.Left -= HotSideXValue;
+  HotRect.Right += HotSideXValue;
+  HotRect.Top -= HotSideYValue;
+  HotRect.Bottom += HotSideYValue;
+}
+
+void TCustomWheel::ChangeScale(int m, int d) {
+  if (m != d && d != 0) {
+    HotSideXValue = int32_t(int64_t(HotSideXValue) * m / d);
+    HotSideYValue = int32_t(int64_t(HotSideYValue) * m / d);
+  }
+  TCustomSelector::ChangeScale(m, d);
+  UpdateHotRect();
+}
+
+void TCustomWheel::SetCursor(vcl::TCursor cursor) {
+  if (!SettingOwnCursor) SavedCursor = cursor;
+  TCustomSelector::SetCursor(cursor);
+}
+
+void TCustomWheel::Loaded() {
+  TCustomSelector::Loaded();
+  if (int64_t(MaxValue) - MinValue >= 33) OptionsValue += wwSmoothing;
+  StopSmoothing();
+  SetDisplayPos(TargetPos());
+}
+
+double TCustomWheel::MetricsScale() const {
+  const TQuickControlCanvasEx* canvas = QuickCanvas();
+  const TDispMetrics* m = canvas && canvas->Metrics ? canvas->Metrics : UnscaledMetrics;
+  return m ? m->PPI / 96.0 : 1.0;
+}
+
+// ---- Value and display -------------------------------------------------------------------------
+
+void TCustomWheel::ChangeValue(int32_t value, bool notify) {
+  value = std::clamp(value, MinValue, std::max(MinValue, MaxValue));
+  if (value == ValueValue) {
+    UpdateDisplay();
+  } else {
+    ValueValue = value;
+    UpdateDisplay();
+    if (notify) OnChange(this);
+  }
+  LastValue = ValueValue;
+}
+
+void TCustomWheel::UpdateDisplay() {
+  const double target = TargetPos();
+  if (DisplayPos == target) return;
+  if (OptionsValue.Has(wwSmoothing) && SharedSettings.SmoothingFactor > 0 && ControlShowing(this)) {
+    if (AddAnimStep(false, &SmoothTrampoline, this)) {
+      SmoothingRunning = true;
+      return;
+    }
+  }
+  SetDisplayPos(target);
+}
+
+void TCustomWheel::SetDisplayPos(double pos) {
+  DisplayPos = pos;
+  if (OptionsValue.Has(wwUpdateOnSmooth)) OnChange(this);
+  UpdateView();
+}
+
+void TCustomWheel::SmoothStep() {
+  const int n = std::max(AnimElapsedTicks(), 1);
+  const double k = SmoothingCoefficient();
+  for (int i = 0; i < n; ++i) {
+    double d = TargetPos() - DisplayPos;
+    if (OptionsValue.Has(wwEndless)) d -= std::nearbyint(d);  // the short way round
+    if (std::fabs(d) < 5e-4) {
+      StopSmoothing();
+      return;
+    }
+    double p = DisplayPos + d * k;
+    if (OptionsValue.Has(wwEndless))
+      p -= std::floor(p);
+    else
+      p = std::clamp(p, 0.0, 1.0);
+    SetDisplayPos(p);
+  }
+}
+
+void TCustomWheel::StopSmoothing() {
+  const bool was = RemoveAnimStep(&SmoothTrampoline, this) || SmoothingRunning;
+  SmoothingRunning = false;
+  if (was) SetDisplayPos(TargetPos());
+}
+
+void TCustomWheel::SetValueInternal(int32_t value, bool notify, bool smooth) {
+  if (OptionsValue.Has(wwEndless)) {
+    const int64_t span = int64_t(MaxValue) + 1 - MinValue;
+    if (span > 0) {
+      int64_t v = (int64_t(value) - MinValue) % span;
+      if (v < 0) v += span;
+      value = int32_t(MinValue + v);
+    }
+  }
+  if (smooth || !OptionsValue.Has(wwSmoothing)) {
+    ChangeValue(value, notify);
+    return;
+  }
+  // The display jumps: a glide still running is ended at the new value.
+  OptionsValue -= wwSmoothing;
+  try {
+    ChangeValue(value, notify);
+  } catch (...) {
+    OptionsValue += wwSmoothing;
+    throw;
+  }
+  OptionsValue += wwSmoothing;
+  if (SmoothingRunning) StopSmoothing();
+}
+
+// ---- Drag --------------------------------------------------------------------------------------
+
+void TCustomWheel::BeginDrag() {
+  ValueAtPress = ValueValue;
+  DragPos = Position(ValueValue);
+  OnPause = false;
+  if (IgnorePauses) return;
+  for (int32_t p : Pauses)
+    if (Position(p) <= Position(ValueValue)) {
+      DragPos += PauseWidth();
+      if (p == ValueValue) OnPause = true;
+    }
+}
+
+void TCustomWheel::MoveBy(TShiftState shift, double delta) {
+  if (delta == 0) return;
+  double step = MoveSpeed * delta;
+  if ((shift * FineMask).Empty()) step *= SlowMotionDivValue;
+  DragPos += step;
+  if (OptionsValue.Has(wwEndless)) {
+    double period = (double(MaxValue) - MinValue + 1) * StepUnits();
+    if (!IgnorePauses) period += double(Pauses.size()) * PauseWidth();
+    if (period > 0) DragPos -= std::floor(DragPos / period) * period;
+  }
+  if (OnPause) {
+    // Leaving a pause value is immediate in both directions.
+    if (step < 0) DragPos -= PauseWidth();
+    OnPause = false;
+  }
+  double c = DragPos;
+  if (!IgnorePauses)
+    for (int32_t p : Pauses) {
+      const double at = Position(p);
+      if (at + PauseWidth() > c) {
+        if (at <= c) c = at;
+        break;
+      }
+      c -= PauseWidth();
+    }
+  const int32_t value = RoundToInt(MinValue + c / StepUnits());
+  SetValueInternal(value, true, shift.Has(vcl::ssTouch) || OptionsValue.Has(wwTweakSmoothing));
+  if (OptionsValue.Has(wwDelayedChange)) {
+    if (!DelayTimer) {
+      DelayTimer = std::make_unique<TQuickTimer>();
+      DelayTimer->OnTimer = [this](vcl::TComponent*) { DelayedChangeTick(); };
+    }
+    DelayTimer->SetEnabled(false);
+    DelayTimer->SetInterval(60);
+    DelayTimer->SetEnabled(true);
+  }
+}
+
+void TCustomWheel::DelayedChangeTick() {
+  if (DelayTimer) DelayTimer->SetEnabled(false);
+  OnRelease(this);
+}
+
+void TCustomWheel::StepBy(int32_t delta) { SetValueInternal(ValueValue + delta, true, true); }
+
+// ---- Mouse -------------------------------------------------------------------------------------
+
+bool TCustomWheel::TouchMadeMouse(TShiftState shift) const {
+  return shift.Has(vcl::ssTouch) && ControlStyle.Has(vcl::csTouch);
+}
+
+void TCustomWheel::MouseDown(vcl::TMouseButton button, TShiftState shift, int x, int y) {
+  // The touch path handles what the system made of a touch.
+  if (TouchMadeMouse(shift)) return;
+  shift = WithKeyboardAlt(shift);
+  TCustomSelector::MouseDown(button, shift, x, y);
+  if (DragState != dsIdle) return;
+  if (button == vcl::mbRight && PopupMenu()) return;
+  if (button == vcl::mbMiddle || (HasDefault() && shift.Has(vcl::ssAlt))) {
+    ResetToDefault();
+    TCustomSelector::MouseUp(button, shift, x, y);
+    if (vcl::CaptureControl() == this) vcl::SetCaptureControl(nullptr);
+    EndCapture(this);
+    return;
+  }
+  IgnorePauses = shift.Has(vcl::ssShift) || shift.Has(vcl::ssCtrl);
+  const bool jump =
+      button == vcl::mbRight || (shift.Has(vcl::ssCtrl) && (IncDir != 0 || KeyDown(platform::VK_RCONTROL)));
+  if (jump) {
+    int32_t v = ValueValue;
+    const int flags = ValueAtPoint(x, y, v);
+    if (flags & kJumpToValue) {
+      SetValueInternal(v, true, false);
+      MouseMove({}, x, y);
+      IgnorePauses = false;
+      OnRelease(this);
+      if (!(flags & kKeepDragging)) return;
+      FineMask = {};
+      IncDir = 0;
+    }
+  }
+  if (button != vcl::mbLeft) BeginCapture(this);
+  if (IgnorePauses && PauseMarkState() > 0) UpdateView();
+  SetPressed(true);
+  TouchSide = 0;
+  if (shift.Has(vcl::ssShift) || (shift.Has(vcl::ssTouch) && Touch.TabletOptions.Has(vcl::toPressAndHold))) IncDir = 0;
+  if (IncDir != 0) {
+    BeginIncrementMode(false, shift, x, y);
+    return;
+  }
+  if (!BeginRelativeDrag(this, ClientToScreen({x, y}), shift)) {
+    SetPressed(false);
+    return;
+  }
+  if (OptionsValue.Has(wwFixedMoveSpeed)) SetRelativeDragFactor(1);
+  DragState = dsDrag;
+  ControlStyle += vcl::csDoubleClicks;
+  BeginDrag();
+  if (LinkedWheel) LinkedWheel->BeginDrag();
+  if (FXWhen == FX_OnOver) Highlight(true);
+}
+
+void TCustomWheel::ExtraButtonDown(int which, TShiftState shift, int x, int y) {
+  if (DragState != dsIdle) return;
+  IgnorePauses = shift.Has(vcl::ssShift) || shift.Has(vcl::ssCtrl);
+  BeginCapture(this);
+  SetPressed(true);
+  IncDir = which == 1 ? -1 : 1;
+  if (shift.Has(vcl::ssShift)) IncDir += RoundToInt((which == 1 ? -32.0 : 32.0) * MetricsScale());
+  DragState = dsDrag;
+  BeginIncrementMode(true, shift, x, y);
+}
+
+void TCustomWheel::BeginIncrementMode(bool extra, TShiftState shift, int x, int y) {
+  IgnorePauses = true;
+  DragState += dsIncButton;
+  ControlStyle -= vcl::csDoubleClicks;
+  IncModeRan = true;
+  if (extra)
+    BeginRelativeDrag(this, ClientToScreen({x, y}), shift);
+  else
+    ShowIncCursor();
+  int32_t interval = RepeatInterval(1);
+  IncStep(interval);
+  if (!RepeatTimer) {
+    RepeatTimer = std::make_unique<TQuickTimer>();
+    RepeatTimer->OnTimer = [this](vcl::TComponent*) { RepeatTick(); };
+  }
+  RepeatTimer->SetInterval(std::max(interval, 1));
+  RepeatTimer->SetEnabled(true);
+}
+
+void TCustomWheel::RepeatTick() {
+  if (DragState < dsIncButton) {
+    if (RepeatTimer) RepeatTimer->SetEnabled(false);
+    return;
+  }
+  int32_t interval = RepeatInterval(0);
+  IncStep(interval);
+  if (RepeatTimer && RepeatTimer->Interval() != std::max(interval, 1)) RepeatTimer->SetInterval(std::max(interval, 1));
+}
+
+void TCustomWheel::MouseMove(TShiftState shift, int x, int y) {
+  if (TouchMadeMouse(shift)) return;
+  if (DragState == dsDrag) {
+    const vcl::TPoint d = ReadRelativeDelta();
+    const double s = MetricsScale();
+    double across = -d.X / s, along = d.Y / s;
+    if (PrimaryHorizontal()) std::swap(across, along);
+    const bool touchOrPen = shift.Has(vcl::ssTouch) || shift.Has(vcl::ssPen);
+    if (touchOrPen && !LinkedWheel) {
+      // Moving the finger sideways makes the control finer.
+      TouchSide += across;
+      const double side = std::fabs(TouchSide / 3);
+      if (side > 12) along *= std::exp2(-(side - 12) / 100);
+    }
+    MoveBy(shift, along);
+    if (LinkedWheel) LinkedWheel->MoveBy(shift, OptionsValue.Has(wwReversedLink) ? along : across);
+  } else if (DragState == dsIdle || DragState == dsIncButton) {
+    IncDir = IncZone(PrimaryHorizontal() ? x : y);
+    ShowIncCursor();
+  }
+  TCustomSelector::MouseMove(shift, x, y);
+}
+
+void TCustomWheel::ShowIncCursor() {
+  vcl::TCursor c = SavedCursor;
+  if (IncDir != 0) {
+    if (PrimaryHorizontal())
+      c = IncDir > 0 ? crIncHorzIncrease : crIncHorzDecrease;
+    else
+      c = IncDir > 0 ? crIncVertIncrease : crIncVertDecrease;
+  }
+  if (c == Cursor()) return;
+  SettingOwnCursor = true;
+  SetQuickCursor(this, c);
+  SettingOwnCursor = false;
+}
+
+void TCustomWheel::EndInteraction(bool fromTouch, bool mouseOver) {
+  if (DragState == dsIdle) return;
+  const bool incMode = DragState >= dsIncButton;
+  if (DragState > dsIdle) EndRelativeDrag();
+  if (incMode) {
+    if (RepeatTimer) RepeatTimer->SetEnabled(false);
+    IncDir = 0;
+    ShowIncCursor();
+  }
+  if (DelayTimer) DelayTimer->SetEnabled(false);
+  const bool changed = ValueValue != ValueAtPress;
+  DragState = dsIdle;
+  if (incMode || OptionsValue.Has(wwNeedRelease) || changed) OnRelease(this);
+  SetPressed(false);
+  if (IgnorePauses && PauseMarkState() > 0) UpdateView();
+  IgnorePauses = false;
+  IncModeRan = false;
+  FineMask = DefaultFineMask(MouseButtonValue);
+  if (FXWhen == FX_OnOver && (fromTouch || !mouseOver)) Highlight(false);
+  EndCapture(this);
+}
+
+void TCustomWheel::MouseUp(vcl::TMouseButton button, TShiftState shift, int x, int y) {
+  if (TouchMadeMouse(shift)) return;
+  if (DragState > dsIdle) EndInteraction(shift.Has(vcl::ssTouch), HotRect.Contains({x, y}));
+  TCustomSelector::MouseUp(button, shift, x, y);
+}
+
+bool TCustomWheel::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (DragState != dsIdle || platform::MouseCapture()) return true;
+  int dir = wheelDelta >= 0 ? 1 : -1;
+  if (Orientation == 0) dir = -dir;
+  if (TCustomSelector::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  shift = WithKeyboardAlt(shift);
+  if (shift.Has(vcl::ssAlt)) {
+    JumpToPause(dir);
+  } else {
+    int32_t steps = 8 * dir;
+    if (shift.Has(vcl::ssCtrl))
+      steps /= 2;
+    else if (shift.Has(vcl::ssShift))
+      steps *= WheelShiftFactor;
+    WheelStep(steps);
+  }
+  OnRelease(this);
+  return true;
+}
+
+void TCustomWheel::WheelStep(int32_t steps) {
+  if (steps == 0) return;
+  const int sign = Sign(steps);
+  const int64_t amount = std::max<int64_t>(1, int64_t(std::abs(steps)) * MoveSpeed / 16);
+  int64_t d = int64_t(ValueValue) + sign * amount;
+  // The nearest pause on the way stops the step.
+  if (sign > 0) {
+    for (int32_t p : Pauses)
+      if (p > ValueValue && p <= d) {
+        d = p;
+        break;
+      }
+  } else {
+    for (auto it = Pauses.rbegin(); it != Pauses.rend(); ++it)
+      if (*it < ValueValue && *it >= d) {
+        d = *it;
+        break;
+      }
+  }
+  SetValueInternal(int32_t(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX)), true, true);
+}
+
+void TCustomWheel::JumpToPause(int dir) {
+  int32_t target;
+  if (OptionsValue.Has(wwEndless)) {
+    // No pause to wrap to: nothing to jump to.
+    if (Pauses.empty()) return;
+    if (dir > 0) {
+      auto it = std::upper_bound(Pauses.begin(), Pauses.end(), ValueValue);
+      target = it != Pauses.end() ? *it : Pauses.front();
+    } else {
+      auto it = std::lower_bound(Pauses.begin(), Pauses.end(), ValueValue);
+      target = it != Pauses.begin() ? *(it - 1) : Pauses.back();
+    }
+  } else if (dir > 0) {
+    auto it = std::upper_bound(Pauses.begin(), Pauses.end(), ValueValue);
+    target = it != Pauses.end() ? *it : MaxValue;
+  } else {
+    auto it = std::lower_bound(Pauses.begin(), Pauses.end(), ValueValue);
+    target = it != Pauses.begin() ? *(it - 1) : MinValue;
+  }
+  SetValueInternal(target, true, true);
+}
+
+// ---- Increment mode ----------------------------------------------------------------------------
+
+int32_t TCustomWheel::IncZone(int c) {
+  if (!OptionsValue.Has(wwIncMode) || PrimaryHorizontal() != OptionsValue.Has(wwFlipOrientation)) return 0;
+  ValueAtPress = kNoValue;
+  const TDispMetrics* m = QuickCanvas()->Metrics ? QuickCanvas()->Metrics : UnscaledMetrics;
+  const int four = m ? m->ScaleInt(4) : 4;
+  const int top = HotRect.Top, bottom = HotRect.Bottom, h = bottom - top;
+  const int zone = std::max(h / 3, four), inner = std::max(h / 8, four);
+  const int g = DragState != dsIdle ? 1 : 0;
+  const double s = MetricsScale();
+  if (c < top + zone) return std::max(RoundToInt((top + zone - c) / s) + RoundToInt(inner / s), g);
+  if (c >= bottom - zone) return std::min(-RoundToInt((c - (bottom - zone) + 1) / s) - RoundToInt(inner / s), -g);
+  return 0;
+}
+
+int32_t TCustomWheel::RepeatInterval(int index) const {
+  if (int64_t(MaxValue) - MinValue + 1 >= 33) return 30;
+  return index == 1 ? 240 : 60;
+}
+
+void TCustomWheel::IncStep(int32_t& interval) {
+  if (IncDir == 0) return;
+  int64_t step = 1;
+  if (std::abs(IncDir) > 1) {
+    const TDispMetrics* m = QuickCanvas()->Metrics ? QuickCanvas()->Metrics : UnscaledMetrics;
+    const double scaled32 = m ? m->ScaleFloat(32) : 32.0;
+    interval = std::max(1, int32_t(interval * std::exp2((1.0 - std::abs(IncDir)) / scaled32)));
+    while (interval < 6) interval *= 2, step *= 2;
+  }
+  int64_t v = int64_t(ValueValue) + Sign(IncDir) * step * std::max(1, MoveSpeed / 16);
+  if (ValueAtPress != kNoValue) {
+    // Never across the value the mouse points at.
+    if (IncDir > 0 && ValueValue <= ValueAtPress) v = std::min<int64_t>(v, ValueAtPress);
+    if (IncDir < 0 && ValueValue >= ValueAtPress) v = std::max<int64_t>(v, ValueAtPress);
+  }
+  const bool tweak = OptionsValue.Has(wwTweakSmoothing);
+  SetValueInternal(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)), true, tweak);
+  if (!tweak) StopSmoothing();
+}
+
+// ---- Pressed and highlight ---------------------------------------------------------------------
+
+void TCustomWheel::SetPressed(bool pressed) {
+  if (pressed == Pressed) return;
+  Pressed = pressed;
+  if (FXWhen != FX_OnDemand && (FXWhen == FX_OnPress || FXBlink != FX_NoBlink)) Highlight(pressed);
+  OnPressedChange(this);
+}
+
+void TCustomWheel::MouseEnter() {
+  Hovered = Enabled();
+  if (FXWhen == FX_OnOver && (!CapturedControl() || CapturedControl() == this)) Highlight(Hovered);
+  TCustomSelector::MouseEnter();
+}
+
+void TCustomWheel::MouseLeave() {
+  Hovered = false;
+  if (FXWhen == FX_OnOver) {
+    UpdateView();
+    Highlight(Pressed);
+  }
+  IncDir = 0;
+  TCustomSelector::MouseLeave();
+}
+
+void TCustomWheel::Highlight(bool on) {
+  if ((on && OptionsValue.Has(wwShowDisabled)) || on == HighlightOn) return;
+  HighlightOn = on;
+  if (SharedSettings.FancyAnimations <= 0) {
+    RemoveAnimStep(&HighlightTrampoline, this);
+    HighlightLevel = on ? 1.0f : 0.0f;
+    UpdateView();
+    return;
+  }
+  AddAnimStep(true, &HighlightTrampoline, this);
+}
+
+void TCustomWheel::HighlightStep() {
+  bool done = false;
+  if (HighlightOn) {
+    HighlightLevel = float((HighlightLevel - 1) * DecayFactor(300) + 1);
+    if (HighlightLevel >= 63.0f / 64) {
+      const bool blink = (FXBlink != FX_NoBlink && (!Pressed || FXWhen == FX_OnDemand)) || BlinkRequest;
+      if (blink) {
+        BlinkRequest = false;
+        HighlightOn = false;
+      } else if (HighlightLevel >= 0.99951171875f) {
+        HighlightLevel = 1;
+        done = true;
+      }
+    }
+  } else {
+    HighlightLevel = float(HighlightLevel * DecayFactor(900));
+    if (HighlightLevel <= 1.0f / 64) {
+      const bool again = !OptionsValue.Has(wwShowDisabled) &&
+                         ((FXBlink == FX_BlinkOnOver && Hovered) || (Pressed && FXWhen != FX_OnDemand));
+      if (again) {
+        HighlightOn = true;
+      } else if (HighlightLevel <= 1.0f / 2048) {
+        HighlightLevel = 0;
+        done = true;
+      }
+    }
+  }
+  if (done) RemoveAnimStep(&HighlightTrampoline, this);
+  UpdateView();
+}
+
+// ---- Touch -------------------------------------------------------------------------------------
+
+void TCustomWheel::TouchPanBegin(TShiftState shift) {
+  if (DragState != dsIdle) return;
+  if (WithKeyboardAlt(shift).Has(vcl::ssAlt) && HasDefault()) {
+    ResetToDefault();
+    return;
+  }
+  SetPressed(true);
+  DragState = dsTouchPan;
+  BeginDrag();
+  if (LinkedWheel) LinkedWheel->BeginDrag();
+  if (FXWhen == FX_OnOver) Highlight(true);
+}
+
+void TCustomWheel::TouchPanMove(float x, float y, float previousX, float previousY, float sideDistance) {
+  if (DragState != dsTouchPan) return;
+  const double s = MetricsScale();
+  // A finger moves twice as far as the mouse.
+  double along = (double(previousY) - y) * 2 / s, across = (double(x) - previousX) * 2 / s;
+  if (PrimaryHorizontal()) std::swap(across, along);
+  if (!LinkedWheel && sideDistance > 12) along *= std::exp2(-(sideDistance - 12) / 200.0);
+  MoveBy({vcl::ssTouch}, along);
+  if (LinkedWheel) LinkedWheel->MoveBy({vcl::ssTouch}, across);
+}
+
+void TCustomWheel::TouchPanEnd() {
+  if (DragState != dsTouchPan) return;
+  DragState = dsIdle;
+  if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
+  SetPressed(false);
+  if (FXWhen == FX_OnOver) Highlight(false);
+}
+
+void TCustomWheel::TouchContacts(const TTouchPoint* contacts, int count, TShiftState shift) {
+  if (!contacts || count <= 0) return;
+  const TTouchPoint& c = contacts[0];
+  if (c.Down && DragState == dsIdle) {
+    TouchLastX = c.X, TouchLastY = c.Y;
+    TouchPanBegin(shift);
+    return;
+  }
+  if (DragState != dsTouchPan) return;
+  // How far the finger went across the control's primary axis.
+  const float side = PrimaryHorizontal() ? std::fabs(c.Y - c.StartY) : std::fabs(c.X - c.StartX);
+  if (c.X != TouchLastX || c.Y != TouchLastY) TouchPanMove(c.X, c.Y, TouchLastX, TouchLastY, side);
+  TouchLastX = c.X, TouchLastY = c.Y;
+  if (c.Up) TouchPanEnd();
+}
+
+void TCustomWheel::DoTouch() {
+  TTouchEngine* engine = TouchEngine();
+  if (!engine || engine->ContactCount() <= 0) return;
+  TTouchContact& c = engine->Contact(0);
+  if (c.IsDown()) c.StartFromCurrent();
+  const TTouchPoint point{c.X, c.Y, c.StartX, c.StartY, c.IsDown(), c.IsUp()};
+  TouchContacts(&point, 1, WithKeyboardAlt({vcl::ssTouch}));
+}
+
+bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {
+  const bool begin = info.Flags.Has(vcl::gfBegin), end = info.Flags.Has(vcl::gfEnd);
+  switch (info.GestureID) {
+    case GID_ZOOM:
+    case GID_ROTATE:
+      if (begin) {
+        SetPressed(true);
+        BeginDrag();
+        GestureDistance = info.Distance;
+        GestureAngle = info.Angle;
+        GestureRunning = true;
+      } else if (GestureRunning) {
+        if (info.GestureID == GID_ZOOM)
+          MoveBy({}, (info.Distance - GestureDistance) * 0.5);
+        else
+          MoveBy({}, (GestureAngle - info.Angle) * 64);
+        GestureDistance = info.Distance;
+        GestureAngle = info.Angle;
+      }
+      if (end && GestureRunning) {
+        GestureRunning = false;
+        if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
+        SetPressed(false);
+      }
+      return true;
+    case GID_TWOFINGERTAP:
+      ResetToDefault();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace zelko::controls

@@ -1,0 +1,184 @@
+// A knob in a real window driven by the system's input path: drags with and without Ctrl,
+// the wheel, a pause and a host value that glides. The values seen are the same on the
+// headless desktop and on real windows (the Win32 build needs a display).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "base/os/timer_queue.h"
+#include "controls/relative_drag.h"
+#include "controls/vector_slider.h"
+#include "controls/wheel.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "services/timing/anim_steps.h"
+#include "test_controls.h"
+
+namespace zelko::controls {
+namespace {
+
+namespace p = zelko::platform;
+using testing::Make;
+using testing::TestPanel;
+
+intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == p::WM_ERASEBKGND) return 1;
+  return p::DefaultWindowProc(w, message, wParam, lParam);
+}
+
+bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
+// Lets what was sent arrive when nothing is expected to change.
+void Pump() {
+  p::RunMessagesUntil([] { return false; }, 60);
+}
+
+class WheelDrag : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAnimInterval(16);
+    p::WindowClass wc;
+    wc.Name = u"WheelDragHost";
+    wc.Proc = HostProc;
+    p::RegisterWindowClass(wc);
+    p::WindowCreation c;
+    c.ClassName = wc.Name;
+    c.Style = p::WS_POPUP | p::WS_VISIBLE;
+    c.X = 200;
+    c.Y = 200;
+    c.Width = 300;
+    c.Height = 150;
+    Host = p::CreateWindowOfClass(c);
+  }
+  void TearDown() override {
+    EndRelativeDrag();
+    if (Host) p::DestroyWindowHandle(Host);
+    p::UnregisterWindowClass(u"WheelDragHost");
+  }
+  p::Point Screen(int x, int y) const { return p::ClientToScreen(Host, {x, y}); }
+  WindowHandle Host = nullptr;
+};
+
+TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_in_fine_mode) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  TestPanel root(nullptr);
+  root.SetBounds(0, 0, 300, 150);
+  SetPaintRoot(&root, true);
+  auto* knob = Make<TCustomWheel>(&root, 20, 20, 46, 40);
+  knob->SetMax(1024);
+  knob->MoveSpeed = 16;
+  knob->SetValue(500);
+  int changes = 0, releases = 0;
+  knob->OnChange = [&](vcl::TObject*) { ++changes; };
+  knob->OnRelease = [&](vcl::TObject*) { ++releases; };
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  p::ActivateWindow(Host);
+  p::SetKeyboardFocus(root.Handle());
+
+  const p::Point press = Screen(43, 40);
+  std::vector<int> seen;
+  // Fine mode by the other button held down: under Wine on an X server, the server's pointer
+  // events reset the modifier keys that input synthesised for Wine alone holds down.
+  auto drag = [&](std::initializer_list<int> ups, bool fine) {
+    p::SendMouseMove(press);
+    Pump();
+    p::SendMouseButton(p::MouseButton::Left, true);
+    ASSERT_TRUE(Settle([&] { return knob->DragState == dsDrag; }));
+    if (fine) p::SendMouseButton(p::MouseButton::Right, true);
+    Pump();
+    p::Point at = press;
+    for (int up : ups) {
+      at.Y -= up;
+      p::SendMouseMove(at);
+      Pump();
+      seen.push_back(knob->Value());
+    }
+    p::SendMouseButton(p::MouseButton::Left, false);
+    ASSERT_TRUE(Settle([&] { return knob->DragState == dsIdle; }));
+    if (fine) p::SendMouseButton(p::MouseButton::Right, false);
+    Pump();
+  };
+
+  drag({4, 6}, false);     // 10 pixels up: 10 values
+  drag({12, 1, 2}, true);  // fine: 12 pixels are 3 values; the rest carries over
+  knob->SetPauseSteps({520});
+  drag({3, 3, 19, 1, 1}, false);
+  // The cursor is back where the press began.
+  p::Point cursor;
+  ASSERT_TRUE(p::CursorPosition(cursor));
+  EXPECT_EQ(cursor.X, press.X);
+  EXPECT_EQ(cursor.Y, press.Y);
+  const std::vector<int> expected = {504, 510, 513, 513, 514, 517, 520, 520, 520, 521};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(releases, 3);
+
+  // The wheel: a notch over the knob moves it by 8.
+  p::SendMouseWheel(120);
+  ASSERT_TRUE(Settle([&] { return knob->Value() != 521; }));
+  EXPECT_EQ(knob->Value(), 529);
+
+  // A host value glides there without telling anyone.
+  knob->SetOptions(knob->Options() + TWheelOptions{wwSmoothing});
+  const int changesBefore = changes;
+  knob->ChangeValue(800, false);
+  EXPECT_EQ(knob->Value(), 800);
+  EXPECT_TRUE(knob->Smoothing());
+  EXPECT_LT(knob->DisplayPos, 800.0 / 1024);
+  std::vector<double> glide;
+  ASSERT_TRUE(Settle([&] {
+    glide.push_back(knob->DisplayPos);
+    return !knob->Smoothing();
+  }));
+  EXPECT_EQ(knob->DisplayPos, 800.0 / 1024);
+  EXPECT_GT(glide.size(), 3u);
+  for (size_t i = 1; i < glide.size(); ++i) EXPECT_GE(glide[i], glide[i - 1]);
+  EXPECT_EQ(changes, changesBefore);
+  root.SetParentWindow(nullptr);
+}
+
+TEST_F(WheelDrag, a_slider_released_after_a_drag_shows_the_cursor_on_its_handle) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  TestPanel root(nullptr);
+  root.SetBounds(0, 0, 300, 150);
+  SetPaintRoot(&root, true);
+  // A horizontal gauge of the editor's size: the value 0 at X 7, 1024 at X 100.
+  auto* s = Make<TVectorSlider>(&root, 20, 20, 108, 14);
+  s->SetOrientation(graphics::trHorizontal);
+  s->SetVectorOptions(graphics::vwFillRail);
+  s->SetRulerSteps(0, 1, 0);
+  s->SetRailSize(4);
+  s->SetHandleSize(15);
+  s->SetHandleStyle(graphics::VSH_None);
+  s->SetRailStyle(graphics::VSR_AltGauge);
+  s->SetMax(1024);
+  s->MoveSpeed = 16;
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  struct Case {
+    bool relocate;
+    int expectedX;  // where the cursor comes back, in the slider's coordinates
+  } cases[] = {{true, 7 + 93 * 600 / 1024}, {false, 30}};
+  for (const Case& c : cases) {
+    s->SetOptions(c.relocate ? TWheelOptions{} : TWheelOptions{wwNoMouseRelocation});
+    s->SetValue(500);
+    const p::Point press = Screen(20 + 30, 20 + 7);
+    p::SendMouseMove(press);
+    Pump();
+    p::SendMouseButton(p::MouseButton::Left, true);
+    ASSERT_TRUE(Settle([&] { return s->DragState == dsDrag; }));
+    p::SendMouseMove({press.X + 100, press.Y});  // a pixel is a value: 100 to the right
+    ASSERT_TRUE(Settle([&] { return s->Value() == 600; }));
+    p::SendMouseButton(p::MouseButton::Left, false);
+    ASSERT_TRUE(Settle([&] { return s->DragState == dsIdle; }));
+    Pump();
+    p::Point cursor;
+    ASSERT_TRUE(p::CursorPosition(cursor));
+    EXPECT_EQ(cursor.X, Screen(20 + c.expectedX, 0).X) << c.relocate;
+    EXPECT_EQ(cursor.Y, press.Y);
+  }
+  root.SetParentWindow(nullptr);
+}
+
+}  // namespace
+}  // namespace zelko::controls
