@@ -231,6 +231,10 @@ TEST_F(QuickWindowTest, a_right_press_made_from_touch_on_a_touch_control_opens_n
   opened = 0;
   rightClick(touch, kTouch);
   EXPECT_EQ(opened, 0);
+  // The last message taken names its origin until the next one: leave a mouse message last,
+  // so later tests that dispatch by hand do not read a touch origin.
+  hl::MoveMouse(p::ClientToScreen(panel.Handle(), {1, 1}));
+  hl::DeliverMessages();
 }
 
 #endif
