@@ -49,6 +49,11 @@ void TQuickBorderedControl::ParentChanged(uint32_t notification) {
   }
 }
 
+void TQuickBorderedControl::SetParent(TWinControl* parent) {
+  TExtraQuickCustomControl::SetParent(parent);
+  UpdateBevelColors();
+}
+
 void TQuickBorderedControl::FrameChanged() {
   if (!HandleAllocated()) return;
   p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,

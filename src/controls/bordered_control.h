@@ -28,6 +28,7 @@ class TQuickBorderedControl : public TExtraQuickCustomControl {
   int FrameWidth() const;
 
   void WndProc(vcl::TMessage& message) override;
+  void SetParent(TWinControl* parent) override;
 
  protected:
   void ParentChanged(uint32_t notification) override;

@@ -47,7 +47,10 @@ TQuickLabel::TQuickLabel(TComponent* owner) : TQuickGraphicControl(owner) {
   SetQuickFlags(QuickFlags() | qfNoFlicker);
   SetParentColor(true);
   SetBounds(Left(), Top(), 64, 16);
+  // The starting options take effect without measuring: the label keeps its first size.
+  ++SizingSuspended;
   OptionsChanged();
+  --SizingSuspended;
 }
 
 void TQuickLabel::SetStyle(TQuickLabelStyle style) {

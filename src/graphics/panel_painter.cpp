@@ -155,7 +155,6 @@ void PaintBorderFrame(TDIB& dib, int width, int height, TQuickBorderStyle style,
   };
   switch (style) {
     case bsRounded:
-      FillRectAlpha(dib, r, light, 256);
       RoundRectFrame(dib, r, 2, dark, 256, {}, 1);
       break;
     case bsBlack:
