@@ -11,6 +11,8 @@ namespace zelko::graphics {
 namespace {
 
 constexpr int kFar = 1048576;
+// The split line reads as a groove, the shadow beside it stays soft.
+constexpr float kSplitOpacity = 0.6f, kShadowOpacity = 0.35f;
 
 TCorners TopCorners() { return {true, true, false, false}; }
 TCorners BottomCorners() { return {false, false, true, true}; }
@@ -57,10 +59,10 @@ void PaintBevel(TDIB& dib, int width, int height, TVectorBevelStyle style, uint3
       const float cx = (width - 1) / 2.0f, cy = static_cast<float>(row);
       const TRect clip = dib.GetClipRect();
       dib.SetClipRect(Intersect(clip, {0, row, width, row + 1}), 0);
-      EllipticGlow(dib, c, cx, cy, rx, scaleY, 1, 1.0f / 3, 1);
+      EllipticGlow(dib, c, cx, cy, rx, scaleY, 1, 1.0f / 3, kSplitOpacity);
       const TRect rest = style == VB_ShadowSplit_Up ? TRect{0, 0, width, row} : TRect{0, 1, width, height};
       dib.SetClipRect(Intersect(clip, rest), 0);
-      EllipticGlow(dib, c, cx, cy, rx, scaleY, 5, 1.0f / 3, 1);
+      EllipticGlow(dib, c, cx, cy, rx, scaleY, 5, 1.0f / 3, kShadowOpacity);
       dib.SetClipRect(clip, 0);
       break;
     }

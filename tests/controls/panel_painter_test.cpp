@@ -137,7 +137,7 @@ TEST(Panels, shadow_split_is_darkest_on_its_split_row_and_fades_away_from_it) {
   for (int y = 1; y < 19; ++y) EXPECT_LE(level(30, y), level(30, y - 1)) << y;
   for (int x = 31; x < 60; ++x) EXPECT_GE(level(x, 19), level(x - 1, 19)) << x;
   EXPECT_GE(level(30, 0), 250);
-  EXPECT_LT(level(30, 19), 64);
+  EXPECT_LT(level(30, 19), 128);
 }
 
 TEST(EllipticGlow, draws_nothing_for_degenerate_input_and_stays_inside_its_ellipse) {
