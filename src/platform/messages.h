@@ -26,6 +26,7 @@
   X(WM_ACTIVATEAPP, 0x001C)       \
   X(WM_CANCELMODE, 0x001F)        \
   X(WM_SETCURSOR, 0x0020)         \
+  X(WM_GETMINMAXINFO, 0x0024)     \
   X(WM_MOUSEACTIVATE, 0x0021)     \
   X(WM_WINDOWPOSCHANGING, 0x0046) \
   X(WM_WINDOWPOSCHANGED, 0x0047)  \
@@ -70,9 +71,11 @@
   X(WM_MBUTTONDBLCLK, 0x0209)     \
   X(WM_MOUSEWHEEL, 0x020A)        \
   X(WM_MOUSEHWHEEL, 0x020E)       \
+  X(WM_SIZING, 0x0214)            \
   X(WM_CAPTURECHANGED, 0x0215)    \
   X(WM_DROPFILES, 0x0233)         \
   X(WM_TOUCH, 0x0240)             \
+  X(WM_TOUCHHITTESTING, 0x024D)   \
   X(WM_MOUSEHOVER, 0x02A1)        \
   X(WM_MOUSELEAVE, 0x02A3)        \
   X(WM_DPICHANGED, 0x02E0)        \
@@ -199,11 +202,20 @@
   X(SWP_FRAMECHANGED, 0x0020)                  \
   X(SWP_SHOWWINDOW, 0x0040)                    \
   X(SWP_HIDEWINDOW, 0x0080)                    \
+  X(SWP_NOCOPYBITS, 0x0100)                    \
   X(SWP_NOOWNERZORDER, 0x0200)                 \
   /* WM_SIZE kinds */                          \
   X(SIZE_RESTORED, 0)                          \
   X(SIZE_MINIMIZED, 1)                         \
   X(SIZE_MAXIMIZED, 2)                         \
+  X(WMSZ_LEFT, 1)                              \
+  X(WMSZ_RIGHT, 2)                             \
+  X(WMSZ_TOP, 3)                               \
+  X(WMSZ_TOPLEFT, 4)                           \
+  X(WMSZ_TOPRIGHT, 5)                          \
+  X(WMSZ_BOTTOM, 6)                            \
+  X(WMSZ_BOTTOMLEFT, 7)                        \
+  X(WMSZ_BOTTOMRIGHT, 8)                       \
   /* PeekMessage */                            \
   X(PM_NOREMOVE, 0x0000)                       \
   X(PM_REMOVE, 0x0001)                         \
@@ -225,6 +237,21 @@
   X(TOUCHEVENTF_NOCOALESCE, 0x0020)            \
   X(TOUCHEVENTF_PEN, 0x0040)                   \
   X(TOUCHEVENTF_PALM, 0x0080)                  \
+  X(TOUCH_HIT_TESTING_DEFAULT, 0x0)            \
+  X(TOUCH_HIT_TESTING_CLIENT, 0x1)             \
+  X(TOUCH_HIT_TESTING_NONE, 0x2)               \
+  X(TOUCH_HIT_TESTING_PROXIMITY_CLOSEST, 0x0)  \
+  X(TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, 0xFFF) \
+  X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)    \
+  X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)         \
+  X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)       \
+  /* SM_DIGITIZER bits */                      \
+  X(NID_INTEGRATED_TOUCH, 0x01)                \
+  X(NID_EXTERNAL_TOUCH, 0x02)                  \
+  X(NID_INTEGRATED_PEN, 0x04)                  \
+  X(NID_EXTERNAL_PEN, 0x08)                    \
+  X(NID_MULTI_INPUT, 0x40)                     \
+  X(NID_READY, 0x80)                           \
   /* system metrics */                         \
   X(SM_CXSCREEN, 0)                            \
   X(SM_CYSCREEN, 1)                            \
@@ -240,7 +267,12 @@
   X(SM_CYVIRTUALSCREEN, 79)                    \
   X(SM_CMONITORS, 80)                          \
   X(SM_CXDRAG, 68)                             \
-  X(SM_CYDRAG, 69)
+  X(SM_CYDRAG, 69)                             \
+  X(SM_TABLETPC, 86)                           \
+  X(SM_DIGITIZER, 94)                          \
+  X(SM_MAXIMUMTOUCHES, 95)                     \
+  X(SM_CONVERTIBLESLATEMODE, 0x2003)           \
+  X(SM_SYSTEMDOCKED, 0x2004)
 
 // ---- System cursors (identifiers of LoadCursor) -------------------------------------------
 #define ZELKO_SYSTEM_CURSORS(X) \

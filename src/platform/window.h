@@ -207,6 +207,15 @@ bool WaitForMessage();
 // Time and cursor position of the last message taken (GetMessageTime, GetMessagePos).
 uint32_t LastMessageTime();
 Point LastMessageCursor();
+// The extra information of the last input message taken (GetMessageExtraInfo).
+uintptr_t LastMessageExtraInfo();
+// Mouse messages the system makes from touch or pen input carry a signature in their extra
+// information; bit 7 tells touch from pen.
+enum class PointerOrigin { Mouse, Touch, Pen };
+inline PointerOrigin PointerOriginOf(uintptr_t extraInfo) {
+  if ((extraInfo & 0xFFFFFF00u) != 0xFF515700u) return PointerOrigin::Mouse;
+  return (extraInfo & 0x80) ? PointerOrigin::Touch : PointerOrigin::Pen;
+}
 
 // WM_TIMER for a window: SetTimer / KillTimer.
 bool SetWindowTimer(WindowHandle window, uintptr_t id, uint32_t ms);
@@ -250,6 +259,8 @@ bool SetCursorPosition(Point screen);
 // Physical coordinates of a point of a top-level window's logical space (identity when the
 // process is density aware or the platform has no such query).
 bool LogicalToPhysical(WindowHandle window, Point& p);
+// The other way: logical coordinates of a physical point (touch input is physical).
+bool PhysicalToLogical(WindowHandle window, Point& p);
 // ClipCursor: null frees the cursor. CursorClip reports the clip (the whole screen when free).
 bool ClipCursorTo(const Rect* screen);
 bool CursorClip(Rect& screen);
@@ -312,6 +323,31 @@ bool IsTouchRegistered(WindowHandle window, uint32_t* flags = nullptr);
 // Reads the contacts of a WM_TOUCH message (count in the low word of wParam, handle in lParam).
 bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs);
 bool CloseTouchHandle(intptr_t touchHandle);
+
+// ---- Touch hit testing --------------------------------------------------------------------
+// A registered window is asked (WM_TOUCHHITTESTING, lParam points to the input) which of its
+// targets a touch meant; it scores candidate rectangles and answers with the best one.
+
+// TOUCH_HIT_TESTING_INPUT: screen pixels.
+struct TouchHitTestInput {
+  uint32_t PointerId = 0;
+  Point At;
+  Rect BoundingBox;  // the touch's contact area
+  Rect NonOccludedBoundingBox;
+  uint32_t Orientation = 0;
+};
+// TOUCH_HIT_TESTING_PROXIMITY_EVALUATION: 0 (on target) .. TOUCH_HIT_TESTING_PROXIMITY_FARTHEST.
+struct ProximityEvaluation {
+  uint16_t Score = 0;
+  Point Adjusted;  // where the touch lands on the target
+};
+// value: TOUCH_HIT_TESTING_DEFAULT, _CLIENT or _NONE. False where the platform has no touch
+// hit testing.
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value);
+// EvaluateProximityToRect, looked up by name: false where it is missing (Wine has none).
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result);
+// The answer to WM_TOUCHHITTESTING for an evaluation.
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation);
 
 // ---- Thread hooks -------------------------------------------------------------------------
 // Routines with a context, like CreateQueueTimer; they must not throw.

@@ -9,6 +9,7 @@
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
+#include "services/touch_engine.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
 
@@ -51,6 +52,7 @@ void StartModuleServices() {
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
     SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
   InitAnimInterval();
+  InitTouchEngine();
   // Faults in our own module and in the companions loaded above reach the host.
   StartFaultReporting({reinterpret_cast<const void*>(&StartModuleServices), dsp::Ipp().A,
                        reinterpret_cast<const void*>(graphics::FontCache().AcquireFont)});
@@ -69,6 +71,7 @@ void StopModuleServices() {
   StopFaultReporting();
   ShutdownTimers();
   ForgetAnimTicker();
+  FinalizeTouchEngine();
   graphics::FinalizeFonts();
   // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
   graphics::FreeScratchPool();

@@ -7,6 +7,7 @@
 #include "vcl/menus.h"
 #include "vcl/screen.h"
 #include "vcl/win_control.h"
+#include "vcl/window_calls.h"
 
 namespace zelko::vcl {
 namespace {
@@ -261,7 +262,8 @@ void TControl::WndProc(TMessage& m) {
 
 void TControl::HandleMouse(TMessage& m) {
   const TPoint p = PointFromLParam(m.LParam);
-  TShiftState shift = ShiftFromMouseKeys(m.WParam);
+  // Presses and moves the system made from touch or pen say so.
+  TShiftState shift = ShiftFromMouseKeys(m.WParam) + window_calls::PointerOriginShift();
   auto press = [&](TMouseButton button, bool dbl) {
     if (dbl) shift += ssDouble;
     if (ControlStyle.Has(csCaptureMouse) && button == mbLeft) {

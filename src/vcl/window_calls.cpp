@@ -152,6 +152,17 @@ TShiftState KeyboardShift() {
   return s;
 }
 
+TShiftState PointerOriginShift() {
+  switch (platform::PointerOriginOf(platform::LastMessageExtraInfo())) {
+    case platform::PointerOrigin::Touch:
+      return {ssTouch};
+    case platform::PointerOrigin::Pen:
+      return {ssPen};
+    default:
+      return {};
+  }
+}
+
 bool TakeMessage(TMsg& msg) {
   platform::WindowMessage m;
   if (platform::PeekWindowMessage(m, nullptr, 0, 0, platform::PM_REMOVE) == platform::MessageResult::None) return false;

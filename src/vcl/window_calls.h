@@ -58,6 +58,8 @@ void TrackMouseLeave(WindowHandle window);
 TPoint CursorPos();
 void SetCursorShape(TCursor cursor);
 TShiftState KeyboardShift();
+// ssTouch or ssPen when the last input message was made by the system from touch or pen.
+TShiftState PointerOriginShift();
 
 // One message of the calling thread's queue, taken off it; false when none waits.
 bool TakeMessage(TMsg& msg);

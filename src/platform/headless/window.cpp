@@ -4,6 +4,7 @@
 // double clicks, mouse leave) is decided here at the same moment. Every top-level window owns
 // the pixels of its whole area; its children draw into them through their device contexts.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -55,6 +56,7 @@ struct Win {
   std::vector<uint32_t> LayeredPixels;  // per-pixel alpha contents; empty: use Pixels
   bool TouchRegistered = false;
   uint32_t TouchFlags = 0;
+  uint32_t TouchHitTesting = 0;
 };
 
 struct Cursor {
@@ -69,6 +71,7 @@ struct InputEvent {
   int32_t Delta = 0;
   uint32_t Vk = 0;
   uint32_t Time = 0;
+  uintptr_t ExtraInfo = 0;
 };
 
 struct Queued {
@@ -78,6 +81,7 @@ struct Queued {
   intptr_t LParam;
   uint32_t Time;
   Point Cursor;
+  uintptr_t ExtraInfo = 0;  // input only
 };
 
 struct Hook {
@@ -131,8 +135,11 @@ struct Desktop {
   Win* LastMouseWindow = nullptr;
   uint32_t LastTime = 0;
   Point LastCursor;
+  uintptr_t LastExtraInfo = 0;
+  uintptr_t InputExtraInfo = 0;  // stamped on input as it is sent
   std::vector<std::unique_ptr<Hook>> Hooks;
   std::vector<std::unique_ptr<Cursor>> Cursors;
+  headless::VirtualTouchHardware Touch;
 };
 
 Desktop& D() {
@@ -539,6 +546,7 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
 void QueueInput(InputEvent e) {
   auto& d = D();
   e.Time = NowMs();
+  e.ExtraInfo = d.InputExtraInfo;
   if (e.What == InputEvent::Move || e.What == InputEvent::Button || e.What == InputEvent::Wheel) {
     if (d.CursorClip) {
       e.Pos.X = std::clamp(e.Pos.X, d.CursorClip->Left, d.CursorClip->Right - 1);
@@ -627,11 +635,13 @@ bool AnythingWaiting() {
 MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t last, bool remove, bool takeQuit) {
   auto& d = D();
   HoverDue(true);
-  auto finish = [&](Win* target, uint32_t message, uintptr_t wp, intptr_t lp, uint32_t time, Point cursor) {
+  auto finish = [&](Win* target, uint32_t message, uintptr_t wp, intptr_t lp, uint32_t time, Point cursor,
+                    uintptr_t extra = 0) {
     m = WindowMessage{target, message, wp, lp, time, cursor};
     if (remove) {
       d.LastTime = time;
       d.LastCursor = cursor;
+      d.LastExtraInfo = extra;
     }
     return MessageResult::Message;
   };
@@ -651,13 +661,14 @@ MessageResult Retrieve(WindowMessage& m, Win* filter, uint32_t first, uint32_t l
       if (Matches(*it, filter, first, last)) {
         const Queued q = *it;
         if (remove) d.Ready.erase(it);
-        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor);
+        return finish(q.Target, q.Message, q.WParam, q.LParam, q.Time, q.Cursor, q.ExtraInfo);
       }
     if (d.Input.empty()) break;
     const InputEvent e = d.Input.front();
     d.Input.pop_front();
     MouseMessage mm;
-    if (MessageFromInput(e, mm)) d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos});
+    if (MessageFromInput(e, mm))
+      d.Ready.push_back(Queued{mm.Target, mm.Message, mm.WParam, mm.LParam, e.Time, e.Pos, e.ExtraInfo});
   }
   if (takeQuit) {
     std::lock_guard lock(d.QueueLock);
@@ -1350,6 +1361,7 @@ bool WaitForMessage() {
 
 uint32_t LastMessageTime() { return D().LastTime; }
 Point LastMessageCursor() { return D().LastCursor; }
+uintptr_t LastMessageExtraInfo() { return D().LastExtraInfo; }
 
 bool SetWindowTimer(WindowHandle window, uintptr_t id, uint32_t ms) {
   Win* w = W(window);
@@ -1494,6 +1506,7 @@ bool SetCursorPosition(Point screen) {
 }
 
 bool LogicalToPhysical(WindowHandle window, Point&) { return W(window) != nullptr; }
+bool PhysicalToLogical(WindowHandle window, Point&) { return W(window) != nullptr; }
 
 bool ClipCursorTo(const Rect* screen) {
   if (screen && !screen->Empty())
@@ -1649,18 +1662,28 @@ int32_t SystemMetric(int32_t index) {
       return all.Height();
     case SM_CMONITORS:
       return static_cast<int32_t>(m.size());
+    case SM_TABLETPC:
+      return D().Touch.TabletPC;
+    case SM_DIGITIZER:
+      return D().Touch.Digitizer;
+    case SM_MAXIMUMTOUCHES:
+      return D().Touch.MaximumTouches;
+    case SM_CONVERTIBLESLATEMODE:
+      return D().Touch.SlateModeMetric;
+    case SM_SYSTEMDOCKED:
+      return D().Touch.Docked;
     default:
       return 0;
   }
 }
 
-// ---- Touch: the headless desktop has the functions but no touch device ----
+// ---- Touch: the functions, and a device only when a test sets one ----
 
-bool TouchFunctionsPresent() { return true; }
+bool TouchFunctionsPresent() { return D().Touch.FunctionsPresent; }
 
 bool RegisterTouch(WindowHandle window, uint32_t flags) {
   Win* w = W(window);
-  if (!w) return false;
+  if (!w || !TouchFunctionsPresent()) return false;
   w->TouchRegistered = true;
   w->TouchFlags = flags;
   return true;
@@ -1688,13 +1711,40 @@ std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
 }  // namespace
 
 bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
+  if (!TouchFunctionsPresent()) return false;
   auto it = TouchHandles().find(touchHandle);
   if (it == TouchHandles().end() || !inputs || count > it->second.size()) return false;
   std::copy_n(it->second.begin(), count, inputs);
   return true;
 }
 
-bool CloseTouchHandle(intptr_t touchHandle) { return TouchHandles().erase(touchHandle) > 0; }
+bool CloseTouchHandle(intptr_t touchHandle) { return TouchFunctionsPresent() && TouchHandles().erase(touchHandle) > 0; }
+
+// ---- Touch hit testing ----
+
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value) {
+  Win* w = W(window);
+  if (!w || value > TOUCH_HIT_TESTING_NONE) return false;
+  w->TouchHitTesting = value;
+  return true;
+}
+
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result) {
+  if (!D().Touch.ProximityEvaluation) return false;
+  const Point near{std::clamp(input.At.X, target.Left, std::max(target.Left, target.Right - 1)),
+                   std::clamp(input.At.Y, target.Top, std::max(target.Top, target.Bottom - 1))};
+  const double distance = std::hypot(double(near.X - input.At.X), double(near.Y - input.At.Y));
+  result.Score = static_cast<uint16_t>(std::min<double>(std::ceil(distance), TOUCH_HIT_TESTING_PROXIMITY_FARTHEST));
+  result.Adjusted = near;
+  return true;
+}
+
+// The score in bits 20 and up, the adjusted point's offset from the touch (-512..511) below.
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation) {
+  const auto field = [](int32_t offset) { return static_cast<intptr_t>(std::clamp(offset, -512, 511) & 0x3FF); };
+  return (static_cast<intptr_t>(evaluation.Score) << 20) | (field(evaluation.Adjusted.X - input.At.X) << 10) |
+         field(evaluation.Adjusted.Y - input.At.Y);
+}
 
 // ---- Hooks ----
 
@@ -1848,6 +1898,8 @@ void ResetDesktop() {
   d.Input.clear();
   d.Ready.clear();
   d.Monitors = DefaultMonitors();
+  d.Touch = {};
+  d.InputExtraInfo = d.LastExtraInfo = 0;
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
   d.CurrentCursor = nullptr;
@@ -1930,6 +1982,23 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 }
 
 size_t OpenTouchHandles() { return TouchHandles().size(); }
+
+void SetTouchHardware(const VirtualTouchHardware& hardware) { D().Touch = hardware; }
+
+void SetInputExtraInfo(uintptr_t extraInfo) { D().InputExtraInfo = extraInfo; }
+
+uint32_t TouchHitTestingOf(WindowHandle window) {
+  Win* w = W(window);
+  return w ? w->TouchHitTesting : TOUCH_HIT_TESTING_DEFAULT;
+}
+
+ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, intptr_t packed) {
+  const auto field = [](intptr_t bits) { return static_cast<int32_t>(((bits & 0x3FF) ^ 0x200) - 0x200); };
+  ProximityEvaluation e;
+  e.Score = static_cast<uint16_t>(packed >> 20);
+  e.Adjusted = {input.At.X + field(packed >> 10), input.At.Y + field(packed)};
+  return e;
+}
 
 size_t WindowCount() { return D().Windows.size(); }
 

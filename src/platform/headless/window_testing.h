@@ -54,12 +54,36 @@ void TurnWheel(int32_t delta);   // WHEEL_DELTA per notch, positive away from th
 void PressKey(uint32_t virtualKey);
 void ReleaseKey(uint32_t virtualKey);
 void TypeKey(uint32_t virtualKey);  // press and release
+// The extra information input sent from now on carries (SendInput's dwExtraInfo), such as
+// the signature of mouse input the system makes from touch: 0xFF515780 touch, 0xFF515700 pen.
+void SetInputExtraInfo(uintptr_t extraInfo);
 
 // Posts WM_TOUCH to the window, as a touch screen would: the contacts are read back through
 // ReadTouchInputs with the message's handle until CloseTouchHandle. False when the window is
 // gone or not registered for touch.
 bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
 size_t OpenTouchHandles();
+
+// The touch hardware the desktop reports through SystemMetric, and whether it has the touch
+// functions at all (without them registering, reading and closing fail). ResetDesktop puts
+// back what Wine reports: no digitizer, every metric 0, the functions present.
+struct VirtualTouchHardware {
+  int32_t Digitizer = 0;        // SM_DIGITIZER, NID_ bits
+  int32_t MaximumTouches = 0;   // SM_MAXIMUMTOUCHES
+  int32_t TabletPC = 0;         // SM_TABLETPC
+  int32_t SlateModeMetric = 0;  // SM_CONVERTIBLESLATEMODE: 0 in slate mode, else laptop mode
+  int32_t Docked = 0;           // SM_SYSTEMDOCKED
+  bool FunctionsPresent = true;
+  // Proximity evaluation is missing, as under Wine, unless a test asks for the stand-in:
+  // score 0 inside the target, else the distance to it in pixels (at most 4095); the adjusted
+  // point is the target's nearest point.
+  bool ProximityEvaluation = false;
+};
+void SetTouchHardware(const VirtualTouchHardware& hardware);
+// The registration of RegisterTouchHitTesting (TOUCH_HIT_TESTING_DEFAULT when none).
+uint32_t TouchHitTestingOf(WindowHandle window);
+// Reads back what PackProximityEvaluation packed for an input.
+ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, intptr_t packed);
 
 // ---- Looking inside ------------------------------------------------------------------------
 

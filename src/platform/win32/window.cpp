@@ -472,6 +472,7 @@ intptr_t DispatchWindowMessage(const WindowMessage& message) {
 
 bool WaitForMessage() { return WaitMessage() != 0; }
 uint32_t LastMessageTime() { return static_cast<uint32_t>(GetMessageTime()); }
+uintptr_t LastMessageExtraInfo() { return static_cast<uintptr_t>(GetMessageExtraInfo()); }
 Point LastMessageCursor() {
   const DWORD p = GetMessagePos();
   return {static_cast<int16_t>(LOWORD(p)), static_cast<int16_t>(HIWORD(p))};
@@ -553,6 +554,16 @@ bool SetCursorPosition(Point screen) { return SetCursorPos(screen.X, screen.Y) !
 bool LogicalToPhysical(WindowHandle window, Point& p) {
   using Fn = BOOL(WINAPI*)(HWND, POINT*);
   static const Fn fn = Lookup<Fn>("user32.dll", "LogicalToPhysicalPoint");
+  if (!fn) return IsWindow(H(window)) != 0;
+  POINT q{p.X, p.Y};
+  if (!fn(H(window), &q)) return false;
+  p = {q.x, q.y};
+  return true;
+}
+
+bool PhysicalToLogical(WindowHandle window, Point& p) {
+  using Fn = BOOL(WINAPI*)(HWND, POINT*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "PhysicalToLogicalPoint");
   if (!fn) return IsWindow(H(window)) != 0;
   POINT q{p.X, p.Y};
   if (!fn(H(window), &q)) return false;
@@ -706,6 +717,41 @@ bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
 
 bool CloseTouchHandle(intptr_t touchHandle) {
   return Touch().All() && Touch().Close(reinterpret_cast<HANDLE>(touchHandle));
+}
+
+// ---- Touch hit testing, looked up by name ----
+
+namespace {
+static_assert(sizeof(TouchHitTestInput) == sizeof(TOUCH_HIT_TESTING_INPUT),
+              "TouchHitTestInput is TOUCH_HIT_TESTING_INPUT");
+static_assert(offsetof(TouchHitTestInput, NonOccludedBoundingBox) ==
+              offsetof(TOUCH_HIT_TESTING_INPUT, nonOccludedBoundingBox));
+static_assert(offsetof(TouchHitTestInput, Orientation) == offsetof(TOUCH_HIT_TESTING_INPUT, orientation));
+static_assert(sizeof(ProximityEvaluation) == sizeof(TOUCH_HIT_TESTING_PROXIMITY_EVALUATION));
+static_assert(offsetof(ProximityEvaluation, Adjusted) ==
+              offsetof(TOUCH_HIT_TESTING_PROXIMITY_EVALUATION, adjustedPoint));
+}  // namespace
+
+bool RegisterTouchHitTesting(WindowHandle window, uint32_t value) {
+  using Fn = BOOL(WINAPI*)(HWND, ULONG);
+  static const Fn fn = Lookup<Fn>("user32.dll", "RegisterTouchHitTestingWindow");
+  return fn && fn(H(window), value);
+}
+
+bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result) {
+  using Fn = BOOL(WINAPI*)(const RECT*, const TOUCH_HIT_TESTING_INPUT*, TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "EvaluateProximityToRect");
+  const RECT r{target.Left, target.Top, target.Right, target.Bottom};
+  return fn && fn(&r, reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(&input),
+                  reinterpret_cast<TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&result));
+}
+
+intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation) {
+  using Fn = LRESULT(WINAPI*)(const TOUCH_HIT_TESTING_INPUT*, const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*);
+  static const Fn fn = Lookup<Fn>("user32.dll", "PackTouchHitTestingProximityEvaluation");
+  if (!fn) return 0;
+  return fn(reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(&input),
+            reinterpret_cast<const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&evaluation));
 }
 
 // ---- Hooks ----

@@ -1,0 +1,25 @@
+#pragma once
+// The option set of the editor's containers and forms (TWPControl, TCustomWPForm).
+#include "vcl/set.h"
+
+namespace zelko::editor {
+
+// In bit order; stored in 16 bits.
+enum TWPControlOption {
+  wpPlainBackground,
+  wpNoFlickerSizing,
+  wpWheelOnCapture,
+  wpSnapChildren,
+  wpNoBorderAnimOnShow,
+  wpNoFocusAnim,
+  wpNoGlass,
+  wpNoBlur,
+  wpNoMaximizedBorder,
+  wpSnapHResize,
+  wpSnapVResize,
+  wpMovable,
+  wpNoMoveFromClient
+};
+using TWPControlOptions = vcl::TSet<TWPControlOption>;
+
+}  // namespace zelko::editor

@@ -1,0 +1,53 @@
+// Scaling of the editor's containers and forms: what follows the factor and what stays.
+#include <gtest/gtest.h>
+
+#include "editor/vector_form.h"
+#include "editor/wp_control.h"
+#include "services/display_metrics.h"
+
+namespace zelko::editor {
+namespace {
+
+using vcl::TPoint;
+using vcl::TRect;
+
+TEST(Scaling, a_wallpaper_is_resampled_once_with_its_margins_and_offsets_but_not_the_window_border) {
+  TWPControl control(nullptr);
+  control.SetBounds(0, 0, 100, 50);
+  control.SetWallPaper(graphics::TDIB(30, 20, 32, true));
+  control.SetBorder({10, 5, 10, 5});
+  control.SetWindowBorder({3, 3, 3, 3});
+  TDispMetrics m144;
+  m144.SetPPI(144, 144);
+  control.QuickCanvas()->Metrics = &m144;
+  control.ChangeScale(3, 2);
+  control.QuickCanvas()->Metrics = UnscaledMetrics;
+  EXPECT_EQ(control.WallPaper().Width(), 45);
+  EXPECT_EQ(control.WallPaper().Height(), 30);
+  EXPECT_EQ(control.GetBorder(), (TRect{15, 7, 15, 7}));  // truncated toward zero
+  EXPECT_EQ(control.WallpaperPainter().OffsetX, -4);
+  EXPECT_EQ(control.WindowBorder(), (TRect{3, 3, 3, 3}));
+  EXPECT_EQ(control.BoundsRect(), (TRect{0, 0, 150, 75}));
+}
+
+TEST(Scaling, a_form_keeps_its_client_area_in_place_and_scales_its_limits_border_and_snap_distance) {
+  TVectorForm form(nullptr);
+  form.SetBounds(200, 100, 300, 200);
+  form.SetMinMax({100, 60, 400, 300});
+  form.SetWindowBorder({2, 2, 2, 2});
+  form.CaptionOffsets[0] = {5, 7};
+  form.ChangeScale(2, 1);
+  // The base scaling keeps the window's place; the wider border then keeps the client area's.
+  EXPECT_EQ(form.Left() + form.NCBorder().Left, 200);
+  EXPECT_EQ(form.Top() + form.NCBorder().Top, 100);
+  EXPECT_EQ(form.MinMax(), (TRect{200, 120, 800, 600}));
+  EXPECT_EQ(form.CaptionSize, (TPoint{200, 120}));
+  EXPECT_EQ(form.WindowBorder(), (TRect{4, 4, 4, 4}));
+  EXPECT_EQ(form.NCBorder(), (TRect{4, 4, 4, 4}));
+  EXPECT_EQ(form.SnapBuffer, 16);
+  EXPECT_EQ(form.PixelsPerInch, 192);
+  EXPECT_EQ(form.CaptionOffsets[0], (TPoint{10, 14}));
+}
+
+}  // namespace
+}  // namespace zelko::editor
