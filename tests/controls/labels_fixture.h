@@ -10,6 +10,7 @@
 #include "base/os/modules.h"
 #include "graphics/dib.h"
 #include "graphics/font_presets.h"
+#include "graphics/renderer_link.h"
 #include "platform/file_io.h"
 
 namespace zelko::labels_test {
@@ -29,6 +30,18 @@ inline bool StagedFonts() {
     return true;
   }();
   return ok;
+}
+
+// The staged signal-processing library's renderer installed; false when it is not there.
+inline bool StagedRenderer() {
+  static void* factory = [] {
+    const std::u16string path = StageFolder() + platform::LibraryFileName(u"dsp_ippv2");
+    if (!platform::FileExists(path)) return static_cast<void*>(nullptr);
+    platform::ModuleHandle module = platform::LoadModule(path);
+    return module ? platform::ModuleSymbol(module, "A") : nullptr;
+  }();
+  if (factory) graphics::SetRendererFactory(factory);
+  return factory != nullptr;
 }
 
 // FNV-1a over the pixels, row by row.
