@@ -377,9 +377,15 @@ void BM_CairoFullEditorFrame(benchmark::State& state) {
   const auto sw = EditorSwitch(ppi);
   TQuickFont titles;
   SetEditorTitleFont(titles, ppi);
+  // The titles' font file; without Arial on the system the editor falls back to the staged
+  // Open Sans, and so does the peer.
+  namespace p = zelko::platform;
+  const std::string staged =
+      Utf16ToUtf8(p::FolderOf(p::ExecutablePath()) + u"../stage/Artwork/Fonts/OpenSans-Regular.ttf");
   FT_Library ft = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&ft) || FT_New_Face(ft, Utf16ToUtf8(titles.FileName()).c_str(), 0, &face))
+  if (FT_Init_FreeType(&ft) ||
+      (FT_New_Face(ft, Utf16ToUtf8(titles.FileName()).c_str(), 0, &face) && FT_New_Face(ft, staged.c_str(), 0, &face)))
     return state.SkipWithError("no font file for the titles");
   cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
   const int w = Scaled(500, ppi), h = Scaled(105, ppi), lw = ppi >= 192 ? 2 : 1;
