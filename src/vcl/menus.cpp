@@ -5,6 +5,7 @@
 
 #include "base/os/timer_queue.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "vcl/guarded.h"
 
 namespace zelko::vcl {
@@ -141,7 +142,9 @@ void TPopupMenu::Popup(int x, int y) {
 // ---- Popup list -------------------------------------------------------------------------------
 
 WindowHandle PopupListWindow() {
-  if (!gPopupList) gPopupList = platform::CreateMessageWindow(kPopupListClass, PopupListProc, nullptr);
+  // Made again when it is gone (a desktop reset destroys every window).
+  if (!gPopupList || !platform::WindowExists(gPopupList))
+    gPopupList = platform::CreateMessageWindow(kPopupListClass, PopupListProc, nullptr);
   return gPopupList;
 }
 

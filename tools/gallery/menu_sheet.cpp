@@ -1,0 +1,116 @@
+// Menus: the knob menu, a two-level menu with a titled separator and its submenu open, and a
+// menu too wide for its screen scrolled sideways, tinted as the editor tints them. The sheet
+// stands for the screen; the level windows are laid out and painted without platform windows.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gallery.h"
+#include "graphics/primitives.h"
+#include "menus/menu_window.h"
+
+namespace gallery {
+namespace {
+
+using namespace zelko;
+using namespace zelko::menus;
+
+constexpr vcl::TColor kEditorTint = 0x88837A;
+
+struct MenuPicture {
+  TQuickPopupMenu Menu{nullptr};
+  std::vector<std::unique_ptr<TQuickPopupMenuWindow>> Levels;
+
+  TQuickMenuItem* Add(const std::u16string& caption, vcl::TMenuItem* parent = nullptr) {
+    auto* item = new TQuickMenuItem(nullptr);
+    item->Caption = caption;
+    (parent ? parent : Menu.Items())->Add(item);
+    return item;
+  }
+  TQuickPopupMenuWindow& Open(vcl::TMenuItem* shown, const TQuickMenuProp& prop, const vcl::TRect& screen, int x,
+                              int y) {
+    Levels.push_back(std::make_unique<TQuickPopupMenuWindow>(&Menu, shown, static_cast<int>(Levels.size())));
+    TQuickPopupMenuWindow& w = *Levels.back();
+    w.Prop.Assign(prop);
+    w.GlyphSlide = 0;
+    w.WorkAreaOverride = screen;
+    w.Layout(x, y, vcl::paLeft);
+    return w;
+  }
+  // A submenu at its parent item's right edge, as the menu opens it.
+  TQuickPopupMenuWindow& OpenSub(TQuickPopupMenuWindow& parent, vcl::TMenuItem* item, const vcl::TRect& screen) {
+    parent.SelectItem(item);
+    parent.SetOpenItem(item);
+    const vcl::TRect r = parent.ItemScreenRect(item);
+    return Open(item, parent.Prop, screen, r.Right + parent.Prop.MarginRight,
+                r.Top - parent.Prop.BorderWidth - parent.Prop.MarginTop);
+  }
+  void PaintOnto(graphics::TDIB& sheet) {
+    for (auto& w : Levels) {
+      graphics::TDIB s;
+      w->PaintTo(s);
+      s.CopyTo(sheet, w->Left(), w->Top(), s.FullRect());
+    }
+  }
+};
+
+void Draw(graphics::TDIB& dib, double scale) {
+  EnsureFonts();
+  auto s = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+  Clear(dib, 0xFF5E6470);  // the editor's panel colour
+  TQuickMenuProp prop;
+  SetupAppearanceAt(prop, static_cast<float>(scale));
+  Tint(prop, kEditorTint);
+  const vcl::TRect screen{0, 0, dib.Width(), dib.Height()};
+
+  MenuPicture knob;
+  knob.Add(u"&Reset");
+  knob.Add(u"-");
+  auto* edit = knob.Add(u"Edit events");
+  knob.Add(u"Init song with this parameter")->Checked = true;
+  knob.Add(u"Link to controller...")->Enabled = false;
+  knob.Add(u"Copy value");
+  knob.Open(knob.Menu.Items(), prop, screen, s(12), s(12)).SelectItem(edit);
+  knob.PaintOnto(dib);
+
+  MenuPicture two;
+  two.Add(u"-Filter");
+  two.Add(u"&Low pass");
+  auto* band = two.Add(u"&Band pass");
+  band->RadioItem = true;
+  band->Checked = true;
+  two.Add(u"&High pass");
+  two.Add(u"-");
+  auto* options = two.Add(u"&Options");
+  auto* x2 = two.Add(u"&X 2", options);
+  x2->AutoCheck = true;
+  x2->Checked = true;
+  two.Add(u"&Center", options);
+  two.Add(u"-Clipboard", options);
+  two.Add(u"&Copy settings", options)->ShortCut = 0x4000 | 'C';
+  two.Add(u"&Paste settings", options)->ShortCut = 0x4000 | 'V';
+  TQuickPopupMenuWindow& root = two.Open(two.Menu.Items(), prop, screen, s(280), s(12));
+  two.OpenSub(root, options, screen);
+  two.PaintOnto(dib);
+
+  // A small screen of its own, so that the columns do not fit.
+  MenuPicture wide;
+  for (int i = 0; i < 60; ++i) {
+    std::u16string caption = u"Parameter ";
+    if (i >= 9) caption += static_cast<char16_t>(u'0' + (i + 1) / 10);
+    caption += static_cast<char16_t>(u'0' + (i + 1) % 10);
+    wide.Add(caption);
+  }
+  const vcl::TRect narrow{s(10), s(230), dib.Width() - s(10), dib.Height() - s(6)};
+  graphics::FrameRectAlpha(dib, {narrow.Left - 1, narrow.Top - 1, narrow.Right + 1, narrow.Bottom + 1}, 0xFF9AA0AA, 1,
+                           256);
+  TQuickPopupMenuWindow& w = wide.Open(wide.Menu.Items(), prop, narrow, narrow.Left, narrow.Top);
+  w.Scroll(w.ScrollBar.Max / 2);
+  w.SelectItem(wide.Menu.Items()->Items(20));
+  wide.PaintOnto(dib);
+}
+
+const RegisterSheet kSheet({"menus", 620, 420, Draw});
+
+}  // namespace
+}  // namespace gallery
