@@ -3,18 +3,31 @@
 // value arc, gap ring, cap gradients, highlight and pointer (and the gauge's three convex
 // shapes) into a surface of the same size in the same run: pairs BM_Painter/<control>/<ppi>
 // and BM_CairoPeer/<control>/<ppi>; then all twelve value controls of the editor in one frame
-// (BM_EditorFrame/<ppi> and BM_CairoEditorFrame/<ppi>).
+// (BM_EditorFrame/<ppi> and BM_CairoEditorFrame/<ppi>); the whole editor of 26 controls with
+// its panels and titles (BM_FullEditorFrame/<ppi> and BM_CairoFullEditorFrame/<ppi>); and the
+// repaint of an unchanged knob or gauge drawn again or taken from the image cache
+// (BM_UnchangedRepaint/<control>/<ppi>/<cached>).
 #include <benchmark/benchmark.h>
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/abi.h"
+#include "base/os/modules.h"
+#include "base/text.h"
 #include "cairo_shapes.h"
+#include "graphics/editor_frame.h"
 #include "graphics/editor_looks.h"
+#include "graphics/editor_panels.h"
+#include "graphics/font_presets.h"
 #include "graphics/knob_painter.h"
+#include "graphics/paint_cache.h"
+#include "graphics/quick_font.h"
 #include "graphics/renderer_link.h"
 #include "graphics/slider_painter.h"
 #include "graphics/switch_painter.h"
@@ -309,6 +322,166 @@ void BM_CairoEditorFrame(benchmark::State& state) {
 
 BENCHMARK(BM_EditorFrame)->Arg(96)->Arg(192);
 BENCHMARK(BM_CairoEditorFrame)->Arg(96)->Arg(192);
+
+// ---------------------------------------------------------------------------------------------
+// The whole editor: background, seven panels, seven titles, five knobs, five gauges and two
+// switches with their captions, as the paint root composes them.
+
+bool StagedFonts() {
+  static const bool ok = [] {
+    namespace p = zelko::platform;
+    const std::u16string stage = p::FolderOf(p::ExecutablePath()) + u"../stage/";
+    InitFonts({stage + p::LibraryFileName(u"RizazAdivAzore")}, stage);
+    return true;
+  }();
+  return ok;
+}
+
+void BM_FullEditorFrame(benchmark::State& state) {
+  SetRendererFactory(reinterpret_cast<void*>(&A));
+  StagedFonts();
+  const int ppi = int(state.range(0));
+  SetRendererDensity(ppi);
+  TQuickFont titles, captions;
+  SetEditorTitleFont(titles, ppi);
+  captions.SetName(u"P_SmallBold");
+  captions.SetHeight(captions.Height() * ppi / 96.0f);
+  TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
+  for (auto _ : state) {
+    PaintEditorFrame(dib, ppi, {&titles, &captions});
+    benchmark::DoNotOptimize(dib.Bits());
+  }
+  // The time of a frame over the 1/60 s a 60 Hz display leaves for one.
+  state.counters["frame_share_60Hz"] =
+      benchmark::Counter(1.0 / 60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  SetRendererFactory(nullptr);
+}
+
+// cairo draws the same scene: the value controls as above, the panels and title backgrounds
+// as rounded rectangles and the captions through FreeType with the titles' font file.
+void CairoRoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void BM_CairoFullEditorFrame(benchmark::State& state) {
+  StagedFonts();
+  const int ppi = int(state.range(0));
+  const auto knob = EditorKnob(ppi);
+  const auto gauge = EditorGauge(ppi);
+  const auto sw = EditorSwitch(ppi);
+  TQuickFont titles;
+  SetEditorTitleFont(titles, ppi);
+  // The titles' font file; without Arial on the system the editor falls back to the staged
+  // Open Sans, and so does the peer.
+  namespace p = zelko::platform;
+  const std::string staged =
+      Utf16ToUtf8(p::FolderOf(p::ExecutablePath()) + u"../stage/Artwork/Fonts/OpenSans-Regular.ttf");
+  FT_Library ft = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&ft) ||
+      (FT_New_Face(ft, Utf16ToUtf8(titles.FileName()).c_str(), 0, &face) && FT_New_Face(ft, staged.c_str(), 0, &face)))
+    return state.SkipWithError("no font file for the titles");
+  cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+  const int w = Scaled(500, ppi), h = Scaled(105, ppi), lw = ppi >= 192 ? 2 : 1;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  auto at = [&](const TPlaced& p, int cw, int ch, auto draw) {
+    cairo_save(cr);
+    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
+    cairo_rectangle(cr, 0, 0, cw, ch);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    draw();
+    cairo_restore(cr);
+  };
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), 0xFF31373Bu);
+    Rgb(cr, kEditorPanelColor);
+    for (const TEditorPanel& p : EditorPanels()) {
+      const TRect r = EditorScaled(p.Bounds, ppi);
+      CairoRoundRect(cr, r.Left, r.Top, r.Width(), r.Height(), 4 * lw);
+    }
+    cairo_set_font_face(cr, font);
+    cairo_set_font_size(cr, titles.Height());
+    for (const TEditorTitle& t : EditorTitles()) {
+      const TRect r = EditorScaled(t.Bounds, ppi);
+      Rgb(cr, kEditorTitleColor);
+      CairoRoundRect(cr, r.Left, r.Top, r.Width(), r.Height(), 2 * lw);
+      const std::string text = Utf16ToUtf8(t.Caption);
+      cairo_text_extents_t e;
+      cairo_text_extents(cr, text.c_str(), &e);
+      Rgb(cr, kEditorTitleFontColor);
+      cairo_move_to(cr, r.Left + (r.Width() - e.x_advance) / 2, r.Top + (r.Height() - e.y_bearing) / 2);
+      cairo_show_text(cr, text.c_str());
+    }
+    for (const TPlaced& p : kKnobs) at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
+    for (const TPlaced& p : kGauges) at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
+    for (const TPlaced& p : kSwitches) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cairo_font_face_destroy(font);
+  FT_Done_Face(face);
+  FT_Done_FreeType(ft);
+}
+
+BENCHMARK(BM_FullEditorFrame)->Arg(96)->Arg(192);
+BENCHMARK(BM_CairoFullEditorFrame)->Arg(96)->Arg(192);
+
+// An unchanged knob or gauge repainted over the same background: drawn again (0) or taken
+// from the image cache (1).
+void BM_UnchangedRepaint(benchmark::State& state) {
+  SetRendererFactory(reinterpret_cast<void*>(&A));
+  const int ppi = int(state.range(1));
+  const bool cached = state.range(2) != 0;
+  SetRendererDensity(ppi);
+  TPaintImageCache cache;
+  if (state.range(0) == Knob) {
+    const auto knob = EditorKnob(ppi);
+    TDIB dib(knob.Width, knob.Height, 32, true);
+    TKnobPaintContext c;
+    c.Surface = &dib;
+    c.Width = knob.Width, c.Height = knob.Height;
+    c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
+    c.Position = 0.6f;
+    for (auto _ : state) {
+      Fill(dib, kPanel);
+      if (cached)
+        PaintKnobCached(knob.Look, c, cache);
+      else
+        PaintKnob(knob.Look, c);
+      benchmark::DoNotOptimize(dib.Bits());
+    }
+  } else {
+    const auto gauge = EditorGauge(ppi);
+    TDIB dib(gauge.Width, gauge.Height, 32, true);
+    TSliderPaintContext c;
+    c.Surface = &dib;
+    c.Width = gauge.Width, c.Height = gauge.Height;
+    c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
+    c.Position = 0.6f;
+    for (auto _ : state) {
+      Fill(dib, kPanel);
+      if (cached)
+        PaintSliderCached(gauge.Look, c, cache);
+      else
+        PaintSlider(gauge.Look, c);
+      benchmark::DoNotOptimize(dib.Bits());
+    }
+  }
+  SetRendererFactory(nullptr);
+}
+BENCHMARK(BM_UnchangedRepaint)->ArgsProduct({{Knob, Gauge}, {96, 192}, {0, 1}});
 
 }  // namespace
 }  // namespace zelko::graphics

@@ -79,5 +79,11 @@ void GlowDisc(TDIB& dib, uint32_t color, float steepness, float opacity, float o
               float cy);
 void SoftRing(TDIB& dib, uint32_t color, bool squared, float opacity, float outerRadius, float innerRadius, float cx,
               float cy);
+// Elliptical glow around (cx, cy): horizontal radius rx, vertical radius rx x scaleY. With d
+// the elliptical distance (0 at the centre, 1 on the ellipse) the coverage is
+// opacity x (1 - d)^(strength x shape): a small exponent gives a flat glow with a soft rim,
+// a large one a glow that fades from the centre. Nothing for rx or scaleY not above 0.
+void EllipticGlow(TDIB& dib, uint32_t color, float cx, float cy, float rx, float scaleY, float strength, float shape,
+                  float opacity);
 
 }  // namespace zelko::graphics

@@ -83,6 +83,7 @@ uint32_t* Table(TDIB& dib, int index) {
 
 void SetRendererFactory(void* factory) { gFactory = reinterpret_cast<TRendererFactory>(factory); }
 void SetRendererDensity(int ppi) { gDensity = ppi; }
+int RendererDensity() { return gDensity; }
 
 TRendererObject* Renderer(TDIB& dib) {
   if (!dib.Renderer) {

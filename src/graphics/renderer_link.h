@@ -15,6 +15,7 @@ namespace zelko::graphics {
 void SetRendererFactory(void* factory);
 // Pixel density of the display; above 144 the renderer gets the scale hint 192 / (ppi x 2/3).
 void SetRendererDensity(int ppi);
+int RendererDensity();
 
 // The surface's renderer, attached to its current image; made on first use. Null without a
 // factory.

@@ -1,13 +1,17 @@
 // The editor's controls with the editor's settings, on its panel colour: the knob at values
 // 0, 205, 512, 768 and 1024 at rest, hovered (FX 0.5) and pressed (FX 1); the gauges at the
-// same values; both switch positions; and a row of other knob and slider styles.
+// same values; both switch positions; a row of other knob and slider styles; and the whole
+// editor with its panels and titles, then each bevel and label style the editor does not use.
 #include <cmath>
 
 #include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
+#include "graphics/editor_frame.h"
 #include "graphics/editor_looks.h"
+#include "graphics/editor_panels.h"
 #include "graphics/knob_painter.h"
+#include "graphics/panel_painter.h"
 #include "graphics/primitives.h"
 #include "graphics/quick_font.h"
 #include "graphics/renderer_link.h"
@@ -149,9 +153,31 @@ void Draw(TDIB& dib, double scale) {
     ctx.Position = 0.3f + 0.15f * i;
     AtControl(dib, s(gx + 4 + i * 28), s(160), ctx.Width, ctx.Height, [&] { PaintSlider(look, ctx); });
   }
+
+  // The editor as it shows, with its panels and titles.
+  TQuickFont titles;
+  SetEditorTitleFont(titles, ppi);
+  AtControl(dib, s(10), s(272), s(500), s(105), [&] { PaintEditorFrame(dib, ppi, {&titles, &font}); });
+
+  // Every bevel style, and every label style with a caption, on the editor's colours.
+  const int lw = static_cast<int>(knob.PixelScale);
+  for (int i = 0; i <= VB_PlainRoundedGradient; ++i) {
+    const int x = 10 + (i % 6) * 84, y = 386 + (i / 6) * 40;
+    const uint32_t color = i == VB_ShadowSplit_Up || i == VB_ShadowSplit_Down ? 0 : 4604732;
+    AtControl(dib, s(x), s(y), s(78), s(34),
+              [&] { PaintBevel(dib, s(78), s(34), static_cast<TVectorBevelStyle>(i), color, lw); });
+  }
+  TLabelLook look = EditorTitleLook();
+  const char16_t* names[] = {u"SQUARE", u"ROUNDED", u"TOP", u"BOTTOM", u"SUBTLE"};
+  for (int i = 0; i <= QL_RoundedSubtle; ++i) {
+    look.Style = static_cast<TQuickLabelStyle>(i);
+    look.ShowDisabled = i == QL_Square;
+    AtControl(dib, s(10 + i * 102), s(470), s(96), s(16),
+              [&] { PaintLabel(dib, s(96), s(16), look, lw, titles, names[i]); });
+  }
 }
 
-const RegisterSheet kSheet({"controls", 420, 270, Draw});
+const RegisterSheet kSheet({"controls", 520, 494, Draw});
 
 }  // namespace
 }  // namespace gallery

@@ -1,0 +1,75 @@
+// The editor composed: background, panels, titles, knobs, gauges and switches.
+#include "graphics/editor_frame.h"
+
+#include "graphics/color_math.h"
+#include "graphics/editor_looks.h"
+#include "graphics/editor_panels.h"
+#include "graphics/knob_painter.h"
+#include "graphics/primitives.h"
+#include "graphics/slider_painter.h"
+#include "graphics/switch_painter.h"
+
+namespace zelko::graphics {
+
+namespace {
+
+struct TPlaced {
+  int X, Y, Value;
+};
+// The knobs and their gauges with the parameters' starting values; X 2 off, CENTER on.
+constexpr TPlaced kKnobs[] = {{172, 8, 205}, {172, 58, 512}, {7, 8, 1024}, {7, 58, 0}, {337, 8, 1024}};
+constexpr TPlaced kGauges[] = {{221, 34, 205}, {221, 84, 512}, {56, 34, 1024}, {56, 84, 0}, {386, 34, 1024}};
+constexpr TPlaced kSwitches[] = {{339, 73, 0}, {421, 73, 1}};
+
+int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
+
+// Origin and clip on the control, as the paint root hands a control its surface.
+template <class Fn>
+void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
+  const TRect clip = dib.GetClipRect();
+  dib.MoveOrigin(x, y, 1);
+  TRect local = Intersect({clip.Left - x, clip.Top - y, clip.Right - x, clip.Bottom - y}, {0, 0, w, h});
+  dib.SetClipRect(local, 1);
+  draw();
+  dib.MoveOrigin(-x, -y, 1);
+  dib.SetClipRect(clip, 1);
+}
+
+}  // namespace
+
+void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
+  FillRectAlpha(surface, {0, 0, Scaled(500, ppi), Scaled(105, ppi)}, ColorToOpaquePixel(kEditorBackColor), 256);
+  if (fonts.Titles) PaintEditorPanels(surface, ppi, *fonts.Titles);
+  const auto knob = EditorKnob(ppi);
+  for (const TPlaced& p : kKnobs) {
+    TKnobPaintContext c;
+    c.Surface = &surface;
+    c.Width = knob.Width, c.Height = knob.Height;
+    c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
+    c.Position = p.Value / 1024.0f;
+    c.BackColor = kEditorBackColor;  // the knobs sit on the client panel
+    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
+  }
+  const auto gauge = EditorGauge(ppi);
+  for (const TPlaced& p : kGauges) {
+    TSliderPaintContext c;
+    c.Surface = &surface;
+    c.Width = gauge.Width, c.Height = gauge.Height;
+    c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
+    c.Position = p.Value / 1024.0f;
+    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
+  }
+  const auto sw = EditorSwitch(ppi);
+  for (const TPlaced& p : kSwitches) {
+    TSwitchPaintContext c;
+    c.Surface = &surface;
+    c.Width = sw.Width, c.Height = sw.Height;
+    c.MouseBottom = sw.Height;
+    c.Value = p.Value;
+    c.Highlight = {p.Value == 0 ? 1.0f : 0.0f, p.Value == 1 ? 1.0f : 0.0f};
+    c.Font = fonts.Switches;
+    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSwitch(sw.Look, c); });
+  }
+}
+
+}  // namespace zelko::graphics
