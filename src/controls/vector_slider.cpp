@@ -191,9 +191,18 @@ void TVectorSlider::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, in
   TBaseVectorWheel::MouseUp(button, shift, x, y);
 }
 
+int TVectorSlider::HandleSizeParity(int v) const { return (v & ~1) | (MetricsOf(this).OutlineWidth & 1); }
+
+void TVectorSlider::SetHandleSize(int v) {
+  v = HandleSizeParity(v);
+  if (LookValue.HandleSize == v) return;
+  LookValue.HandleSize = v;
+  LookChanged(true);
+}
+
 void TVectorSlider::ChangeScale(int m, int d) {
   if (m != d && d != 0) {
-    LookValue.HandleSize = int(int64_t(LookValue.HandleSize) * m / d);
+    LookValue.HandleSize = HandleSizeParity(int(int64_t(LookValue.HandleSize) * m / d));
     LookValue.RailSize = ScaleKeepingBit(LookValue.RailSize, m, d);
     LookValue.RailPressedSize = ScaleKeepingBit(LookValue.RailPressedSize, m, d);
   }

@@ -38,7 +38,9 @@ class TVectorSlider : public TBaseVectorWheel {
   ZELKO_SLIDER_PROPERTY(uint32_t, FillPressedColor, false)
   ZELKO_SLIDER_PROPERTY(uint32_t, HandleColor, false)
   ZELKO_SLIDER_PROPERTY(uint32_t, HandlePressedColor, false)
-  ZELKO_SLIDER_PROPERTY(int, HandleSize, true)
+  int HandleSize() const { return LookValue.HandleSize; }
+  // The lowest bit follows the metrics' outline width, so the handle centres on the outline.
+  void SetHandleSize(int v);
   ZELKO_SLIDER_PROPERTY(int, RailSize, true)
   ZELKO_SLIDER_PROPERTY(int, RailPressedSize, true)
   ZELKO_SLIDER_PROPERTY(float, HandleSizeAspect, true)
@@ -90,6 +92,7 @@ class TVectorSlider : public TBaseVectorWheel {
   void LookChanged(bool relayout);
   void AutoSize();
   void RunPainter(graphics::TDIB* surface, bool measuring, TRect* outside);
+  int HandleSizeParity(int v) const;
 
   graphics::TSliderLook LookValue;
   graphics::TSliderLayout LayoutValue;
