@@ -335,10 +335,14 @@ void TSwitchSelector::Paint() {
     graphics::PaintSwitch(look, ctx);
     return;
   }
-  // A handler replaces the track, or the cells: the painter then draws the track alone (no
-  // current cell and no captions).
+  // A handler replaces the track, or the cells: the painter then draws only the other part.
   if (OnPaint) {
     OnPaint(this, canvas);
+    if (!OnPaintCell) {
+      graphics::TSwitchPaintContext cells = ctx;
+      cells.Track = false;
+      graphics::PaintSwitch(look, cells);
+    }
   } else {
     graphics::TSwitchPaintContext track = ctx;
     track.Value = -1;

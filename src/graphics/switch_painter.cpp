@@ -99,8 +99,10 @@ void PaintSwitch(const TSwitchLook& look, const TSwitchPaintContext& ctx) {
   if (!ctx.Surface || ctx.Width <= 0 || ctx.Height <= 0) return;
   const TSwitchGeometry g = Geometry(look, ctx);
   TDIB& dib = *ctx.Surface;
-  Pill(dib, g, ColorToOpaquePixel(look.BorderColor), 0.5f * g.Thick, 0);
-  Pill(dib, g, ColorToOpaquePixel(look.Color), 0.45f * g.Thick, 0.05f);
+  if (ctx.Track) {
+    Pill(dib, g, ColorToOpaquePixel(look.BorderColor), 0.5f * g.Thick, 0);
+    Pill(dib, g, ColorToOpaquePixel(look.Color), 0.45f * g.Thick, 0.05f);
+  }
   const int count = std::max(look.NumCols, 1) * std::max(look.NumRows, 1);
   for (int v = 0; v < count; ++v)
     if (v != ctx.Value) Cell(look, ctx, g, v);

@@ -29,6 +29,7 @@ struct TSwitchPaintContext {
   int Value = 0;                      // the current cell, drawn last
   std::vector<float> Highlight;       // per value 0..1; the knob shows where it is above 0
   TQuickFont* Font = nullptr;         // null: no captions
+  bool Track = true;                  // false: the cells alone, over a track drawn by someone else
 };
 
 void PaintSwitch(const TSwitchLook& look, const TSwitchPaintContext& ctx);

@@ -265,8 +265,26 @@ TEST_F(VectorModel, scaling_keeps_the_knobs_width_parity_and_the_sliders_rail_bi
   s->ChangeScale(3, 2);
   EXPECT_EQ(s->RailSize(), 5);  // 4.5 down to 4, its lowest bit kept
   EXPECT_EQ(s->RailPressedSize(), 6);
-  EXPECT_EQ(s->HandleSize(), 22);
+  EXPECT_EQ(s->HandleSize(), 23);  // 22.5 down to 22, then odd for the 1-pixel outline
   EXPECT_EQ(s->Height() % 2, 1);
+}
+
+TEST_F(VectorModel, the_handle_sizes_lowest_bit_follows_the_outline_width) {
+  TDispMetrics thick;
+  thick.OutlineWidth = 2;
+  struct Case {
+    int outline, set, expected, scaled;  // scaled: after ChangeScale(3, 2)
+  } cases[] = {{1, 15, 15, 23}, {1, 30, 31, 47}, {2, 15, 14, 20}, {2, 30, 30, 44}, {1, 0, 1, 1}};
+  for (const Case& c : cases) {
+    TestPanel root(nullptr);
+    root.SetBounds(0, 0, 300, 300);
+    if (c.outline == 2) SetMetricsOfTree(&root, &thick);
+    auto* s = Make<TVectorSlider>(&root, 0, 0, 40, 200);
+    s->SetHandleSize(c.set);
+    EXPECT_EQ(s->HandleSize(), c.expected) << c.outline << " " << c.set;
+    s->ChangeScale(3, 2);
+    EXPECT_EQ(s->HandleSize(), c.scaled) << c.outline << " " << c.set;
+  }
 }
 
 TEST_F(VectorModel, random_styles_stay_in_their_ranges) {
@@ -352,6 +370,60 @@ TEST_F(VectorPaint, the_editors_switch_shows_its_value_with_the_knob_on_the_curr
     EXPECT_EQ(shot.GetColor(10 + 6, 5 + off) & 0xFFFFFF, 0xFFFFFFu) << v;
     EXPECT_LT(shot.GetColor(10 + 6, 5 + on) & 0xFF, 0xD0u) << v;
   }
+}
+
+}  // namespace
+}  // namespace zelko::controls
+
+namespace zelko::controls {
+namespace {
+
+TEST_F(VectorPaint, a_switch_with_only_a_track_handler_still_draws_its_default_cells) {
+  Root.SetBounds(0, 0, 100, 40);
+  auto* s = Make<TSwitchSelector>(&Root, 10, 5, 41, 26);
+  s->SetNumCols(1);
+  s->SetNumRows(2);
+  s->SetTransparent(true);
+  s->SetColor(0x505050);
+  s->SetBorderColor(1447446);
+  s->QuickFont().SetColor(12828601);
+  s->Captions = {u"Off", u"On"};
+  s->SetValue(1);
+  TDIB plain(41, 26, 32, true), handled(41, 26, 32, true), bare(41, 26, 32, true);
+  auto shoot = [&](TDIB& shot) {
+    FillRectAlpha(shot, {0, 0, 41, 26}, ColorToOpaquePixel(4604732), 256);
+    PaintControlTo(s, shot, 0, 0);
+  };
+  shoot(plain);
+  // A handler that draws the track as the painter would: the cells over it must match the
+  // default drawing bit for bit.
+  int calls = 0;
+  s->OnPaint = [&](vcl::TObject*, TQuickControlCanvasEx* canvas) {
+    ++calls;
+    TSwitchLook look;
+    look.NumRows = 2;
+    look.Color = 0x505050;
+    look.BorderColor = 1447446;
+    TSwitchPaintContext track;
+    track.Surface = canvas->Surface;
+    track.Width = s->Width();
+    track.Height = s->Height();
+    track.MouseBottom = s->Height();
+    track.Value = -1;
+    PaintSwitch(look, track);
+  };
+  shoot(handled);
+  handled.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/switch_track_handler.png"));
+  EXPECT_EQ(calls, 1);
+  int differing = 0;
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 41; ++x) differing += handled.GetColor(x, y) != plain.GetColor(x, y);
+  EXPECT_EQ(differing, 0);
+  // A handler that draws nothing leaves the knob and the captions on the background alone.
+  s->OnPaint = [&](vcl::TObject*, TQuickControlCanvasEx*) {};
+  shoot(bare);
+  EXPECT_NE(bare.GetColor(6, 17), ColorToOpaquePixel(4604732));  // the knob on the current (lower) half
+  EXPECT_EQ(bare.GetColor(6, 6), ColorToOpaquePixel(4604732));   // no track under the other half
 }
 
 }  // namespace
