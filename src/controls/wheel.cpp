@@ -305,6 +305,10 @@ void TCustomWheel::MouseDown(vcl::TMouseButton button, TShiftState shift, int x,
     EndCapture(this);
     return;
   }
+  if (button == vcl::mbExtra1 || button == vcl::mbExtra2) {
+    ExtraButtonDown(button == vcl::mbExtra1 ? 1 : 2, shift, x, y);
+    return;
+  }
   IgnorePauses = shift.Has(vcl::ssShift) || shift.Has(vcl::ssCtrl);
   const bool jump =
       button == vcl::mbRight || (shift.Has(vcl::ssCtrl) && (IncDir != 0 || KeyDown(platform::VK_RCONTROL)));

@@ -49,6 +49,9 @@
   X(WM_NCMBUTTONDOWN, 0x00A7)     \
   X(WM_NCMBUTTONUP, 0x00A8)       \
   X(WM_NCMBUTTONDBLCLK, 0x00A9)   \
+  X(WM_NCXBUTTONDOWN, 0x00AB)     \
+  X(WM_NCXBUTTONUP, 0x00AC)       \
+  X(WM_NCXBUTTONDBLCLK, 0x00AD)   \
   X(WM_KEYDOWN, 0x0100)           \
   X(WM_KEYUP, 0x0101)             \
   X(WM_CHAR, 0x0102)              \
@@ -70,6 +73,9 @@
   X(WM_MBUTTONUP, 0x0208)         \
   X(WM_MBUTTONDBLCLK, 0x0209)     \
   X(WM_MOUSEWHEEL, 0x020A)        \
+  X(WM_XBUTTONDOWN, 0x020B)       \
+  X(WM_XBUTTONUP, 0x020C)         \
+  X(WM_XBUTTONDBLCLK, 0x020D)     \
   X(WM_MOUSEHWHEEL, 0x020E)       \
   X(WM_SIZING, 0x0214)            \
   X(WM_CAPTURECHANGED, 0x0215)    \
@@ -106,6 +112,8 @@
   X(VK_LBUTTON, 0x01)         \
   X(VK_RBUTTON, 0x02)         \
   X(VK_MBUTTON, 0x04)         \
+  X(VK_XBUTTON1, 0x05)        \
+  X(VK_XBUTTON2, 0x06)        \
   X(VK_BACK, 0x08)            \
   X(VK_TAB, 0x09)             \
   X(VK_RETURN, 0x0D)          \
@@ -135,143 +143,148 @@
   X(VK_RMENU, 0xA5)
 
 // ---- Flags and small codes ----------------------------------------------------------------
-#define ZELKO_WINDOW_FLAGS(X)                  \
-  /* key and button state in mouse messages */ \
-  X(MK_LBUTTON, 0x0001)                        \
-  X(MK_RBUTTON, 0x0002)                        \
-  X(MK_SHIFT, 0x0004)                          \
-  X(MK_CONTROL, 0x0008)                        \
-  X(MK_MBUTTON, 0x0010)                        \
-  X(WHEEL_DELTA, 120)                          \
-  /* answers to WM_MOUSEACTIVATE */            \
-  X(MA_ACTIVATE, 1)                            \
-  X(MA_ACTIVATEANDEAT, 2)                      \
-  X(MA_NOACTIVATE, 3)                          \
-  X(MA_NOACTIVATEANDEAT, 4)                    \
-  /* WM_ACTIVATE */                            \
-  X(WA_INACTIVE, 0)                            \
-  X(WA_ACTIVE, 1)                              \
-  X(WA_CLICKACTIVE, 2)                         \
-  /* mouse tracking */                         \
-  X(TME_HOVER, 0x00000001)                     \
-  X(TME_LEAVE, 0x00000002)                     \
-  X(TME_CANCEL, 0x80000000)                    \
-  X(HOVER_DEFAULT, 0xFFFFFFFF)                 \
-  /* window styles */                          \
-  X(WS_POPUP, 0x80000000)                      \
-  X(WS_CHILD, 0x40000000)                      \
-  X(WS_VISIBLE, 0x10000000)                    \
-  X(WS_DISABLED, 0x08000000)                   \
-  X(WS_CLIPSIBLINGS, 0x04000000)               \
-  X(WS_CLIPCHILDREN, 0x02000000)               \
-  X(WS_CAPTION, 0x00C00000)                    \
-  X(WS_BORDER, 0x00800000)                     \
-  X(WS_THICKFRAME, 0x00040000)                 \
-  X(WS_TABSTOP, 0x00010000)                    \
-  X(WS_OVERLAPPEDWINDOW, 0x00CF0000)           \
-  X(WS_EX_TOPMOST, 0x00000008)                 \
-  X(WS_EX_ACCEPTFILES, 0x00000010)             \
-  X(WS_EX_TRANSPARENT, 0x00000020)             \
-  X(WS_EX_TOOLWINDOW, 0x00000080)              \
-  X(WS_EX_WINDOWEDGE, 0x00000100)              \
-  X(WS_EX_CONTROLPARENT, 0x00010000)           \
-  X(WS_EX_LAYERED, 0x00080000)                 \
-  X(WS_EX_NOACTIVATE, 0x08000000)              \
-  /* class styles */                           \
-  X(CS_VREDRAW, 0x0001)                        \
-  X(CS_HREDRAW, 0x0002)                        \
-  X(CS_DBLCLKS, 0x0008)                        \
-  X(CS_SAVEBITS, 0x0800)                       \
-  X(CS_DROPSHADOW, 0x00020000)                 \
-  /* ShowWindow commands */                    \
-  X(SW_HIDE, 0)                                \
-  X(SW_SHOWNORMAL, 1)                          \
-  X(SW_SHOWMINIMIZED, 2)                       \
-  X(SW_SHOWMAXIMIZED, 3)                       \
-  X(SW_SHOWNOACTIVATE, 4)                      \
-  X(SW_SHOW, 5)                                \
-  X(SW_MINIMIZE, 6)                            \
-  X(SW_SHOWNA, 8)                              \
-  X(SW_RESTORE, 9)                             \
-  /* SetWindowPos flags */                     \
-  X(SWP_NOSIZE, 0x0001)                        \
-  X(SWP_NOMOVE, 0x0002)                        \
-  X(SWP_NOZORDER, 0x0004)                      \
-  X(SWP_NOREDRAW, 0x0008)                      \
-  X(SWP_NOACTIVATE, 0x0010)                    \
-  X(SWP_FRAMECHANGED, 0x0020)                  \
-  X(SWP_SHOWWINDOW, 0x0040)                    \
-  X(SWP_HIDEWINDOW, 0x0080)                    \
-  X(SWP_NOCOPYBITS, 0x0100)                    \
-  X(SWP_NOOWNERZORDER, 0x0200)                 \
-  /* WM_SIZE kinds */                          \
-  X(SIZE_RESTORED, 0)                          \
-  X(SIZE_MINIMIZED, 1)                         \
-  X(SIZE_MAXIMIZED, 2)                         \
-  X(WMSZ_LEFT, 1)                              \
-  X(WMSZ_RIGHT, 2)                             \
-  X(WMSZ_TOP, 3)                               \
-  X(WMSZ_TOPLEFT, 4)                           \
-  X(WMSZ_TOPRIGHT, 5)                          \
-  X(WMSZ_BOTTOM, 6)                            \
-  X(WMSZ_BOTTOMLEFT, 7)                        \
-  X(WMSZ_BOTTOMRIGHT, 8)                       \
-  /* PeekMessage */                            \
-  X(PM_NOREMOVE, 0x0000)                       \
-  X(PM_REMOVE, 0x0001)                         \
-  /* MonitorFromPoint / MonitorFromWindow */   \
-  X(MONITOR_DEFAULTTONULL, 0)                  \
-  X(MONITOR_DEFAULTTOPRIMARY, 1)               \
-  X(MONITOR_DEFAULTTONEAREST, 2)               \
-  /* thread hooks */                           \
-  X(WH_CALLWNDPROC, 4)                         \
-  X(WH_MOUSE, 7)                               \
-  /* touch registration and input flags */     \
-  X(TWF_FINETOUCH, 0x00000001)                 \
-  X(TWF_WANTPALM, 0x00000002)                  \
-  X(TOUCHEVENTF_MOVE, 0x0001)                  \
-  X(TOUCHEVENTF_DOWN, 0x0002)                  \
-  X(TOUCHEVENTF_UP, 0x0004)                    \
-  X(TOUCHEVENTF_INRANGE, 0x0008)               \
-  X(TOUCHEVENTF_PRIMARY, 0x0010)               \
-  X(TOUCHEVENTF_NOCOALESCE, 0x0020)            \
-  X(TOUCHEVENTF_PEN, 0x0040)                   \
-  X(TOUCHEVENTF_PALM, 0x0080)                  \
-  X(TOUCH_HIT_TESTING_DEFAULT, 0x0)            \
-  X(TOUCH_HIT_TESTING_CLIENT, 0x1)             \
-  X(TOUCH_HIT_TESTING_NONE, 0x2)               \
-  X(TOUCH_HIT_TESTING_PROXIMITY_CLOSEST, 0x0)  \
-  X(TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, 0xFFF) \
-  X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)    \
-  X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)         \
-  X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)       \
-  /* SM_DIGITIZER bits */                      \
-  X(NID_INTEGRATED_TOUCH, 0x01)                \
-  X(NID_EXTERNAL_TOUCH, 0x02)                  \
-  X(NID_INTEGRATED_PEN, 0x04)                  \
-  X(NID_EXTERNAL_PEN, 0x08)                    \
-  X(NID_MULTI_INPUT, 0x40)                     \
-  X(NID_READY, 0x80)                           \
-  /* system metrics */                         \
-  X(SM_CXSCREEN, 0)                            \
-  X(SM_CYSCREEN, 1)                            \
-  X(SM_CXCURSOR, 13)                           \
-  X(SM_CYCURSOR, 14)                           \
-  X(SM_CXSIZEFRAME, 32)                        \
-  X(SM_CYSIZEFRAME, 33)                        \
-  X(SM_CXDOUBLECLK, 36)                        \
-  X(SM_CYDOUBLECLK, 37)                        \
-  X(SM_XVIRTUALSCREEN, 76)                     \
-  X(SM_YVIRTUALSCREEN, 77)                     \
-  X(SM_CXVIRTUALSCREEN, 78)                    \
-  X(SM_CYVIRTUALSCREEN, 79)                    \
-  X(SM_CMONITORS, 80)                          \
-  X(SM_CXDRAG, 68)                             \
-  X(SM_CYDRAG, 69)                             \
-  X(SM_TABLETPC, 86)                           \
-  X(SM_DIGITIZER, 94)                          \
-  X(SM_MAXIMUMTOUCHES, 95)                     \
-  X(SM_CONVERTIBLESLATEMODE, 0x2003)           \
+#define ZELKO_WINDOW_FLAGS(X)                                                   \
+  /* key and button state in mouse messages */                                  \
+  X(MK_LBUTTON, 0x0001)                                                         \
+  X(MK_RBUTTON, 0x0002)                                                         \
+  X(MK_SHIFT, 0x0004)                                                           \
+  X(MK_CONTROL, 0x0008)                                                         \
+  X(MK_MBUTTON, 0x0010)                                                         \
+  X(MK_XBUTTON1, 0x0020)                                                        \
+  X(MK_XBUTTON2, 0x0040)                                                        \
+  /* which extra button, in the high word of wParam of the X button messages */ \
+  X(XBUTTON1, 0x0001)                                                           \
+  X(XBUTTON2, 0x0002)                                                           \
+  X(WHEEL_DELTA, 120)                                                           \
+  /* answers to WM_MOUSEACTIVATE */                                             \
+  X(MA_ACTIVATE, 1)                                                             \
+  X(MA_ACTIVATEANDEAT, 2)                                                       \
+  X(MA_NOACTIVATE, 3)                                                           \
+  X(MA_NOACTIVATEANDEAT, 4)                                                     \
+  /* WM_ACTIVATE */                                                             \
+  X(WA_INACTIVE, 0)                                                             \
+  X(WA_ACTIVE, 1)                                                               \
+  X(WA_CLICKACTIVE, 2)                                                          \
+  /* mouse tracking */                                                          \
+  X(TME_HOVER, 0x00000001)                                                      \
+  X(TME_LEAVE, 0x00000002)                                                      \
+  X(TME_CANCEL, 0x80000000)                                                     \
+  X(HOVER_DEFAULT, 0xFFFFFFFF)                                                  \
+  /* window styles */                                                           \
+  X(WS_POPUP, 0x80000000)                                                       \
+  X(WS_CHILD, 0x40000000)                                                       \
+  X(WS_VISIBLE, 0x10000000)                                                     \
+  X(WS_DISABLED, 0x08000000)                                                    \
+  X(WS_CLIPSIBLINGS, 0x04000000)                                                \
+  X(WS_CLIPCHILDREN, 0x02000000)                                                \
+  X(WS_CAPTION, 0x00C00000)                                                     \
+  X(WS_BORDER, 0x00800000)                                                      \
+  X(WS_THICKFRAME, 0x00040000)                                                  \
+  X(WS_TABSTOP, 0x00010000)                                                     \
+  X(WS_OVERLAPPEDWINDOW, 0x00CF0000)                                            \
+  X(WS_EX_TOPMOST, 0x00000008)                                                  \
+  X(WS_EX_ACCEPTFILES, 0x00000010)                                              \
+  X(WS_EX_TRANSPARENT, 0x00000020)                                              \
+  X(WS_EX_TOOLWINDOW, 0x00000080)                                               \
+  X(WS_EX_WINDOWEDGE, 0x00000100)                                               \
+  X(WS_EX_CONTROLPARENT, 0x00010000)                                            \
+  X(WS_EX_LAYERED, 0x00080000)                                                  \
+  X(WS_EX_NOACTIVATE, 0x08000000)                                               \
+  /* class styles */                                                            \
+  X(CS_VREDRAW, 0x0001)                                                         \
+  X(CS_HREDRAW, 0x0002)                                                         \
+  X(CS_DBLCLKS, 0x0008)                                                         \
+  X(CS_SAVEBITS, 0x0800)                                                        \
+  X(CS_DROPSHADOW, 0x00020000)                                                  \
+  /* ShowWindow commands */                                                     \
+  X(SW_HIDE, 0)                                                                 \
+  X(SW_SHOWNORMAL, 1)                                                           \
+  X(SW_SHOWMINIMIZED, 2)                                                        \
+  X(SW_SHOWMAXIMIZED, 3)                                                        \
+  X(SW_SHOWNOACTIVATE, 4)                                                       \
+  X(SW_SHOW, 5)                                                                 \
+  X(SW_MINIMIZE, 6)                                                             \
+  X(SW_SHOWNA, 8)                                                               \
+  X(SW_RESTORE, 9)                                                              \
+  /* SetWindowPos flags */                                                      \
+  X(SWP_NOSIZE, 0x0001)                                                         \
+  X(SWP_NOMOVE, 0x0002)                                                         \
+  X(SWP_NOZORDER, 0x0004)                                                       \
+  X(SWP_NOREDRAW, 0x0008)                                                       \
+  X(SWP_NOACTIVATE, 0x0010)                                                     \
+  X(SWP_FRAMECHANGED, 0x0020)                                                   \
+  X(SWP_SHOWWINDOW, 0x0040)                                                     \
+  X(SWP_HIDEWINDOW, 0x0080)                                                     \
+  X(SWP_NOCOPYBITS, 0x0100)                                                     \
+  X(SWP_NOOWNERZORDER, 0x0200)                                                  \
+  /* WM_SIZE kinds */                                                           \
+  X(SIZE_RESTORED, 0)                                                           \
+  X(SIZE_MINIMIZED, 1)                                                          \
+  X(SIZE_MAXIMIZED, 2)                                                          \
+  X(WMSZ_LEFT, 1)                                                               \
+  X(WMSZ_RIGHT, 2)                                                              \
+  X(WMSZ_TOP, 3)                                                                \
+  X(WMSZ_TOPLEFT, 4)                                                            \
+  X(WMSZ_TOPRIGHT, 5)                                                           \
+  X(WMSZ_BOTTOM, 6)                                                             \
+  X(WMSZ_BOTTOMLEFT, 7)                                                         \
+  X(WMSZ_BOTTOMRIGHT, 8)                                                        \
+  /* PeekMessage */                                                             \
+  X(PM_NOREMOVE, 0x0000)                                                        \
+  X(PM_REMOVE, 0x0001)                                                          \
+  /* MonitorFromPoint / MonitorFromWindow */                                    \
+  X(MONITOR_DEFAULTTONULL, 0)                                                   \
+  X(MONITOR_DEFAULTTOPRIMARY, 1)                                                \
+  X(MONITOR_DEFAULTTONEAREST, 2)                                                \
+  /* thread hooks */                                                            \
+  X(WH_CALLWNDPROC, 4)                                                          \
+  X(WH_MOUSE, 7)                                                                \
+  /* touch registration and input flags */                                      \
+  X(TWF_FINETOUCH, 0x00000001)                                                  \
+  X(TWF_WANTPALM, 0x00000002)                                                   \
+  X(TOUCHEVENTF_MOVE, 0x0001)                                                   \
+  X(TOUCHEVENTF_DOWN, 0x0002)                                                   \
+  X(TOUCHEVENTF_UP, 0x0004)                                                     \
+  X(TOUCHEVENTF_INRANGE, 0x0008)                                                \
+  X(TOUCHEVENTF_PRIMARY, 0x0010)                                                \
+  X(TOUCHEVENTF_NOCOALESCE, 0x0020)                                             \
+  X(TOUCHEVENTF_PEN, 0x0040)                                                    \
+  X(TOUCHEVENTF_PALM, 0x0080)                                                   \
+  X(TOUCH_HIT_TESTING_DEFAULT, 0x0)                                             \
+  X(TOUCH_HIT_TESTING_CLIENT, 0x1)                                              \
+  X(TOUCH_HIT_TESTING_NONE, 0x2)                                                \
+  X(TOUCH_HIT_TESTING_PROXIMITY_CLOSEST, 0x0)                                   \
+  X(TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, 0xFFF)                                \
+  X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)                                     \
+  X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)                                          \
+  X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)                                        \
+  /* SM_DIGITIZER bits */                                                       \
+  X(NID_INTEGRATED_TOUCH, 0x01)                                                 \
+  X(NID_EXTERNAL_TOUCH, 0x02)                                                   \
+  X(NID_INTEGRATED_PEN, 0x04)                                                   \
+  X(NID_EXTERNAL_PEN, 0x08)                                                     \
+  X(NID_MULTI_INPUT, 0x40)                                                      \
+  X(NID_READY, 0x80)                                                            \
+  /* system metrics */                                                          \
+  X(SM_CXSCREEN, 0)                                                             \
+  X(SM_CYSCREEN, 1)                                                             \
+  X(SM_CXCURSOR, 13)                                                            \
+  X(SM_CYCURSOR, 14)                                                            \
+  X(SM_CXSIZEFRAME, 32)                                                         \
+  X(SM_CYSIZEFRAME, 33)                                                         \
+  X(SM_CXDOUBLECLK, 36)                                                         \
+  X(SM_CYDOUBLECLK, 37)                                                         \
+  X(SM_XVIRTUALSCREEN, 76)                                                      \
+  X(SM_YVIRTUALSCREEN, 77)                                                      \
+  X(SM_CXVIRTUALSCREEN, 78)                                                     \
+  X(SM_CYVIRTUALSCREEN, 79)                                                     \
+  X(SM_CMONITORS, 80)                                                           \
+  X(SM_CXDRAG, 68)                                                              \
+  X(SM_CYDRAG, 69)                                                              \
+  X(SM_TABLETPC, 86)                                                            \
+  X(SM_DIGITIZER, 94)                                                           \
+  X(SM_MAXIMUMTOUCHES, 95)                                                      \
+  X(SM_CONVERTIBLESLATEMODE, 0x2003)                                            \
   X(SM_SYSTEMDOCKED, 0x2004)
 
 // ---- System cursors (identifiers of LoadCursor) -------------------------------------------

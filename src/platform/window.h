@@ -276,7 +276,7 @@ int16_t AsyncKeyState(uint32_t virtualKey);
 // Goes through the system's input path as real input would: the messages arrive through the
 // queue at the window under the cursor (or the capture) and at the focus.
 
-enum class MouseButton { Left, Right, Middle };
+enum class MouseButton { Left, Right, Middle, X1, X2 };
 bool SendMouseMove(Point screen);
 bool SendMouseButton(MouseButton button, bool down);
 bool SendMouseWheel(int32_t delta);

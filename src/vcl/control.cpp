@@ -239,6 +239,9 @@ void TControl::WndProc(TMessage& m) {
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:
     case platform::WM_MBUTTONDBLCLK:
+    case platform::WM_XBUTTONDOWN:
+    case platform::WM_XBUTTONUP:
+    case platform::WM_XBUTTONDBLCLK:
       HandleMouse(m);
       break;
     case platform::WM_CONTEXTMENU:
@@ -284,6 +287,7 @@ void TControl::HandleMouse(TMessage& m) {
     if (clicked && ControlStyle.Has(csClickEvents) && GetClientRect().Contains(p)) Click();
     MouseUp(button, shift, p.X, p.Y);
   };
+  const TMouseButton extra = ((m.WParam >> 16) & 0xFFFF) == platform::XBUTTON2 ? mbExtra2 : mbExtra1;
   switch (m.Msg) {
     case platform::WM_MOUSEMOVE:
       MouseMove(shift, p.X, p.Y);
@@ -314,6 +318,15 @@ void TControl::HandleMouse(TMessage& m) {
       break;
     case platform::WM_MBUTTONUP:
       release(mbMiddle);
+      break;
+    case platform::WM_XBUTTONDOWN:
+      press(extra, false);
+      break;
+    case platform::WM_XBUTTONDBLCLK:
+      press(extra, true);
+      break;
+    case platform::WM_XBUTTONUP:
+      release(extra);
       break;
     default:
       break;

@@ -263,6 +263,9 @@ void TWinControl::WndProc(TMessage& m) {
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:
     case platform::WM_MBUTTONDBLCLK:
+    case platform::WM_XBUTTONDOWN:
+    case platform::WM_XBUTTONUP:
+    case platform::WM_XBUTTONDBLCLK:
       RouteMouse(m);
       return;
     case platform::WM_MOUSELEAVE:
@@ -359,6 +362,8 @@ void TWinControl::RouteMouse(TMessage& m) {
     const bool down = m.Msg == platform::WM_LBUTTONDOWN || m.Msg == platform::WM_LBUTTONDBLCLK;
     if (down && target->ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
     m.Result = target->Perform(m.Msg, m.WParam, LParamFromPoint({p.X - target->Left(), p.Y - target->Top()}));
+    // Handled extra buttons answer TRUE, so the system makes no application command of them.
+    if (m.Msg >= platform::WM_XBUTTONDOWN && m.Msg <= platform::WM_XBUTTONDBLCLK) m.Result = 1;
     if (m.Msg == platform::WM_LBUTTONUP && !CaptureControl() && HandleAllocated()) window_calls::ReleaseCapture();
     return;
   }

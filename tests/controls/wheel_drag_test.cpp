@@ -137,6 +137,49 @@ TEST_F(WheelDrag, real_input_moves_the_knob_one_value_per_pixel_a_quarter_in_fin
   root.SetParentWindow(nullptr);
 }
 
+// The extra buttons step the knob down (X1) and up (X2) while held, the cursor hidden.
+TEST_F(WheelDrag, the_extra_mouse_buttons_step_the_knob_down_and_up) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  TestPanel root(nullptr);
+  root.SetBounds(0, 0, 300, 150);
+  SetPaintRoot(&root, true);
+  auto* knob = Make<TCustomWheel>(&root, 20, 20, 46, 40);
+  knob->SetMax(1024);
+  knob->MoveSpeed = 16;
+  knob->SetValue(500);
+  int releases = 0;
+  knob->OnRelease = [&](vcl::TObject*) { ++releases; };
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  p::ActivateWindow(Host);
+  p::SendMouseMove(Screen(43, 40));
+  Pump();
+  struct Case {
+    p::MouseButton button;
+    int dir;
+  } cases[] = {{p::MouseButton::X2, 1}, {p::MouseButton::X1, -1}};
+  for (const Case& c : cases) {
+    const int before = knob->Value();
+    const int releasesBefore = releases;
+    p::SendMouseButton(c.button, true);
+    ASSERT_TRUE(Settle([&] { return knob->DragState != dsIdle; })) << c.dir;
+    EXPECT_EQ(knob->DragState, dsIncExtra);
+    EXPECT_EQ(knob->IncDir, c.dir);
+    EXPECT_TRUE(knob->Pressed);
+    // At least the step at the press, and none the other way.
+    EXPECT_GE((knob->Value() - before) * c.dir, 1);
+    p::SendMouseButton(c.button, false);
+    ASSERT_TRUE(Settle([&] { return knob->DragState == dsIdle; })) << c.dir;
+    EXPECT_EQ(knob->IncDir, 0);
+    EXPECT_FALSE(knob->Pressed);
+    EXPECT_EQ(releases, releasesBefore + 1);
+    const int after = knob->Value();
+    Pump();
+    EXPECT_EQ(knob->Value(), after);  // the repeat ended with the release
+  }
+  root.SetParentWindow(nullptr);
+}
+
 TEST_F(WheelDrag, a_slider_released_after_a_drag_shows_the_cursor_on_its_handle) {
   ASSERT_NE(Host, nullptr) << "no display for real windows";
   TestPanel root(nullptr);

@@ -129,7 +129,7 @@ struct Desktop {
   std::optional<Rect> CursorClip;
   std::map<uint32_t, uint8_t> Keys;    // bit 0x80 down, bit 1 toggled (as the queue sees them)
   std::map<uint32_t, bool> AsyncKeys;  // down now
-  bool ButtonsDown[3] = {false, false, false};
+  bool ButtonsDown[5] = {false, false, false, false, false};
   ClickMemory LastClick;
   Tracking Track;
   Win* LastMouseWindow = nullptr;
@@ -369,6 +369,8 @@ uint32_t MouseKeyFlags() {
   if (d.ButtonsDown[0]) f |= MK_LBUTTON;
   if (d.ButtonsDown[1]) f |= MK_RBUTTON;
   if (d.ButtonsDown[2]) f |= MK_MBUTTON;
+  if (d.ButtonsDown[3]) f |= MK_XBUTTON1;
+  if (d.ButtonsDown[4]) f |= MK_XBUTTON2;
   if (d.Keys[VK_SHIFT] & 0x80) f |= MK_SHIFT;
   if (d.Keys[VK_CONTROL] & 0x80) f |= MK_CONTROL;
   return f;
@@ -427,10 +429,32 @@ struct MouseMessage {
 };
 
 uint32_t ButtonMessage(MouseButton b, bool down, bool dbl) {
-  const uint32_t base = b == MouseButton::Left    ? WM_LBUTTONDOWN
-                        : b == MouseButton::Right ? WM_RBUTTONDOWN
-                                                  : WM_MBUTTONDOWN;
+  const uint32_t base = b == MouseButton::Left     ? WM_LBUTTONDOWN
+                        : b == MouseButton::Right  ? WM_RBUTTONDOWN
+                        : b == MouseButton::Middle ? WM_MBUTTONDOWN
+                                                   : WM_XBUTTONDOWN;
   return dbl ? base + 2 : down ? base : base + 1;
+}
+
+// The extra buttons say which one in the high word of wParam (0 for the others).
+uintptr_t XButtonWord(MouseButton b) {
+  return b == MouseButton::X1 ? uintptr_t(XBUTTON1) << 16 : b == MouseButton::X2 ? uintptr_t(XBUTTON2) << 16 : 0;
+}
+
+uint32_t ButtonVk(MouseButton b) {
+  switch (b) {
+    case MouseButton::Left:
+      return VK_LBUTTON;
+    case MouseButton::Right:
+      return VK_RBUTTON;
+    case MouseButton::Middle:
+      return VK_MBUTTON;
+    case MouseButton::X1:
+      return VK_XBUTTON1;
+    case MouseButton::X2:
+      return VK_XBUTTON2;
+  }
+  return VK_LBUTTON;
 }
 
 void LeaveTracked(Win* now) {
@@ -477,8 +501,7 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
   }
   if (e.What == InputEvent::Button) d.ButtonsDown[static_cast<int>(e.Btn)] = e.Down;
   if (e.What == InputEvent::Button) {
-    const uint32_t vk = e.Btn == MouseButton::Left ? VK_LBUTTON : e.Btn == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
-    SetKey(d.Keys, vk, e.Down);
+    SetKey(d.Keys, ButtonVk(e.Btn), e.Down);
   }
   Win* target = d.Capture;
   int32_t hit = HTCLIENT;
@@ -530,9 +553,11 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
   if (client) {
     const Point c = ScreenToClient(target, e.Pos);
     out.WParam = MouseKeyFlags();
+    if (e.What == InputEvent::Button) out.WParam |= XButtonWord(e.Btn);
     out.LParam = MakeParam(c.X, c.Y);
   } else {
     out.WParam = static_cast<uintptr_t>(hit);
+    if (e.What == InputEvent::Button) out.WParam |= XButtonWord(e.Btn);
     out.LParam = MakeParam(e.Pos.X, e.Pos.Y);
   }
   if (message == WM_MOUSEMOVE && d.Track.Window == target && (d.Track.Flags & TME_HOVER) &&
@@ -564,10 +589,7 @@ void QueueInput(InputEvent e) {
     e.Pos = d.CursorPos;
   }
   if (e.What == InputEvent::Key) d.AsyncKeys[e.Vk] = e.Down;
-  if (e.What == InputEvent::Button)
-    d.AsyncKeys[e.Btn == MouseButton::Left    ? VK_LBUTTON
-                : e.Btn == MouseButton::Right ? VK_RBUTTON
-                                              : VK_MBUTTON] = e.Down;
+  if (e.What == InputEvent::Button) d.AsyncKeys[ButtonVk(e.Btn)] = e.Down;
   d.Input.push_back(e);
 }
 

@@ -592,9 +592,22 @@ bool SendMouseMove(Point screen) { return SetCursorPos(screen.X, screen.Y) != 0;
 bool SendMouseButton(MouseButton button, bool down) {
   INPUT in{};
   in.type = INPUT_MOUSE;
-  in.mi.dwFlags = button == MouseButton::Left    ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
-                  : button == MouseButton::Right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
-                                                 : (down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP);
+  switch (button) {
+    case MouseButton::Left:
+      in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+      break;
+    case MouseButton::Right:
+      in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+      break;
+    case MouseButton::Middle:
+      in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+      break;
+    case MouseButton::X1:
+    case MouseButton::X2:
+      in.mi.dwFlags = down ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_XUP;
+      in.mi.mouseData = button == MouseButton::X1 ? XBUTTON1 : XBUTTON2;
+      break;
+  }
   return SendInputs(&in, 1);
 }
 
