@@ -47,7 +47,7 @@ TVectorSlider::TVectorSlider(TComponent* owner) : TBaseVectorWheel(owner) {
   LayoutChanged();
 }
 
-TVectorSlider::~TVectorSlider() { ImageCache.reset(); }
+TVectorSlider::~TVectorSlider() { ReleaseImageCache(); }
 
 void TVectorSlider::LookChanged(bool relayout) {
   if (relayout) LayoutChanged();
@@ -245,7 +245,10 @@ void TVectorSlider::RunPainter(graphics::TDIB* surface, bool measuring, TRect* o
   ctx.Measuring = measuring;
   graphics::TRect box{0, 0, Width(), Height()};
   ctx.OutsideRect = &box;
-  graphics::PaintSlider(look, ctx);
+  if (measuring || CachingImage)
+    graphics::PaintSlider(look, ctx);
+  else
+    graphics::PaintSliderCached(look, ctx, PaintCache);
   if (outside) *outside = {box.Left, box.Top, box.Right, box.Bottom};
 }
 

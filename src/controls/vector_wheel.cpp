@@ -165,7 +165,10 @@ graphics::TDIBmp* TBaseVectorWheel::CacheImage(bool pressed) {
   return ImageCache.get();
 }
 
-void TBaseVectorWheel::ReleaseImageCache() { ImageCache.reset(); }
+void TBaseVectorWheel::ReleaseImageCache() {
+  ImageCache.reset();
+  PaintCache.Release();
+}
 
 // ---- TVectorWheel ------------------------------------------------------------------------------
 
@@ -180,7 +183,7 @@ TVectorWheel::TVectorWheel(TComponent* owner) : TBaseVectorWheel(owner) {
   LayoutChanged();
 }
 
-TVectorWheel::~TVectorWheel() { ImageCache.reset(); }
+TVectorWheel::~TVectorWheel() { ReleaseImageCache(); }
 
 void TVectorWheel::LookChanged() {
   LayoutChanged();
@@ -345,7 +348,11 @@ void TVectorWheel::RunPainter(graphics::TDIB* surface, bool measuring, TRect* ou
   ctx.Measuring = measuring;
   graphics::TRect box{0, 0, Width(), Height()};
   ctx.OutsideRect = &box;
-  graphics::PaintKnob(look, ctx);
+  // A still image for CacheImage is drawn afresh; a repaint at rest copies the last picture.
+  if (measuring || CachingImage)
+    graphics::PaintKnob(look, ctx);
+  else
+    graphics::PaintKnobCached(look, ctx, PaintCache);
   if (outside) *outside = {box.Left, box.Top, box.Right, box.Bottom};
 }
 

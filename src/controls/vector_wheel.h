@@ -10,6 +10,7 @@
 #include "controls/wheel.h"
 #include "graphics/dib.h"
 #include "graphics/knob_look.h"
+#include "graphics/paint_cache.h"
 
 namespace zelko::controls {
 
@@ -57,6 +58,8 @@ class TBaseVectorWheel : public TCustomWheel {
   // marks, highlight (full for the pressed variant) and pointer off. Kept until destruction.
   graphics::TDIBmp* CacheImage(bool pressed);
   void ReleaseImageCache();
+  // The last picture Paint drew, copied back when nothing it depends on changed.
+  const graphics::TPaintImageCache& PaintImageCache() const { return PaintCache; }
   // While the cache image is made.
   bool Caching() const { return CachingImage; }
 
@@ -76,6 +79,7 @@ class TBaseVectorWheel : public TCustomWheel {
   bool CachingImage = false;
   std::unique_ptr<graphics::TDIBmp> ImageCache;
   bool ImageCachePressed = false;
+  graphics::TPaintImageCache PaintCache;
 };
 
 class TVectorWheel : public TBaseVectorWheel {

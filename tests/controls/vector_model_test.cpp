@@ -428,3 +428,60 @@ TEST_F(VectorPaint, a_switch_with_only_a_track_handler_still_draws_its_default_c
 
 }  // namespace
 }  // namespace zelko::controls
+
+namespace zelko::controls {
+namespace {
+
+bool SameBits(const TDIB& a, const TDIB& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.GetColor(x, y) != b.GetColor(x, y)) return false;
+  return true;
+}
+
+TEST_F(VectorPaint, an_unchanged_repaint_copies_the_last_picture_and_any_change_paints_again) {
+  Root.SetBounds(0, 0, 500, 105);
+  Root.SetColor(3880753);
+  auto* k = Make<TVectorWheel>(&Root, 7, 8, 46, 40);
+  EditorKnob(k);
+  auto* g = Make<TVectorSlider>(&Root, 56, 34, 108, 14);
+  EditorGauge(g);
+  struct Case {
+    TBaseVectorWheel* control;
+    const char* name;
+  } cases[] = {{k, "knob"}, {g, "gauge"}};
+  for (const Case& c : cases) {
+    c.control->SetValue(700);
+    TDIB first(120, 60, 32, true), again(120, 60, 32, true), moved(120, 60, 32, true);
+    auto shoot = [&](TDIB& shot, uint32_t back) {
+      FillRectAlpha(shot, {0, 0, 120, 60}, ColorToOpaquePixel(back), 256);
+      PaintControlTo(c.control, shot, 2, 3);
+    };
+    const TPaintImageCache& cache = c.control->PaintImageCache();
+    shoot(first, 3880753);
+    const int misses = cache.Misses;
+    shoot(again, 3880753);
+    EXPECT_EQ(cache.Hits, 1) << c.name;
+    EXPECT_EQ(cache.Misses, misses) << c.name;
+    EXPECT_TRUE(SameBits(first, again)) << c.name;
+    // Another value, then another background beneath: both paint afresh.
+    c.control->SetValue(100);
+    shoot(moved, 3880753);
+    EXPECT_EQ(cache.Misses, misses + 1) << c.name;
+    EXPECT_FALSE(SameBits(first, moved)) << c.name;
+    shoot(again, 0x202020);
+    EXPECT_EQ(cache.Misses, misses + 2) << c.name;
+    // The copy is what a control without a cached picture draws in the same state.
+    c.control->ReleaseImageCache();
+    EXPECT_TRUE(cache.Empty()) << c.name;
+    TDIB fresh(120, 60, 32, true);
+    shoot(fresh, 0x202020);
+    EXPECT_TRUE(SameBits(fresh, again)) << c.name;
+    shoot(again, 0x202020);
+    EXPECT_EQ(cache.Hits, 2) << c.name;
+    EXPECT_TRUE(SameBits(fresh, again)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zelko::controls
