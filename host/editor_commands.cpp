@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #if !defined(_WIN32)
+#include "platform/headless/display_testing.h"
 #include "platform/headless/window_testing.h"
 #endif
 
@@ -111,6 +112,8 @@ void UseDensity(const std::vector<std::string>& ppis) {
   auto monitors = p::headless::DefaultMonitors();
   monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = static_cast<uint32_t>(ppi);
   p::headless::SetMonitors(monitors);
+  // The plug-in takes its editor density from the screen's.
+  p::headless::SetScreenPixelsPerInch(ppi);
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include "controls/vector_wheel.h"
 #include "editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
+#include "services/display_metrics.h"
 #include "support/fake_host.h"
 
 namespace zelko {
@@ -198,6 +199,26 @@ TEST_F(EditorForm, center_menu_asks_the_host_for_index_minus_1_and_sends_the_cho
   ASSERT_EQ(root->Count(), 2);
   EXPECT_FALSE(root->Items(1)->Visible);
   EXPECT_EQ(root->Tag, 1);
+}
+
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
+  ApplyPPI(192, 192, 192, 192, 192);
+  {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    auto& form = *static_cast<editor::TSynthEditorForm*>(plug.EditorForm.get());
+    EXPECT_EQ(form.SynthPanel->Width(), 1000);
+    EXPECT_EQ(form.SynthPanel->Height(), 210);
+    EXPECT_EQ(form.Controls[1]->Left(), 344);
+    EXPECT_EQ(form.Controls[1]->Top(), 16);
+  }
+  ApplyPPI(96, 96, 96, 96, 96);
 }
 
 }  // namespace
