@@ -2,6 +2,8 @@
 // say and what they leave behind.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "commands.h"
@@ -251,6 +253,49 @@ TEST_F(Commands, editor_script_ends_with_the_parameters_and_center) {
   EXPECT_EQ(last, "{\"event\":\"done\",\"params\":[1024,205,1024,0,512,0],\"center\":1}\n");
   EXPECT_NE(out.find("{\"event\":\"request\",\"code\":33,\"index\":0,\"value\":1}"), std::string::npos);
 }
+
+// The editor driven through the host as a person would: events in the order the plug-in makes them.
+struct EditorRun {
+  std::vector<std::string> Lines;
+  int Find(const std::string& text, int from = 0) const {
+    for (int i = from; i < static_cast<int>(Lines.size()); ++i)
+      if (Lines[i].find(text) != std::string::npos) return i;
+    return -1;
+  }
+};
+
+TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
+  const std::string script = "host_cmd_script.txt";
+  // Cutoff knob down; Resonance up, then "&Reset" from its menu by key; CENTER off by a click,
+  // its menu (host entries for index -1), then reset by key.
+  WriteText(script,
+            "move 30 28\ndrag 0 30\n"
+            "move 195 28\ndrag 0 -20\nclick right\nwait 30\nkey r\nwait 30\n"
+            "move 441 86\nclick left\nwait 30\nclick right\nwait 30\nkey r\nwait 30\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  EditorRun run;
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  for (std::string line; std::getline(out, line);) run.Lines.push_back(line);
+
+  // The host hears of the cutoff before the plug-in's hint for it.
+  const int change = run.Find("{\"event\":\"param_change\",\"index\":0,");
+  ASSERT_GE(change, 0);
+  const int hint = run.Find("{\"event\":\"hint\",\"text\":\"Cutoff frequency: ", change);
+  EXPECT_EQ(hint, change + 1);
+  // Reset brings Resonance back to 205 and tells the host.
+  const int resoMenu = run.Find("{\"event\":\"request\",\"code\":18,\"index\":1,");
+  ASSERT_GE(resoMenu, 0);
+  EXPECT_GE(run.Find("{\"event\":\"param_change\",\"index\":1,\"value\":205}", resoMenu), 0);
+  // CENTER's menu asks for index -1; CENTER never reaches the host as a parameter.
+  EXPECT_GE(run.Find("{\"event\":\"request\",\"code\":18,\"index\":-1,"), 0);
+  EXPECT_LT(run.Find("{\"event\":\"param_change\",\"index\":-1"), 0);
+  const std::string& last = run.Lines.back();
+  EXPECT_NE(last.find("\"params\":["), std::string::npos);
+  EXPECT_NE(last.find(",205,1024,0,512,0],\"center\":1}"), std::string::npos) << last;
+  EXPECT_EQ(last.find("\"params\":[1024,"), std::string::npos) << last;
+}
+
 #endif
 
 TEST(Numbers, are_decimal_and_whole) {
