@@ -300,6 +300,17 @@ TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
   EXPECT_EQ(last.find("\"params\":[1024,"), std::string::npos) << last;
 }
 
+TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 30 78\nclick left\nwait 20\nwheel 1\nwait 20\nmods ctrl\nwheel 1\nwait 20\nmods none\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t first = out.find("{\"event\":\"param_change\",\"index\":3,\"value\":8}");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":3,\"value\":12}", first), std::string::npos) << out;
+}
+
 // Golden editor images, kept as hashes of their pixels so both builds are held to the same
 // bits. When the drawing changes on purpose, look at the images, then update the hashes.
 uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
