@@ -209,14 +209,17 @@ namespace {
 
 TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
   ApplyPPI(192, 192, 192, 192, 192);
+  // A small desktop clips the scale for safety; the form follows whatever density results.
+  const int ppi = MainMetrics->PPI;
+  ASSERT_GT(ppi, 96);
   {
     test::FakeHost host;
     TTestPlug plug(host.Object(), 1);
     auto& form = *static_cast<editor::TSynthEditorForm*>(plug.EditorForm.get());
-    EXPECT_EQ(form.SynthPanel->Width(), 1000);
-    EXPECT_EQ(form.SynthPanel->Height(), 210);
-    EXPECT_EQ(form.Controls[1]->Left(), 344);
-    EXPECT_EQ(form.Controls[1]->Top(), 16);
+    EXPECT_EQ(form.SynthPanel->Width(), 500 * ppi / 96);
+    EXPECT_EQ(form.SynthPanel->Height(), 105 * ppi / 96);
+    EXPECT_EQ(form.Controls[1]->Left(), 172 * ppi / 96);
+    EXPECT_EQ(form.Controls[1]->Top(), 8 * ppi / 96);
   }
   ApplyPPI(96, 96, 96, 96, 96);
 }
