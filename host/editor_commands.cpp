@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #if !defined(_WIN32)
+#include "platform/headless/display_testing.h"
 #include "platform/headless/window_testing.h"
 #endif
 
@@ -73,6 +74,7 @@ class ScriptPlayer;
 
 struct WindowState {
   bool Closed = false;
+  WindowHandle Editor = nullptr;  // the plug-in's editor window inside the host's
   ScriptPlayer* Player = nullptr;
 };
 
@@ -90,6 +92,11 @@ intptr_t HostWindowProc(void* context, WindowHandle w, uint32_t message, uintptr
       return 0;
     case p::WM_DESTROY:
       state->Closed = true;
+      break;
+    case p::WM_MOUSEWHEEL:
+      // Like hosts do, the wheel goes on to the plug-in's editor, which finds the control under
+      // the mouse.
+      if (state->Editor && state->Editor != w) return p::SendWindowMessage(state->Editor, message, wParam, lParam);
       break;
   }
   return p::DefaultWindowProc(w, message, wParam, lParam);
@@ -111,6 +118,8 @@ void UseDensity(const std::vector<std::string>& ppis) {
   auto monitors = p::headless::DefaultMonitors();
   monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = static_cast<uint32_t>(ppi);
   p::headless::SetMonitors(monitors);
+  // The plug-in takes its editor density from the screen's.
+  p::headless::SetScreenPixelsPerInch(ppi);
 #endif
 }
 
@@ -169,6 +178,7 @@ class EditorSession {
     Window = p::CreateWindowOfClass(c);
     if (!Window) throw HostError("cannot open a window (is there a display?)");
     Plug->Request(PR_Editor, 0, reinterpret_cast<HostInt>(Window));
+    State.Editor = Plug->Raw()->EditorWindow;
     // The window takes the editor's size.
     int32_t rect[4] = {0, 0, 0, 0}, pair[2] = {0, 0};
     Plug->Request(PR_EditorSize, reinterpret_cast<HostInt>(rect), reinterpret_cast<HostInt>(pair));

@@ -53,12 +53,16 @@ class TTestPlug : public TZelkoPlugBase {
  protected:
   // The editor binding: moves a parameter's control and gauge, or the CENTER switch,
   // without notifying.
-  virtual void MoveControl(int index, int32_t value) {}
-  virtual void MoveCenterSwitch(bool on) {}
+  virtual void MoveControl(int index, int32_t value);
+  virtual void MoveCenterSwitch(bool on);
   // Test seam, on the audio thread: the block's controls are read, the block has not run.
   virtual void ControlsRead() {}
 
  private:
+  // The editor form, made at construction; the controls' values become the parameters'.
+  void CreateEditor();
+  // Request 0: the panel into the host's window (0: back into the hidden form).
+  void PlaceEditor(WindowHandle window);
   void UpdateCoefficient(int index, int32_t value, float x);
   void ApplyAllParams();
 

@@ -39,6 +39,7 @@ TTestPlug::TTestPlug(THostObject* host, int32_t tag) : TZelkoPlugBase(host, tag)
   Center = true;
   // The editor's controls start at the table's values.
   for (int i = 0; i < kNumParams; ++i) ParamValues[i] = kParamTable[i].Initial;
+  CreateEditor();
   ApplyAllParams();
   for (int k = 0; k < 5; ++k) Currents[k] = Targets[k].load(std::memory_order_relaxed);
   std::memset(FilterState, 0, sizeof FilterState);
@@ -58,7 +59,8 @@ int32_t TTestPlug::HandleRequest(int32_t id, HostInt index, HostInt value) {
   if (const int32_t r = TZelkoPlugBase::HandleRequest(id, index, value)) return r;
   switch (id) {
     case PR_Editor:
-      break;  // the editor binding comes with the editor form
+      PlaceEditor(reinterpret_cast<WindowHandle>(value));
+      break;
     case PR_SampleRate: {
       const int32_t rate = static_cast<int32_t>(value);
       if (rate <= 0) break;  // no rate to divide by: keep the current set-up

@@ -86,7 +86,13 @@ void DrawEditorImage(TZelkoPlugBase* plug, TEditorImageRequest* request) {
   request->Height = height;
   if (width == 0 || height == 0 || !request->Bits) return;
   graphics::TDIB surface(width, height, 32, true);
-  controls::PaintControlTo(control, surface, 0, 0);
+  // A container is pictured with its children, as its window shows it.
+  if (auto* container = dynamic_cast<controls::TQuickCustomControl*>(control)) {
+    surface.SetClipRect({0, 0, width, height}, 1);
+    container->PaintContainer(nullptr, &surface, nullptr);
+  } else {
+    controls::PaintControlTo(control, surface, 0, 0);
+  }
   // The host's rows are packed 24-bit pixels, bottom row first.
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = surface.ScanLine(y);

@@ -258,7 +258,6 @@ void TWinControl::WndProc(TMessage& m) {
     case platform::WM_LBUTTONUP:
     case platform::WM_LBUTTONDBLCLK:
     case platform::WM_RBUTTONDOWN:
-    case platform::WM_RBUTTONUP:
     case platform::WM_RBUTTONDBLCLK:
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:
@@ -267,6 +266,12 @@ void TWinControl::WndProc(TMessage& m) {
     case platform::WM_XBUTTONUP:
     case platform::WM_XBUTTONDBLCLK:
       RouteMouse(m);
+      return;
+    case platform::WM_RBUTTONUP:
+      RouteMouse(m);
+      // The platform's default procedure turns the release into the context-menu request, as
+      // it does for any window; without it a right click would never open a menu.
+      if (WindowValue) window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
       return;
     case platform::WM_MOUSELEAVE:
       // Only what this window holds leaves: the mouse may already be over a child window.

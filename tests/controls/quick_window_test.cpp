@@ -153,11 +153,13 @@ TEST_F(QuickWindowTest, a_mouse_right_press_arms_the_menu_of_the_control_under_i
   p::SendMouseMove(p::ClientToScreen(panel.Handle(), {30, 30}));
   p::SendMouseButton(p::MouseButton::Right, true);
   p::SendMouseButton(p::MouseButton::Right, false);
-  ASSERT_TRUE(p::RunMessagesUntil([&] { return box->RightPresses > 0; }, 3000));
-  EXPECT_EQ(RequestMenu(panel, other), 1);  // answered, without a menu
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(RequestMenu(panel, box), 1);
+  // The release itself brings the menu request, as the system's default handling does.
+  ASSERT_TRUE(p::RunMessagesUntil([&] { return box->RightPresses > 0 && opened > 0; }, 3000));
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(RequestMenu(panel, other), 1);  // answered, without a menu
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(RequestMenu(panel, box), 1);
+  EXPECT_EQ(opened, 2);
 }
 
 #if !defined(_WIN32)
@@ -203,10 +205,10 @@ TEST_F(QuickWindowTest, a_right_press_made_from_touch_on_a_touch_control_opens_n
   const auto rightClick = [&](TControl* on, uintptr_t extraInfo) {
     hl::SetInputExtraInfo(extraInfo);
     hl::MoveMouse(p::ClientToScreen(panel.Handle(), {on->Left() + 20, on->Top() + 20}));
+    // The release brings the menu request by itself.
     hl::Click(p::MouseButton::Right);
     hl::DeliverMessages();
     hl::SetInputExtraInfo(0);
-    RequestMenu(panel, on);
   };
   constexpr uintptr_t kTouch = 0xFF515780, kPen = 0xFF515700;
   struct Case {

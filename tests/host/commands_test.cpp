@@ -1,6 +1,12 @@
 // The host's commands on real files, through the staged plug-in: what they refuse, what they
 // say and what they leave behind.
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <sstream>
 
 #include "base/os/modules.h"
 #include "base/text.h"
@@ -251,6 +257,120 @@ TEST_F(Commands, editor_script_ends_with_the_parameters_and_center) {
   EXPECT_EQ(last, "{\"event\":\"done\",\"params\":[1024,205,1024,0,512,0],\"center\":1}\n");
   EXPECT_NE(out.find("{\"event\":\"request\",\"code\":33,\"index\":0,\"value\":1}"), std::string::npos);
 }
+
+// The editor driven through the host as a person would: events in the order the plug-in makes them.
+struct EditorRun {
+  std::vector<std::string> Lines;
+  int Find(const std::string& text, int from = 0) const {
+    for (int i = from; i < static_cast<int>(Lines.size()); ++i)
+      if (Lines[i].find(text) != std::string::npos) return i;
+    return -1;
+  }
+};
+
+TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
+  const std::string script = "host_cmd_script.txt";
+  // Cutoff knob down; Resonance up, then "&Reset" from its menu by key; CENTER off by a click,
+  // its menu (host entries for index -1), then reset by key.
+  WriteText(script,
+            "move 30 28\ndrag 0 30\n"
+            "move 195 28\ndrag 0 -20\nclick right\nwait 30\nkey r\nwait 30\n"
+            "move 441 86\nclick left\nwait 30\nclick right\nwait 30\nkey r\nwait 30\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  EditorRun run;
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  for (std::string line; std::getline(out, line);) run.Lines.push_back(line);
+
+  // The host hears of the cutoff before the plug-in's hint for it.
+  const int change = run.Find("{\"event\":\"param_change\",\"index\":0,");
+  ASSERT_GE(change, 0);
+  const int hint = run.Find("{\"event\":\"hint\",\"text\":\"Cutoff frequency: ", change);
+  EXPECT_EQ(hint, change + 1);
+  // Reset brings Resonance back to 205 and tells the host.
+  const int resoMenu = run.Find("{\"event\":\"request\",\"code\":18,\"index\":1,");
+  ASSERT_GE(resoMenu, 0);
+  EXPECT_GE(run.Find("{\"event\":\"param_change\",\"index\":1,\"value\":205}", resoMenu), 0);
+  // CENTER's menu asks for index -1; CENTER never reaches the host as a parameter.
+  EXPECT_GE(run.Find("{\"event\":\"request\",\"code\":18,\"index\":-1,"), 0);
+  EXPECT_LT(run.Find("{\"event\":\"param_change\",\"index\":-1"), 0);
+  const std::string& last = run.Lines.back();
+  EXPECT_NE(last.find("\"params\":["), std::string::npos);
+  EXPECT_NE(last.find(",205,1024,0,512,0],\"center\":1}"), std::string::npos) << last;
+  EXPECT_EQ(last.find("\"params\":[1024,"), std::string::npos) << last;
+}
+
+TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 30 78\nclick left\nwait 20\nwheel 1\nwait 20\nmods ctrl\nwheel 1\nwait 20\nmods none\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t first = out.find("{\"event\":\"param_change\",\"index\":3,\"value\":8}");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":3,\"value\":12}", first), std::string::npos) << out;
+}
+
+// Golden editor images, kept as hashes of their pixels so both builds are held to the same
+// bits. When the drawing changes on purpose, look at the images, then update the hashes.
+uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
+  std::ifstream f(pngPath, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
+           (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
+  };
+  std::string packed;
+  width = height = 0;
+  for (size_t at = 8; at + 8 <= d.size();) {
+    const uint32_t len = be32(at);
+    const std::string type = d.substr(at + 4, 4);
+    if (type == "IHDR") width = int(be32(at + 8)), height = int(be32(at + 12));
+    if (type == "IDAT") packed += d.substr(at + 8, len);
+    at += 12 + len;
+  }
+  std::vector<uint8_t> raw(size_t(height) * (1 + 3 * size_t(width)));
+  uLongf size = raw.size();
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK) return 0;
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ raw[i]) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(Commands, editor_image_golden_at_each_density) {
+  struct Golden {
+    int PPI, Width, Height;
+    uint64_t Hash;
+  };
+  const Golden goldens[] = {
+      {96, 500, 105, 0x8ad26818ac4a89bf},
+      {120, 625, 131, 0xfb2984891401c84d},
+      {144, 750, 157, 0x1ceb899d1788eb50},
+      {192, 1000, 210, 0x62dfa8e3b55ef81c},
+  };
+  // The plug-in takes the density once, as its module starts: one density a process, named by
+  // ZELKO_GOLDEN_PPI (96 without it).
+  const char* env = std::getenv("ZELKO_GOLDEN_PPI");
+  const int ppi = env ? std::atoi(env) : 96;
+  for (const Golden& g : goldens) {
+    if (g.PPI != ppi) continue;
+    const std::string out = "editor_" + std::to_string(g.PPI) + ".png";
+    // A context of its own: the plug-in takes the density as its module starts.
+    Context ctx;
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    std::vector<std::string> args{out, "--ppi", std::to_string(g.PPI)};
+    ASSERT_EQ(kEditorImageCommand.Run(ctx, args), 0);
+    int w = 0, h = 0;
+    const uint64_t hash = PixelHash(out, w, h);
+    EXPECT_EQ(w, g.Width) << g.PPI;
+    EXPECT_EQ(h, g.Height) << g.PPI;
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(hash, g.Hash) << g.PPI << " ppi: " << text;
+  }
+}
+
 #endif
 
 TEST(Numbers, are_decimal_and_whole) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugin/translation.h"
+
 namespace zelko::test {
 
 namespace {
@@ -22,6 +24,11 @@ FakeHost::FakeHost() {
   PathShell.Self = this;
   TranslatorShell.Translator.Ops = &trOps;
   TranslatorShell.Self = this;
+}
+
+FakeHost::~FakeHost() {
+  TTranslationDomain& domain = Translation().Domain(u"Default");
+  if (domain.Translator == &TranslatorShell.Translator) domain.Translator = nullptr;
 }
 
 std::vector<Call> FakeHost::Requests(int32_t id) const {

@@ -21,6 +21,8 @@ struct Call {
 class FakeHost {
  public:
   FakeHost();
+  // The process's translation domain must not keep a translator that is gone.
+  ~FakeHost();
   THostObject* Object() { return &Shell.Host; }
 
   std::vector<Call> Calls;

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"
+#include "vcl/menus.h"
 #if !defined(_WIN32)
 #include "platform/headless/window_testing.h"
 #endif
@@ -289,6 +290,47 @@ TEST_F(Scenario, form_from_a_description_hosted_in_a_foreign_window_follows_the_
   EXPECT_EQ(p::WindowParent(panelWindow), form->Handle());
   delete form;
   EXPECT_FALSE(p::WindowExists(panelWindow));
+}
+
+TEST_F(Scenario, a_right_click_on_a_hosted_panel_opens_the_popup_menu_of_the_child_once) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  struct Menu : TPopupMenu {
+    using TPopupMenu::TPopupMenu;
+    void Popup(int x, int y) override {
+      TPopupMenu::Popup(x, y);
+      Points.push_back({x, y});
+    }
+    std::vector<TPoint> Points;
+  };
+  Menu menu(nullptr);
+  TestPanel panel(nullptr);
+  panel.SetParentWindow(Host);
+  panel.SetBounds(20, 20, 200, 60);
+  auto* child = new TestSwitch(&panel);
+  child->SetParent(&panel);
+  child->SetBounds(10, 10, 40, 40);
+  child->SetPopupMenu(&menu);
+  panel.Show();
+  ASSERT_TRUE(panel.HandleAllocated());
+
+  MoveTo(20 + 30, 20 + 30);
+  ASSERT_TRUE(p::SendMouseButton(p::MouseButton::Right, true));
+  p::RunMessagesUntil([] { return false; }, 50);
+  // The press alone asks for nothing; the menu comes as the button comes up.
+  EXPECT_TRUE(menu.Points.empty());
+  ASSERT_TRUE(p::SendMouseButton(p::MouseButton::Right, false));
+  ASSERT_TRUE(Settle([&] { return !menu.Points.empty(); }));
+  p::RunMessagesUntil([] { return false; }, 50);
+  ASSERT_EQ(menu.Points.size(), 1u);
+  const p::Point screen = p::ClientToScreen(Host, {50, 50});
+  EXPECT_EQ(menu.Points[0], (TPoint{screen.X, screen.Y}));
+  EXPECT_EQ(menu.PopupComponent(), child);
+
+  // A left click asks for no menu.
+  ASSERT_TRUE(p::SendMouseButton(p::MouseButton::Left, true));
+  ASSERT_TRUE(p::SendMouseButton(p::MouseButton::Left, false));
+  p::RunMessagesUntil([] { return false; }, 50);
+  EXPECT_EQ(menu.Points.size(), 1u);
 }
 
 }  // namespace

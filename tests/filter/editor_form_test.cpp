@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/vector_slider.h"
+#include "controls/vector_wheel.h"
+#include "editor/synth_editor_form.h"
+#include "filter/filter_plugin.h"
+#include "services/display_metrics.h"
+#include "support/fake_host.h"
+
+namespace zelko {
+namespace {
+
+using editor::TSynthEditorForm;
+
+struct EditorForm : testing::Test {
+  test::FakeHost Host;
+  TTestPlug Plug{Host.Object(), 1};
+  TSynthEditorForm& Form() { return *static_cast<TSynthEditorForm*>(Plug.EditorForm.get()); }
+  controls::TCustomSelector& Child(const std::u16string& name) {
+    auto* c = dynamic_cast<controls::TCustomSelector*>(Form().FindComponent(name));
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+  std::vector<std::string> Kinds() const {
+    std::vector<std::string> out;
+    for (const auto& c : Host.Calls)
+      if (c.What != "request" || c.Id == HR_ParamMenuEntry) out.push_back(c.What);
+    return out;
+  }
+  std::vector<test::Call> Notifies() const {
+    std::vector<test::Call> out;
+    for (const auto& c : Host.Calls)
+      if (c.What == "notify") out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(EditorForm, children_of_the_panel_in_table_order_with_their_places_and_tags) {
+  struct Row {
+    const char16_t* Name;
+    int Tag, Left, Top, Width, Height;
+  };
+  const Row rows[] = {
+      {u"CutoffFreqBevel", 0, 5, 5, 160, 45},
+      {u"ResoBevel", 0, 170, 5, 160, 45},
+      {u"X2Bevel", 0, 335, 55, 77, 45},
+      {u"HighPassBevel", 0, 170, 55, 160, 45},
+      {u"BandPassBevel", 0, 5, 55, 160, 45},
+      {u"LowPassBevel", 0, 335, 5, 160, 45},
+      {u"ResoWheel", 1, 172, 8, 46, 40},
+      {u"ResoLabel", 1, 224, 5, 106, 16},
+      {u"ResoValueSlider", -2, 221, 34, 108, 14},
+      {u"HighPassWheel", 4, 172, 58, 46, 40},
+      {u"HighPassLabel", 1, 224, 55, 106, 16},
+      {u"HighPassValueSlider", -5, 221, 84, 108, 14},
+      {u"CutoffFreqWheel", 0, 7, 8, 46, 40},
+      {u"CutoffFreqLabel", 1, 59, 5, 106, 16},
+      {u"CutoffFreqValueSlider", -1, 56, 34, 108, 14},
+      {u"BandPassWheel", 3, 7, 58, 46, 40},
+      {u"BandPassLabel", 1, 59, 55, 106, 16},
+      {u"BandPassValueSlider", -4, 56, 84, 108, 14},
+      {u"LowPassWheel", 2, 337, 8, 46, 40},
+      {u"LowPassLabel", 1, 389, 5, 106, 16},
+      {u"LowPassValueSlider", -3, 386, 34, 108, 14},
+      {u"X2Label", 1, 352, 55, 60, 16},
+      {u"X2CheckBox", 5, 339, 73, 41, 26},
+      {u"CenterBevel", 0, 417, 55, 77, 45},
+      {u"CenterLabel", 1, 434, 55, 60, 16},
+      {u"CenterSelector", -1, 421, 73, 41, 26},
+  };
+  vcl::TWinControl& panel = *Form().SynthPanel;
+  EXPECT_EQ(panel.Width(), 500);
+  EXPECT_EQ(panel.Height(), 105);
+  ASSERT_EQ(panel.ControlCount(), static_cast<int>(std::size(rows)));
+  for (int i = 0; i < panel.ControlCount(); ++i) {
+    const Row& r = rows[i];
+    vcl::TControl* c = panel.Controls(i);
+    SCOPED_TRACE(std::string(c->Name().begin(), c->Name().end()));
+    EXPECT_EQ(c->Name(), r.Name);
+    EXPECT_EQ(c->Tag, r.Tag);
+    EXPECT_EQ(c->Left(), r.Left);
+    EXPECT_EQ(c->Top(), r.Top);
+    EXPECT_EQ(c->Width(), r.Width);
+    EXPECT_EQ(c->Height(), r.Height);
+  }
+}
+
+TEST_F(EditorForm, controls_are_collected_by_tag_gauges_disabled_and_ranges_match_the_parameters) {
+  const char16_t* expected[editor::kEditorControlCount] = {
+      u"CutoffFreqWheel",    u"ResoWheel",           u"LowPassWheel",          u"BandPassWheel",
+      u"HighPassWheel",      u"X2CheckBox",          u"CutoffFreqValueSlider", u"ResoValueSlider",
+      u"LowPassValueSlider", u"BandPassValueSlider", u"HighPassValueSlider"};
+  for (int i = 0; i < editor::kEditorControlCount; ++i) {
+    ASSERT_NE(Form().Controls[i], nullptr) << i;
+    EXPECT_EQ(Form().Controls[i]->Name(), expected[i]) << i;
+    EXPECT_EQ(Form().Controls[i]->Enabled(), i < 6) << i;
+  }
+  for (int i = 0; i < kNumParams; ++i) {
+    EXPECT_EQ(Form().Controls[i]->Min(), Plug.Spec(i).Min) << i;
+    EXPECT_EQ(Form().Controls[i]->Max(), Plug.Spec(i).Max) << i;
+    EXPECT_EQ(Plug.ParamValues[i], Form().Controls[i]->Value()) << i;
+  }
+  // The gauges show their parameter from the start.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Form().Controls[6 + i]->Value(), Plug.ParamValues[i]) << i;
+  EXPECT_EQ(Form().CenterSelector->Value(), 1);
+}
+
+TEST_F(EditorForm, a_user_change_tells_the_host_first_then_stores_hints_and_moves_the_gauge) {
+  Host.Calls.clear();
+  Form().Controls[0]->ChangeValue(300, true);
+  const auto notes = Notifies();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].Index, 0);
+  EXPECT_EQ(notes[0].Value, 300);
+  const auto kinds = Kinds();
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds[0], "notify");
+  EXPECT_EQ(kinds[1], "hint");
+  EXPECT_EQ(Plug.ParamValues[0], 300);
+  EXPECT_EQ(Form().Controls[6]->Value(), 300);
+}
+
+TEST_F(EditorForm, the_plug_in_moves_knob_and_gauge_without_telling_anyone) {
+  Host.Calls.clear();
+  Plug.ApplyParam(2, 100, PF_Store | PF_MoveControl);
+  Plug.ApplyParam(5, 1, PF_Store | PF_MoveControl);
+  EXPECT_EQ(Form().Controls[2]->Value(), 100);
+  EXPECT_EQ(Form().Controls[8]->Value(), 100);
+  EXPECT_EQ(Form().Controls[5]->Value(), 1);
+  EXPECT_TRUE(Notifies().empty());
+}
+
+TEST_F(EditorForm, center_switch_sets_the_plug_in_without_the_host) {
+  Host.Calls.clear();
+  Form().CenterSelector->ChangeValue(0, true);
+  EXPECT_FALSE(Plug.Center.load());
+  Form().CenterSelector->ChangeValue(1, true);
+  EXPECT_TRUE(Plug.Center.load());
+  EXPECT_TRUE(Notifies().empty());
+}
+
+TEST_F(EditorForm, reset_returns_a_control_to_its_default_as_a_user_change) {
+  editor::TSynthResModule* module = editor::SynthResModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->WheelMenu->Items()->Count(), 2);
+  EXPECT_EQ(module->ResetMenu->Caption, u"&Reset");
+
+  controls::TCustomSelector& reso = Child(u"ResoWheel");
+  reso.ChangeValue(600, true);
+  Host.Calls.clear();
+  module->WheelMenu->SetPopupComponent(&reso);
+  module->ResetMenu->Click();
+  EXPECT_EQ(reso.Value(), 205);
+  EXPECT_EQ(Plug.ParamValues[1], 205);
+  ASSERT_EQ(Notifies().size(), 1u);
+  EXPECT_EQ(Notifies()[0].Index, 1);
+  EXPECT_EQ(Notifies()[0].Value, 205);
+
+  // Already at the default: nothing to tell.
+  Host.Calls.clear();
+  module->ResetMenu->Click();
+  EXPECT_TRUE(Notifies().empty());
+
+  Form().CenterSelector->ChangeValue(0, true);
+  Host.Calls.clear();
+  module->WheelMenu->SetPopupComponent(Form().CenterSelector);
+  module->ResetMenu->Click();
+  EXPECT_EQ(Form().CenterSelector->Value(), 1);
+  EXPECT_TRUE(Plug.Center.load());
+  EXPECT_TRUE(Notifies().empty());
+}
+
+TEST_F(EditorForm, center_menu_asks_the_host_for_index_minus_1_and_sends_the_choice_there) {
+  Host.ParamMenu = {{"Link", 0}, {"Automate", 2}};
+  editor::TSynthResModule* module = editor::SynthResModule();
+  module->WheelMenu->SetPopupComponent(Form().CenterSelector);
+  Host.Calls.clear();
+  module->WheelMenuPopup(module->WheelMenu);
+  const auto asks = Host.Requests(HR_ParamMenuEntry);
+  ASSERT_FALSE(asks.empty());
+  for (const auto& a : asks) EXPECT_EQ(a.Index, -1);
+  vcl::TMenuItem* root = module->WheelMenu->Items();
+  ASSERT_EQ(root->Count(), 4);
+  EXPECT_TRUE(root->Items(1)->Visible);
+  Host.Calls.clear();
+  root->Items(3)->Click();
+  const auto sent = Host.Requests(0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Index, -1);
+  EXPECT_EQ(sent[0].Value, root->Items(3)->Tag);
+
+  // A host without entries for it leaves "&Reset" alone, the separator hidden.
+  Host.ParamMenu.clear();
+  module->WheelMenu->SetPopupComponent(&Child(u"ResoWheel"));
+  module->WheelMenuPopup(module->WheelMenu);
+  ASSERT_EQ(root->Count(), 2);
+  EXPECT_FALSE(root->Items(1)->Visible);
+  EXPECT_EQ(root->Tag, 1);
+}
+
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
+  ApplyPPI(192, 192, 192, 192, 192);
+  // A small desktop clips the scale for safety; the form follows whatever density results.
+  const int ppi = MainMetrics->PPI;
+  ASSERT_GT(ppi, 96);
+  {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    auto& form = *static_cast<editor::TSynthEditorForm*>(plug.EditorForm.get());
+    EXPECT_EQ(form.SynthPanel->Width(), 500 * ppi / 96);
+    EXPECT_EQ(form.SynthPanel->Height(), 105 * ppi / 96);
+    EXPECT_EQ(form.Controls[1]->Left(), 172 * ppi / 96);
+    EXPECT_EQ(form.Controls[1]->Top(), 8 * ppi / 96);
+  }
+  ApplyPPI(96, 96, 96, 96, 96);
+}
+
+}  // namespace
+}  // namespace zelko
