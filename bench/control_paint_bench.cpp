@@ -68,8 +68,10 @@ void BM_InvalidatedKnobRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_InvalidatedKnobRepaint);
 
-void BM_FullRootRepaint26(benchmark::State& state) {
+// The whole root painted each iteration, with the paint root's extra flags.
+void FullRootRepaint(benchmark::State& state, uint32_t extraFlags) {
   Editor e;
+  if (extraFlags) e.root.SetQuickFlags(e.root.QuickFlags() | extraFlags);
   long long pixels = 0;
   for (auto _ : state) {
     gPixels = 0;
@@ -79,21 +81,12 @@ void BM_FullRootRepaint26(benchmark::State& state) {
   state.counters["painted_px"] = static_cast<double>(pixels);
   state.counters["root_px"] = 500.0 * 105.0;
 }
+
+void BM_FullRootRepaint26(benchmark::State& state) { FullRootRepaint(state, 0); }
 BENCHMARK(BM_FullRootRepaint26);
 
 // The same with the background painted once per visible rectangle, around the knobs.
-void BM_FullRootRepaint26ClipByRects(benchmark::State& state) {
-  Editor e;
-  e.root.SetQuickFlags(e.root.QuickFlags() | qfClipByRects);
-  long long pixels = 0;
-  for (auto _ : state) {
-    gPixels = 0;
-    e.root.PaintContainer(e.screen.Handle(), nullptr, nullptr);
-    pixels = gPixels;
-  }
-  state.counters["painted_px"] = static_cast<double>(pixels);
-  state.counters["root_px"] = 500.0 * 105.0;
-}
+void BM_FullRootRepaint26ClipByRects(benchmark::State& state) { FullRootRepaint(state, qfClipByRects); }
 BENCHMARK(BM_FullRootRepaint26ClipByRects);
 
 }  // namespace

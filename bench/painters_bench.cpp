@@ -212,59 +212,16 @@ BENCHMARK(BM_CairoPeer)->Apply(Args);
 // at their places in one 500 x 105 surface (1000 x 210 at 192 pixels per inch), as the paint
 // root composes them: origin and clip moved to each control in turn.
 
-struct TPlaced {
-  int X, Y, Value;
-};
-constexpr TPlaced kKnobs[] = {{172, 8, 205}, {172, 58, 512}, {7, 8, 1024}, {7, 58, 0}, {337, 8, 1024}};
-constexpr TPlaced kGauges[] = {{221, 34, 205}, {221, 84, 512}, {56, 34, 1024}, {56, 84, 0}, {386, 34, 1024}};
-constexpr TPlaced kSwitches[] = {{339, 73, 0}, {421, 73, 1}};
-
 int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
-
-template <class Fn>
-void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
-  dib.MoveOrigin(x, y, 1);
-  dib.SetClipRect({0, 0, w, h}, 1);
-  draw();
-  dib.MoveOrigin(-x, -y, 1);
-  dib.SetClipRect(dib.FullRect(), 1);
-}
 
 void BM_EditorFrame(benchmark::State& state) {
   SetRendererFactory(reinterpret_cast<void*>(&A));
   const int ppi = int(state.range(0));
   SetRendererDensity(ppi);
-  const auto knob = EditorKnob(ppi);
-  const auto gauge = EditorGauge(ppi);
-  const auto sw = EditorSwitch(ppi);
   TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
   for (auto _ : state) {
-    Fill(dib, kPanel);
-    for (const TPlaced& p : kKnobs) {
-      TKnobPaintContext c;
-      c.Surface = &dib;
-      c.Width = knob.Width, c.Height = knob.Height;
-      c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
-      c.Position = p.Value / 1024.0f;
-      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
-    }
-    for (const TPlaced& p : kGauges) {
-      TSliderPaintContext c;
-      c.Surface = &dib;
-      c.Width = gauge.Width, c.Height = gauge.Height;
-      c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
-      c.Position = p.Value / 1024.0f;
-      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
-    }
-    for (const TPlaced& p : kSwitches) {
-      TSwitchPaintContext c;
-      c.Surface = &dib;
-      c.Width = sw.Width, c.Height = sw.Height;
-      c.MouseBottom = sw.Height;
-      c.Value = p.Value;
-      c.Highlight = {p.Value == 0 ? 1.0f : 0.0f, p.Value == 1 ? 1.0f : 0.0f};
-      AtControl(dib, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSwitch(sw.Look, c); });
-    }
+    // No fonts: no panels, no captions.
+    PaintEditorFrame(dib, ppi, {});
     benchmark::DoNotOptimize(dib.Bits());
   }
   SetRendererFactory(nullptr);
@@ -289,6 +246,25 @@ void CairoSwitch(cairo_t* cr, const TEditorControl<TSwitchLook>& s, int value) {
   bench::CairoRing(cr, cx + 0.5, ky, 0.375 * h - 0.5, h / 3 - 0.5);
 }
 
+// The twelve value controls at their places, each clipped to its own box.
+template <class Knob, class Gauge, class Switch>
+void CairoValueControls(cairo_t* cr, int ppi, const Knob& knob, const Gauge& gauge, const Switch& sw) {
+  auto at = [&](const TEditorPlace& p, int cw, int ch, auto draw) {
+    cairo_save(cr);
+    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
+    cairo_rectangle(cr, 0, 0, cw, ch);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    draw();
+    cairo_restore(cr);
+  };
+  for (const TEditorPlace& p : kEditorKnobPlaces)
+    at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
+  for (const TEditorPlace& p : kEditorGaugePlaces)
+    at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
+  for (const TEditorPlace& p : kEditorSwitchPlaces) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+}
+
 void BM_CairoEditorFrame(benchmark::State& state) {
   const int ppi = int(state.range(0));
   const auto knob = EditorKnob(ppi);
@@ -299,20 +275,9 @@ void BM_CairoEditorFrame(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(surface);
-  auto at = [&](const TPlaced& p, int cw, int ch, auto draw) {
-    cairo_save(cr);
-    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
-    cairo_rectangle(cr, 0, 0, cw, ch);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    draw();
-    cairo_restore(cr);
-  };
   for (auto _ : state) {
     std::fill(pixels.begin(), pixels.end(), kPanel);
-    for (const TPlaced& p : kKnobs) at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
-    for (const TPlaced& p : kGauges) at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
-    for (const TPlaced& p : kSwitches) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+    CairoValueControls(cr, ppi, knob, gauge, sw);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -393,15 +358,6 @@ void BM_CairoFullEditorFrame(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(surface);
-  auto at = [&](const TPlaced& p, int cw, int ch, auto draw) {
-    cairo_save(cr);
-    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
-    cairo_rectangle(cr, 0, 0, cw, ch);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    draw();
-    cairo_restore(cr);
-  };
   for (auto _ : state) {
     std::fill(pixels.begin(), pixels.end(), 0xFF31373Bu);
     Rgb(cr, kEditorPanelColor);
@@ -422,9 +378,7 @@ void BM_CairoFullEditorFrame(benchmark::State& state) {
       cairo_move_to(cr, r.Left + (r.Width() - e.x_advance) / 2, r.Top + (r.Height() - e.y_bearing) / 2);
       cairo_show_text(cr, text.c_str());
     }
-    for (const TPlaced& p : kKnobs) at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
-    for (const TPlaced& p : kGauges) at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
-    for (const TPlaced& p : kSwitches) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+    CairoValueControls(cr, ppi, knob, gauge, sw);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(pixels.data());
   }

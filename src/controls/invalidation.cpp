@@ -60,8 +60,9 @@ std::vector<TRect> VisibleRectsInRoot(TWinControl* container, TControl* child, c
     for (const TPaintEntry& e : containerCanvas->PaintList().Entries()) {
       if (e.Control != child) continue;
       if (e.Region) {
-        for (const TRect& r : e.Region->RectList())
-          if (TRect i = vcl::IntersectRects(r, rect); !i.IsEmpty()) out.push_back(i.Offset(offset.X, offset.Y));
+        for (const platform::Rect& r : e.Region->Rects())
+          if (TRect i = vcl::IntersectRects(FromRegionRect(r), rect); !i.IsEmpty())
+            out.push_back(i.Offset(offset.X, offset.Y));
       } else if (TRect i = vcl::IntersectRects(e.Box, rect); !i.IsEmpty()) {
         out.push_back(i.Offset(offset.X, offset.Y));
       }

@@ -6,23 +6,24 @@ namespace zelko::controls {
 namespace {
 
 void AddEntry(TQuickPaintList& list, TControl* control, int ox, int oy, int kind, const TRect& rect,
-              TQuickRegion& remaining) {
-  if (rect.IsEmpty() || !remaining.Meets(rect)) return;
-  TQuickRegion region = remaining.Intersected(rect);
-  if (region.IsEmpty()) return;
+              platform::Region& remaining) {
+  if (rect.IsEmpty() || !remaining.Intersects(ToRegionRect(rect))) return;
+  platform::Region region = remaining;
+  region.Intersect(ToRegionRect(rect));
+  if (region.Empty()) return;
   TPaintEntry e;
   e.Control = control;
   e.OffsetX = ox;
   e.OffsetY = oy;
-  e.Box = region.BoundingBox();
+  e.Box = FromRegionRect(region.Bounds());
   e.Kind = kind;
-  if (region.RectList().size() > 1) e.Region = std::move(region);
+  if (!region.IsRect()) e.Region = std::move(region);
   list.Add(std::move(e));
   // A nested window hides through its own entries; the over-children pass hides nothing.
   if (kind & (pkNestedWindow | 8)) return;
   // What a translucent control covers still shows through it.
   if (control->PaintAlpha < 256) return;
-  remaining.Subtract(vcl::IntersectRects(control->GetRect_Opacity().Offset(ox, oy), rect));
+  remaining.Subtract(ToRegionRect(vcl::IntersectRects(control->GetRect_Opacity().Offset(ox, oy), rect)));
 }
 
 void ClearLists(TWinControl* container) {
@@ -37,7 +38,8 @@ void ClearLists(TWinControl* container) {
 
 }  // namespace
 
-void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuickRegion& remaining, const TRect& rect) {
+void BuildPaintList(TWinControl* container, const platform::Region* baseClip, platform::Region& remaining,
+                    const TRect& rect) {
   if (container->Destroying()) return;
   TQuickControlCanvasEx* canvas = QuickCanvas(container);
   if (!canvas) return;
@@ -50,10 +52,8 @@ void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuick
   }
   const uint32_t flags = QuickFlagsOf(container);
   if ((flags & qfPaintRoot) && !baseClip) {
-    if (const std::optional<platform::Region> clip = container->GetRgn_BaseClip()) {
-      std::vector<TRect> rects;
-      for (const platform::Rect& r : clip->Rects()) rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
-      list.BaseClip = TQuickRegion::FromRects(rects);
+    if (std::optional<platform::Region> clip = container->GetRgn_BaseClip()) {
+      list.BaseClip = std::move(*clip);
       // Nothing outside the base clip is painted, so nothing there needs an entry.
       remaining.Intersect(*list.BaseClip);
     }
@@ -76,15 +76,15 @@ void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuick
         BuildPaintList(w, nullptr, remaining, inner);
         remaining.Offset(w->Left(), w->Top());
       } else {
-        TQuickRegion copy = remaining;
+        platform::Region copy = remaining;
         copy.Offset(-w->Left(), -w->Top());
         BuildPaintList(w, nullptr, copy, inner);
       }
     } else if (w->Visible()) {
       // A window that paints itself: nothing beneath it is seen.
       const TRect bounds = vcl::IntersectRects(w->BoundsRect(), work);
-      remaining.Subtract(bounds);
-      if (list.BaseClip) list.BaseClip->Subtract(bounds);
+      remaining.Subtract(ToRegionRect(bounds));
+      if (list.BaseClip) list.BaseClip->Subtract(ToRegionRect(bounds));
     }
   }
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -95,7 +95,9 @@ void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuick
     AddEntry(list, c, c->Left(), c->Top(), pkWindowless, r, remaining);
   }
   if (!(flags & qfNoBackground)) AddEntry(list, container, 0, 0, pkBackground, work, remaining);
-  if (list.BaseClip && list.BaseClip->IsRect(rect)) list.BaseClip.reset();
+  // A clip that is the whole area clips nothing.
+  if (list.BaseClip && list.BaseClip->Rects().size() == 1 && list.BaseClip->Rects()[0] == ToRegionRect(rect))
+    list.BaseClip.reset();
 }
 
 void EnsurePaintList(TWinControl* root) {
@@ -104,7 +106,7 @@ void EnsurePaintList(TWinControl* root) {
   TQuickPaintList& list = canvas->PaintList();
   if (!list.Stale()) return;
   const TRect all{0, 0, root->Width(), root->Height()};
-  TQuickRegion remaining(all);
+  platform::Region remaining(ToRegionRect(all));
   BuildPaintList(root, nullptr, remaining, all);
 }
 

@@ -6,12 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "controls/quick_region.h"
+#include "controls/region_rects.h"
 #include "graphics/dib.h"
 #include "services/display_metrics.h"
 #include "vcl/control_canvas.h"
 
 namespace zelko::controls {
+
+using vcl::TRect;
 
 // What a paint-list entry paints.
 enum TPaintKind : int32_t {
@@ -23,9 +25,9 @@ enum TPaintKind : int32_t {
 
 struct TPaintEntry {
   vcl::TControl* Control = nullptr;
-  int32_t OffsetX = 0, OffsetY = 0;    // control origin in container coordinates
-  TRect Box;                           // bounding box of the visible part
-  std::optional<TQuickRegion> Region;  // the visible part when it is not the whole box
+  int32_t OffsetX = 0, OffsetY = 0;        // control origin in container coordinates
+  TRect Box;                               // bounding box of the visible part
+  std::optional<platform::Region> Region;  // the visible part when it is not the whole box
   int32_t Kind = pkWindowless;
 };
 
@@ -33,7 +35,7 @@ class TQuickPaintList {
  public:
   int16_t State = 0;      // 1 valid, 0 stale
   int16_t LockCount = 0;  // above 0: invalidation ignores the list
-  std::optional<TQuickRegion> BaseClip;
+  std::optional<platform::Region> BaseClip;
 
   const std::vector<TPaintEntry>& Entries() const { return Items; }
   int Count() const { return static_cast<int>(Items.size()); }

@@ -160,7 +160,8 @@ void InvalidateOutside(TControl* control);
 void SetPaintAlpha(TControl* control, int alpha);
 
 // Builds container's list (and those of its windowed quick descendants) front to back.
-void BuildPaintList(TWinControl* container, const TQuickRegion* baseClip, TQuickRegion& remaining, const TRect& rect);
+void BuildPaintList(TWinControl* container, const platform::Region* baseClip, platform::Region& remaining,
+                    const TRect& rect);
 // Rebuilds a root's list when it is stale.
 void EnsurePaintList(TWinControl* root);
 

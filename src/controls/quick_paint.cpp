@@ -254,28 +254,29 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
       if (!e.Region) {
         paintIn(box);
       } else if (ClipByRects(e.Control)) {
-        for (const TRect& r : e.Region->RectList())
-          if (const TRect i = vcl::IntersectRects(r, a); !i.IsEmpty()) paintIn(i);
+        for (const platform::Rect& r : e.Region->Rects())
+          if (const TRect i = vcl::IntersectRects(V(r), a); !i.IsEmpty()) paintIn(i);
       } else {
         // One Paint over the visible part's box within the area: an area that falls in a
         // hole of the region (an opaque control in front) paints nothing of this entry.
-        const TQuickRegion visible = e.Region->Intersected(a);
-        if (!visible.IsEmpty()) paintIn(visible.BoundingBox());
+        platform::Region visible = *e.Region;
+        visible.Intersect(ToRegionRect(a));
+        if (!visible.Empty()) paintIn(V(visible.Bounds()));
       }
     }
   } else {
     // No list: the background where no opaque child covers it, then each child on top.
     std::vector<TControl*> children;
-    TQuickRegion background(a);
+    platform::Region background(ToRegionRect(a));
     for (TControl* c : ControlList()) {
       if (!c->Visible() || vcl::IntersectRects(c->BoundsRect(), a).IsEmpty()) continue;
       children.push_back(c);
       if (c->ControlStyle.Has(vcl::csOpaque) || (!surface && c->ControlStyle.Has(vcl::csQuickTransparent)))
-        background.Subtract(c->BoundsRect());
+        background.Subtract(ToRegionRect(c->BoundsRect()));
     }
-    for (const TRect& r : background.RectList()) {
+    for (const platform::Rect& r : background.Rects()) {
       TSurfaceState keep(*target);
-      if (target->IntersectClip(G(r), 1)) PaintBackground(*target);
+      if (target->IntersectClip(G(V(r)), 1)) PaintBackground(*target);
     }
     for (TControl* c : children) {
       TSurfaceState keep(*target);
@@ -292,9 +293,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
   if (scratch && dc) {
     if (list && list->BaseClip) {
       const platform::Region saved = platform::DCClipRegion(dc);
-      std::vector<platform::Rect> rects;
-      for (const TRect& r : list->BaseClip->RectList()) rects.push_back({r.Left, r.Top, r.Right, r.Bottom});
-      platform::Region clip = platform::Region::FromRects(rects);
+      platform::Region clip = *list->BaseClip;
       clip.Intersect(saved);
       platform::SetDCClip(dc, &clip);
       CopyToWindow(**scratch, dc, a);

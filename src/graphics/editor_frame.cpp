@@ -13,14 +13,6 @@ namespace zelko::graphics {
 
 namespace {
 
-struct TPlaced {
-  int X, Y, Value;
-};
-// The knobs and their gauges with the parameters' starting values; X 2 off, CENTER on.
-constexpr TPlaced kKnobs[] = {{172, 8, 205}, {172, 58, 512}, {7, 8, 1024}, {7, 58, 0}, {337, 8, 1024}};
-constexpr TPlaced kGauges[] = {{221, 34, 205}, {221, 84, 512}, {56, 34, 1024}, {56, 84, 0}, {386, 34, 1024}};
-constexpr TPlaced kSwitches[] = {{339, 73, 0}, {421, 73, 1}};
-
 int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
 
 // Origin and clip on the control, as the paint root hands a control its surface.
@@ -41,7 +33,7 @@ void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
   FillRectAlpha(surface, {0, 0, Scaled(500, ppi), Scaled(105, ppi)}, ColorToOpaquePixel(kEditorBackColor), 256);
   if (fonts.Titles) PaintEditorPanels(surface, ppi, *fonts.Titles);
   const auto knob = EditorKnob(ppi);
-  for (const TPlaced& p : kKnobs) {
+  for (const TEditorPlace& p : kEditorKnobPlaces) {
     TKnobPaintContext c;
     c.Surface = &surface;
     c.Width = knob.Width, c.Height = knob.Height;
@@ -51,7 +43,7 @@ void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
     AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
   }
   const auto gauge = EditorGauge(ppi);
-  for (const TPlaced& p : kGauges) {
+  for (const TEditorPlace& p : kEditorGaugePlaces) {
     TSliderPaintContext c;
     c.Surface = &surface;
     c.Width = gauge.Width, c.Height = gauge.Height;
@@ -60,7 +52,7 @@ void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
     AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
   }
   const auto sw = EditorSwitch(ppi);
-  for (const TPlaced& p : kSwitches) {
+  for (const TEditorPlace& p : kEditorSwitchPlaces) {
     TSwitchPaintContext c;
     c.Surface = &surface;
     c.Width = sw.Width, c.Height = sw.Height;

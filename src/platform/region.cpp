@@ -113,6 +113,12 @@ bool Region::Contains(Point p) const {
   return std::any_of(Rects_.begin(), Rects_.end(), [&](const Rect& r) { return r.Contains(p); });
 }
 
+long long Region::Area() const {
+  long long a = 0;
+  for (const Rect& r : Rects_) a += static_cast<long long>(r.Width()) * r.Height();
+  return a;
+}
+
 bool Region::Intersects(const Rect& rect) const {
   return std::any_of(Rects_.begin(), Rects_.end(), [&](const Rect& r) { return !IntersectRects(r, rect).Empty(); });
 }

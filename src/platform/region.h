@@ -43,6 +43,8 @@ class Region {
   bool Intersects(const Rect& r) const;
   // True when the region is exactly one rectangle (or empty).
   bool IsRect() const { return Rects_.size() <= 1; }
+  // Pixels covered; wide, as a whole screen's worth would overflow 32 bits in a sum.
+  long long Area() const;
 
   Region& Union(const Region& other);
   Region& Intersect(const Region& other);

@@ -1,22 +1,24 @@
-// The rectangle-list region behind the paint list's culling.
+// The window layer's region as the paint list's culling area.
 #include <gtest/gtest.h>
 
-#include "controls/quick_region.h"
+#include "platform/region.h"
 
-namespace zelko::controls {
+namespace zelko::platform {
 namespace {
 
-bool Disjoint(const TQuickRegion& r) {
-  const auto& list = r.RectList();
+bool Disjoint(const Region& r) {
+  const auto& list = r.Rects();
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t j = i + 1; j < list.size(); ++j)
-      if (!vcl::IntersectRects(list[i], list[j]).IsEmpty()) return false;
+      if (!IntersectRects(list[i], list[j]).Empty()) return false;
   return true;
 }
 
+Region Intersected(Region r, const Rect& rect) { return r.Intersect(rect); }
+
 TEST(QuickRegion, subtract_keeps_the_rest_disjoint) {
   struct Case {
-    TRect cut;
+    Rect cut;
     long long area;
     size_t rects;
   } cases[] = {
@@ -27,29 +29,29 @@ TEST(QuickRegion, subtract_keeps_the_rest_disjoint) {
       {{50, 50, 50, 90}, 100 * 100, 1},                // empty cut
   };
   for (const Case& c : cases) {
-    TQuickRegion r(TRect{0, 0, 100, 100});
+    Region r(Rect{0, 0, 100, 100});
     r.Subtract(c.cut);
     EXPECT_EQ(r.Area(), c.area);
-    EXPECT_EQ(r.RectList().size(), c.rects);
+    EXPECT_EQ(r.Rects().size(), c.rects);
     EXPECT_TRUE(Disjoint(r));
   }
 }
 
 TEST(QuickRegion, overlapping_rectangles_count_once_and_intersect_with_a_rect) {
-  TQuickRegion r = TQuickRegion::FromRects({{0, 0, 10, 10}, {5, 5, 15, 15}, {0, 0, 10, 10}});
+  Region r = Region::FromRects({{0, 0, 10, 10}, {5, 5, 15, 15}, {0, 0, 10, 10}});
   EXPECT_EQ(r.Area(), 100 + 100 - 25);
   EXPECT_TRUE(Disjoint(r));
-  EXPECT_EQ(r.BoundingBox(), (TRect{0, 0, 15, 15}));
-  EXPECT_EQ(r.Intersected({8, 8, 12, 12}).Area(), 16);
-  EXPECT_TRUE(r.Intersected({20, 20, 30, 30}).IsEmpty());
-  EXPECT_TRUE(r.Meets({14, 14, 20, 20}));
-  EXPECT_FALSE(r.Meets({10, 0, 20, 5}));
-  TQuickRegion other(TRect{0, 0, 4, 100});
+  EXPECT_EQ(r.Bounds(), (Rect{0, 0, 15, 15}));
+  EXPECT_EQ(Intersected(r, {8, 8, 12, 12}).Area(), 16);
+  EXPECT_TRUE(Intersected(r, {20, 20, 30, 30}).Empty());
+  EXPECT_TRUE(r.Intersects({14, 14, 20, 20}));
+  EXPECT_FALSE(r.Intersects({10, 0, 20, 5}));
+  Region other(Rect{0, 0, 4, 100});
   r.Intersect(other);
   EXPECT_EQ(r.Area(), 40);
   r.Offset(3, 1);
-  EXPECT_TRUE(r.IsRect({3, 1, 7, 11}));
+  EXPECT_EQ(r, Region(Rect{3, 1, 7, 11}));
 }
 
 }  // namespace
-}  // namespace zelko::controls
+}  // namespace zelko::platform

@@ -4,7 +4,6 @@
 // editor with its panels and titles, then each bevel and label style the editor does not use.
 #include <cmath>
 
-#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
 #include "graphics/editor_frame.h"
@@ -23,27 +22,6 @@ namespace {
 using namespace zelko::graphics;
 
 const int kValues[] = {0, 205, 512, 768, 1024};
-
-void EnsureRenderer() {
-  static bool done = [] {
-    namespace p = zelko::platform;
-    const auto lib = p::LoadModule(p::FolderOf(p::ExecutablePath()) + p::LibraryFileName(u"dsp_ippv2"));
-    SetRendererFactory(p::ModuleSymbol(lib, "A"));
-    return true;
-  }();
-  (void)done;
-}
-
-// Runs draw with the surface's origin at (x, y) and the clip on the control, as the paint
-// pass hands a control its surface.
-template <class Fn>
-void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
-  dib.MoveOrigin(x, y, 1);
-  dib.SetClipRect({0, 0, w, h}, 1);
-  draw();
-  dib.MoveOrigin(-x, -y, 1);
-  dib.SetClipRect(dib.FullRect(), 1);
-}
 
 void Draw(TDIB& dib, double scale) {
   EnsureRenderer();

@@ -29,6 +29,20 @@ int RenderAll(const std::string& outDir, const std::vector<int>& densities);
 // Starts the font services on the staged font-cache library and fonts, once.
 void EnsureFonts();
 
+// Links the surfaces to the staged renderer library, once.
+void EnsureRenderer();
+
+// Runs draw with the surface's origin at (x, y) and the clip on the control, as the paint
+// pass hands a control its surface.
+template <class Fn>
+void AtControl(zelko::graphics::TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
+  dib.MoveOrigin(x, y, 1);
+  dib.SetClipRect({0, 0, w, h}, 1);
+  draw();
+  dib.MoveOrigin(-x, -y, 1);
+  dib.SetClipRect(dib.FullRect(), 1);
+}
+
 // Fills the whole surface with one opaque colour (0xAARRGGBB).
 void Clear(zelko::graphics::TDIB& dib, uint32_t pixel);
 

@@ -3,7 +3,6 @@
 // and soft rings, and the renderer-backed ring path with a gradient-filled cap.
 #include <cmath>
 
-#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
@@ -13,16 +12,6 @@ namespace gallery {
 namespace {
 
 using namespace zelko::graphics;
-
-void EnsureRenderer() {
-  static bool done = [] {
-    namespace p = zelko::platform;
-    const auto lib = p::LoadModule(p::FolderOf(p::ExecutablePath()) + p::LibraryFileName(u"dsp_ippv2"));
-    SetRendererFactory(p::ModuleSymbol(lib, "A"));
-    return true;
-  }();
-  (void)done;
-}
 
 void Draw(TDIB& dib, double scale) {
   EnsureRenderer();

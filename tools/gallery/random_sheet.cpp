@@ -2,7 +2,6 @@
 // knobs from fixed seeds, and a row of sliders, to judge the styles the editor does not use.
 #include <cmath>
 
-#include "base/os/modules.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
 #include "graphics/editor_looks.h"
@@ -16,25 +15,6 @@ namespace gallery {
 namespace {
 
 using namespace zelko::graphics;
-
-void EnsureRenderer() {
-  static bool done = [] {
-    namespace p = zelko::platform;
-    const auto lib = p::LoadModule(p::FolderOf(p::ExecutablePath()) + p::LibraryFileName(u"dsp_ippv2"));
-    SetRendererFactory(p::ModuleSymbol(lib, "A"));
-    return true;
-  }();
-  (void)done;
-}
-
-template <class Fn>
-void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
-  dib.MoveOrigin(x, y, 1);
-  dib.SetClipRect({0, 0, w, h}, 1);
-  draw();
-  dib.MoveOrigin(-x, -y, 1);
-  dib.SetClipRect(dib.FullRect(), 1);
-}
 
 void Draw(TDIB& dib, double scale) {
   EnsureRenderer();
