@@ -16,13 +16,6 @@
 namespace zelko::controls {
 namespace {
 
-const TDispMetrics& MetricsOf(const TQuickGraphicControl* c) {
-  const TQuickControlCanvasEx* canvas = c->QuickCanvas();
-  if (canvas && canvas->Metrics) return *canvas->Metrics;
-  static const TDispMetrics unscaled;
-  return UnscaledMetrics ? *UnscaledMetrics : unscaled;
-}
-
 std::mt19937& Random() {
   static std::mt19937 engine(std::random_device{}());
   return engine;
@@ -75,7 +68,7 @@ void TVectorSlider::SetVectorOptions(TVectorWheelOptions options) {
 
 void TVectorSlider::LayoutChanged() {
   LookValue.Orientation = graphics::TTrackBarOrientation(Orientation);
-  LayoutValue = graphics::SliderLayout(LookValue, Width(), Height(), MetricsOf(this).OutlineWidth);
+  LayoutValue = graphics::SliderLayout(LookValue, Width(), Height(), PaintMetrics().OutlineWidth);
   TRect r{0, 0, Width(), Height()};
   RunPainter(nullptr, true, &r);
   r = {std::min(r.Left, 0), std::min(r.Top, 0), std::max(r.Right, Width()), std::max(r.Bottom, Height())};
@@ -191,7 +184,7 @@ void TVectorSlider::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, in
   TBaseVectorWheel::MouseUp(button, shift, x, y);
 }
 
-int TVectorSlider::HandleSizeParity(int v) const { return (v & ~1) | (MetricsOf(this).OutlineWidth & 1); }
+int TVectorSlider::HandleSizeParity(int v) const { return (v & ~1) | (PaintMetrics().OutlineWidth & 1); }
 
 void TVectorSlider::SetHandleSize(int v) {
   v = HandleSizeParity(v);
@@ -221,21 +214,7 @@ void TVectorSlider::RunPainter(graphics::TDIB* surface, bool measuring, TRect* o
   OnAdjustParams(this, look);
   const std::vector<float> pauses = PausePositions();
   graphics::TSliderPaintContext ctx;
-  ctx.Surface = surface;
-  ctx.Width = Width();
-  ctx.Height = Height();
-  const TDispMetrics& m = MetricsOf(this);
-  ctx.PixelScale = m.PixelScaleF;
-  ctx.OutlineWidth = m.OutlineWidthF;
-  ctx.Position = float(DisplayPos);
-  ctx.FXLevel = HighlightLevel;
-  ctx.Flags = {OptionsValue.Has(wwEndless), OptionsValue.Has(wwCentered), OptionsValue.Has(wwRight),
-               OptionsValue.Has(wwShowDisabled)};
-  ctx.OnPause = ValueOnPause();
-  if (PauseMarkState() > 0) {
-    ctx.Pauses = pauses.data();
-    ctx.PauseCount = int(pauses.size());
-  }
+  FillPaintContext(ctx, surface, pauses);
   if (CachingImage) {
     look.PointerStyle = graphics::VSP_None;
     ctx.FXLevel = ImageCachePressed ? 1.0f : 0.0f;

@@ -34,13 +34,6 @@ std::mt19937& Random() {
 int RandomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Random()); }
 float RandomFloat(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Random()); }
 
-const TDispMetrics& MetricsOf(const TQuickGraphicControl* c) {
-  const TQuickControlCanvasEx* canvas = c->QuickCanvas();
-  if (canvas && canvas->Metrics) return *canvas->Metrics;
-  static const TDispMetrics unscaled;
-  return UnscaledMetrics ? *UnscaledMetrics : unscaled;
-}
-
 }  // namespace
 
 // ---- TBaseVectorWheel --------------------------------------------------------------------------
@@ -312,26 +305,19 @@ void TVectorWheel::ChangeScale(int m, int d) {
   if ((Width() & 1) != parity) SetWidth(Width() + 1);
 }
 
+const TDispMetrics& TBaseVectorWheel::PaintMetrics() const {
+  const TQuickControlCanvasEx* canvas = QuickCanvas();
+  if (canvas && canvas->Metrics) return *canvas->Metrics;
+  static const TDispMetrics unscaled;
+  return UnscaledMetrics ? *UnscaledMetrics : unscaled;
+}
+
 void TVectorWheel::RunPainter(graphics::TDIB* surface, bool measuring, TRect* outside) {
   graphics::TKnobLook look = LookValue;
   OnAdjustParams(this, look);
   const std::vector<float> pauses = PausePositions();
   graphics::TKnobPaintContext ctx;
-  ctx.Surface = surface;
-  ctx.Width = Width();
-  ctx.Height = Height();
-  const TDispMetrics& m = MetricsOf(this);
-  ctx.PixelScale = m.PixelScaleF;
-  ctx.OutlineWidth = m.OutlineWidthF;
-  ctx.Position = float(DisplayPos);
-  ctx.FXLevel = HighlightLevel;
-  ctx.Flags = {OptionsValue.Has(wwEndless), OptionsValue.Has(wwCentered), OptionsValue.Has(wwRight),
-               OptionsValue.Has(wwShowDisabled)};
-  ctx.OnPause = ValueOnPause();
-  if (PauseMarkState() > 0) {
-    ctx.Pauses = pauses.data();
-    ctx.PauseCount = int(pauses.size());
-  }
+  FillPaintContext(ctx, surface, pauses);
   double from = 0, to = 0;
   if (OnGhostVectorCircle && OnGhostVectorCircle(this, from, to)) {
     ctx.Ghost = true;

@@ -64,6 +64,28 @@ class TBaseVectorWheel : public TCustomWheel {
   bool Caching() const { return CachingImage; }
 
  protected:
+  // The metrics of the window the control paints in, the fixed 96 ones before it has any.
+  const TDispMetrics& PaintMetrics() const;
+  // What the knob and the slider painters both take from the control.
+  template <class Context>
+  void FillPaintContext(Context& ctx, graphics::TDIB* surface, const std::vector<float>& pauses) const {
+    ctx.Surface = surface;
+    ctx.Width = Width();
+    ctx.Height = Height();
+    const TDispMetrics& m = PaintMetrics();
+    ctx.PixelScale = m.PixelScaleF;
+    ctx.OutlineWidth = m.OutlineWidthF;
+    ctx.Position = float(DisplayPos);
+    ctx.FXLevel = HighlightLevel;
+    ctx.Flags = {OptionsValue.Has(wwEndless), OptionsValue.Has(wwCentered), OptionsValue.Has(wwRight),
+                 OptionsValue.Has(wwShowDisabled)};
+    ctx.OnPause = ValueOnPause();
+    if (PauseMarkState() > 0) {
+      ctx.Pauses = pauses.data();
+      ctx.PauseCount = int(pauses.size());
+    }
+  }
+
   void BoundsChanged() override;
   void ParentChanged(uint32_t notification) override;
   // Bit 0 of the style: pause marks are drawn for it.
