@@ -2,10 +2,13 @@
 // the bevel colours, and no frame under a paint root. The Win32 build needs a display.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "controls/bordered_control.h"
 #include "graphics/color_math.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "support/host_window.h"
 #include "test_controls.h"
 #if !defined(_WIN32)
 #include "platform/headless/window_testing.h"
@@ -17,9 +20,7 @@ namespace {
 namespace p = zelko::platform;
 using graphics::TQuickBorderStyle;
 
-intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
+using test_host::HostWindow;
 
 class Bordered : public ::testing::Test {
  protected:
@@ -27,20 +28,11 @@ class Bordered : public ::testing::Test {
 #if !defined(_WIN32)
     p::headless::ResetDesktop();
 #endif
-    p::WindowClass wc;
-    wc.Name = u"BorderedHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 50, c.Y = 50, c.Width = 300, c.Height = 200;
-    Host = p::CreateWindowOfClass(c);
+    Window = std::make_unique<HostWindow>(u"BorderedHost", 50, 50, 300, 200, test_host::DefaultProc);
+    Host = Window->Handle();
   }
-  void TearDown() override {
-    if (Host) p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"BorderedHost");
-  }
+  void TearDown() override { Window.reset(); }
+  std::unique_ptr<HostWindow> Window;
   WindowHandle Host = nullptr;
 };
 

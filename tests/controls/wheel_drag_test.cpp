@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/os/timer_queue.h"
@@ -13,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/timing/anim_steps.h"
+#include "support/host_window.h"
 #include "test_controls.h"
 
 namespace zelko::controls {
@@ -22,40 +24,23 @@ namespace p = zelko::platform;
 using testing::Make;
 using testing::TestPanel;
 
-intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == p::WM_ERASEBKGND) return 1;
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
-
-bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
-// Lets what was sent arrive when nothing is expected to change.
-void Pump() {
-  p::RunMessagesUntil([] { return false; }, 60);
-}
+using test_host::HostWindow;
+using test_host::Pump;
+using test_host::Settle;
 
 class WheelDrag : public ::testing::Test {
  protected:
   void SetUp() override {
     SetAnimInterval(16);
-    p::WindowClass wc;
-    wc.Name = u"WheelDragHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 200;
-    c.Y = 200;
-    c.Width = 300;
-    c.Height = 150;
-    Host = p::CreateWindowOfClass(c);
+    Window = std::make_unique<HostWindow>(u"WheelDragHost", 200, 200, 300, 150);
+    Host = Window->Handle();
   }
   void TearDown() override {
     EndRelativeDrag();
-    if (Host) p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"WheelDragHost");
+    Window.reset();
   }
-  p::Point Screen(int x, int y) const { return p::ClientToScreen(Host, {x, y}); }
+  p::Point Screen(int x, int y) const { return Window->Screen(x, y); }
+  std::unique_ptr<HostWindow> Window;
   WindowHandle Host = nullptr;
 };
 

@@ -3,6 +3,8 @@
 // touch pans and gestures, and smoothing switched on by loading.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "anim_ticker.h"
 #include "controls/selector.h"
 #include "controls/wheel.h"
@@ -13,6 +15,7 @@
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
+#include "support/host_window.h"
 #include "test_controls.h"
 
 namespace zelko::controls {
@@ -23,13 +26,9 @@ namespace hl = platform::headless;
 using testing::Make;
 using testing::TestPanel;
 
-intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
-
 // A panel shown in a window, so that animations run.
 struct Timing : ::testing::Test {
-  WindowHandle Host = nullptr;
+  std::unique_ptr<test_host::HostWindow> Host;
   TestPanel Root{nullptr};
   void SetUp() override {
     ForgetAnimTicker();
@@ -37,23 +36,13 @@ struct Timing : ::testing::Test {
     ShutdownTimers();
     hl::ResetDesktop();
     SetAnimInterval(16);
-    p::WindowClass wc;
-    wc.Name = u"TimingHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.Width = 300;
-    c.Height = 150;
-    Host = p::CreateWindowOfClass(c);
+    Host = std::make_unique<test_host::HostWindow>(u"TimingHost", 0, 0, 300, 150, test_host::DefaultProc);
     Root.SetBounds(0, 0, 300, 150);
-    Root.SetParentWindow(Host);
+    Root.SetParentWindow(Host->Handle());
   }
   void TearDown() override {
     Root.SetParentWindow(nullptr);
-    p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"TimingHost");
+    Host.reset();
     SharedSettings.FancyAnimations = 2;
     // The ticker's and the timers' windows go with the desktop: the next test makes new ones.
     ForgetAnimTicker();

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "base/os/timer_queue.h"
 #include "base/text.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "support/host_window.h"
 #include "test_controls.h"
 #if !defined(_WIN32)
 #include "platform/headless/window_testing.h"
@@ -25,8 +27,11 @@ using testing::Make;
 using testing::TestBox;
 using testing::TestPanel;
 
-std::u16string ArtifactPath(const char16_t* name) { return Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/") + name; }
-std::u16string GoldenPath(const char16_t* name) { return Utf8ToUtf16(ZELKO_TEST_GOLDEN "/") + name; }
+using test_host::ArtifactPath;
+using test_host::GoldenPath;
+using test_host::HostWindow;
+using test_host::ReadBack;
+using test_host::Settle;
 
 struct HoverBox : TestBox {
   using TestBox::TestBox;
@@ -41,70 +46,22 @@ struct HoverBox : TestBox {
   void Click() override { Down = !Down, Refresh(); }
 };
 
-intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == p::WM_PAINT) {
-    p::PaintInfo info;
-    p::DeviceContext dc = p::BeginWindowPaint(w, info);
-    const p::Rect c = p::ClientRect(w);
-    TDIB fill(c.Width(), c.Height(), 32, true);
-    graphics::FillRectAlpha(fill, {0, 0, c.Width(), c.Height()}, 0xFF605040, 256);
-    fill.DrawToDC(dc, 0, 0, {0, 0, c.Width(), c.Height()});
-    p::EndWindowPaint(w, dc);
-    return 0;
-  }
-  if (message == p::WM_ERASEBKGND) return 1;
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
-
-bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
-
-void ReadBack(WindowHandle host, TDIB& image) {
-  const p::Rect c = p::ClientRect(host);
-  image.Recreate(c.Width(), c.Height(), 32, false);
-#if defined(_WIN32)
-  p::DeviceContext dc = p::ClientDC(host);
-  p::BlitDC(image.Handle(), 0, 0, c.Width(), c.Height(), dc, 0, 0);
-  p::ReleaseWindowDC(host, dc);
-  p::FlushGdi();
-#else
-  const p::Point o = p::ClientToScreen(host, {0, 0});
-  const p::Rect area{o.X, o.Y, o.X + c.Width(), o.Y + c.Height()};
-  const p::headless::ScreenImage screen = p::headless::CaptureScreen(&area);
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) = screen.At(o.X + x, o.Y + y);
-#endif
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) |= 0xFF000000u;
-}
-
 class WindowScenario : public ::testing::Test {
  protected:
   void SetUp() override {
 #if !defined(_WIN32)
     p::headless::ResetDesktop();
 #endif
-    p::WindowClass wc;
-    wc.Name = u"ControlBaseHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 100;
-    c.Y = 100;
-    c.Width = 540;
-    c.Height = 145;
-    Host = p::CreateWindowOfClass(c);
+    Window = std::make_unique<HostWindow>(u"ControlBaseHost", 100, 100, 540, 145, test_host::FillingProc);
+    Host = Window->Handle();
   }
-  void TearDown() override {
-    if (Host) p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"ControlBaseHost");
-  }
-  void MoveTo(int x, int y) { p::SendMouseMove(p::ClientToScreen(Host, {x, y})); }
+  void TearDown() override { Window.reset(); }
+  void MoveTo(int x, int y) { Window->MoveTo(x, y); }
   void Click() {
     p::SendMouseButton(p::MouseButton::Left, true);
     p::SendMouseButton(p::MouseButton::Left, false);
   }
+  std::unique_ptr<HostWindow> Window;
   WindowHandle Host = nullptr;
 };
 

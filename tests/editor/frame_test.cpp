@@ -9,6 +9,7 @@
 #include "editor_fixture.h"
 #include "graphics/color_math.h"
 #include "platform/gdi_surface.h"
+#include "support/host_window.h"
 
 namespace zelko::editor {
 namespace {
@@ -17,18 +18,7 @@ namespace p = zelko::platform;
 
 // The window's pixels as 0x00RRGGBB, in its own coordinates.
 std::function<uint32_t(int, int)> ReadBack(WindowHandle window, graphics::TDIB& image) {
-  const p::Rect r = p::WindowRect(window);
-  image.Recreate(r.Width(), r.Height(), 32, false);
-#if defined(_WIN32)
-  p::DeviceContext dc = p::WholeWindowDC(window);
-  p::BlitDC(image.Handle(), 0, 0, r.Width(), r.Height(), dc, 0, 0);
-  p::ReleaseWindowDC(window, dc);
-  p::FlushGdi();
-#else
-  const p::headless::ScreenImage screen = p::headless::CaptureScreen(&r);
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) image.Pixel32(x, y) = screen.At(r.Left + x, r.Top + y);
-#endif
+  test_host::ReadBack(window, image, test_host::Area::Window);
   return [&image](int x, int y) { return image.Pixel32(x, y) & 0x00FFFFFFu; };
 }
 

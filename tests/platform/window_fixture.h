@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "base/os/timer_queue.h"
+#include "platform/gdi_surface.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #ifndef _WIN32
@@ -144,5 +146,27 @@ class WindowTest : public ::testing::Test {
   std::vector<WindowHandle> Made;
   std::vector<std::unique_ptr<TestWindow>> Windows;
 };
+
+// Reads the client pixels back through a window device context, as a screen grab would:
+// 0x00RRGGBB with Alpha in the top byte.
+inline std::vector<uint32_t> ReadClient(WindowHandle w, int32_t width, int32_t height, uint32_t alpha = 0) {
+  uint8_t info[40] = {};
+  const int32_t header = 40, negHeight = -height;
+  std::memcpy(info, &header, 4);
+  std::memcpy(info + 4, &width, 4);
+  std::memcpy(info + 8, &negHeight, 4);
+  info[12] = 1;
+  info[14] = 32;
+  void* bits = nullptr;
+  TGdiSection* section = CreateGdiSection(info, &bits);
+  DeviceContext dc = ClientDC(w);
+  BlitDC(GdiSectionDC(section), 0, 0, width, height, dc, 0, 0);
+  FlushGdi();
+  ReleaseWindowDC(w, dc);
+  std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
+  DestroyGdiSection(section);
+  for (uint32_t& p : pixels) p = (alpha << 24) | (p & 0x00FFFFFF);
+  return pixels;
+}
 
 }  // namespace zelko::platform::test

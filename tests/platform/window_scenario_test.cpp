@@ -53,26 +53,6 @@ bool PanelReact(Panel& panel, WindowHandle w, uint32_t m, intptr_t lp, intptr_t&
   }
 }
 
-std::vector<uint32_t> ReadClientPixels(WindowHandle w, int32_t width, int32_t height) {
-  uint8_t info[40] = {};
-  const int32_t header = 40, negHeight = -height;
-  std::memcpy(info, &header, 4);
-  std::memcpy(info + 4, &width, 4);
-  std::memcpy(info + 8, &negHeight, 4);
-  info[12] = 1;
-  info[14] = 32;
-  void* bits = nullptr;
-  TGdiSection* section = CreateGdiSection(info, &bits);
-  DeviceContext dc = ClientDC(w);
-  BlitDC(GdiSectionDC(section), 0, 0, width, height, dc, 0, 0);
-  FlushGdi();
-  ReleaseWindowDC(w, dc);
-  std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
-  DestroyGdiSection(section);
-  for (uint32_t& p : pixels) p = 0xFF000000u | (p & 0x00FFFFFF);
-  return pixels;
-}
-
 void SavePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, const std::string& name) {
   graphics::TDIB dib(width, height, 32, true);
   for (int32_t y = 0; y < height; ++y)
@@ -142,7 +122,7 @@ TEST_F(WindowTest, hosted_panel_follows_clicks_and_drags_and_both_builds_draw_th
   UpdateWindowNow(panelWindow);
   Pump();
 
-  const auto pixels = ReadClientPixels(host, 200, 120);
+  const auto pixels = ReadClient(host, 200, 120, 0xFF);
   SavePng(pixels, 200, 120, "hosted_panel_drag.png");
   auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * 200 + x]; };
   EXPECT_EQ(at(5, 5), PixelOf(kHostColor));

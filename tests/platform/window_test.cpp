@@ -331,27 +331,6 @@ TEST_F(WindowTest, invalidated_rectangles_collect_in_the_update_region_until_pai
   EXPECT_TRUE(WindowUpdateRegion(w).Empty());
 }
 
-// Reads the client pixels back through a window device context, as a screen grab would.
-std::vector<uint32_t> ReadClient(WindowHandle w, int32_t width, int32_t height) {
-  uint8_t info[40] = {};
-  const int32_t header = 40, negHeight = -height;
-  std::memcpy(info, &header, 4);
-  std::memcpy(info + 4, &width, 4);
-  std::memcpy(info + 8, &negHeight, 4);
-  info[12] = 1;
-  info[14] = 32;
-  void* bits = nullptr;
-  TGdiSection* section = CreateGdiSection(info, &bits);
-  DeviceContext dc = ClientDC(w);
-  BlitDC(GdiSectionDC(section), 0, 0, width, height, dc, 0, 0);
-  FlushGdi();
-  ReleaseWindowDC(w, dc);
-  std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
-  DestroyGdiSection(section);
-  for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-  return pixels;
-}
-
 TEST_F(WindowTest, painting_reaches_the_window_only_inside_the_update_region) {
   WindowHandle w = TopLevel(0, 0, 40, 30);
   uint32_t color = 0x000000FF;  // red as 0x00BBGGRR

@@ -3,6 +3,7 @@
 // touch engine, as the library's forms do, and knobs that record what their DoTouch saw.
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/touch_engine.h"
+#include "support/host_window.h"
 
 namespace zelko::touch_testing {
 
@@ -58,40 +60,22 @@ struct TouchPanel : controls::TQuickCustomControl {
   }
 };
 
-inline intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == p::WM_ERASEBKGND) return 1;
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
-
 // The host window at (100, 100) on the screen and the panel at (20, 20) in it, 400 x 100.
 struct TouchScene {
+  std::unique_ptr<test_host::HostWindow> Window;
   WindowHandle Host = nullptr;
   TouchPanel* Panel = nullptr;
 
   TouchScene() {
     InitTouchEngine();
-    p::WindowClass wc;
-    wc.Name = u"TouchHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 100;
-    c.Y = 100;
-    c.Width = 440;
-    c.Height = 140;
-    Host = p::CreateWindowOfClass(c);
+    Window = std::make_unique<test_host::HostWindow>(u"TouchHost", 100, 100, 440, 140);
+    Host = Window->Handle();
     if (!Host) return;
     Panel = new TouchPanel(nullptr);
     Panel->SetBounds(20, 20, 400, 100);
     Panel->SetParentWindow(Host);
   }
-  ~TouchScene() {
-    delete Panel;
-    if (Host) p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"TouchHost");
-  }
+  ~TouchScene() { delete Panel; }
   template <typename T = TouchKnob>
   T* Add(int l, int t, int w, int h, bool touch = true) {
     auto* k = new T(Panel, touch);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/gdi_surface.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "support/host_window.h"
 #include "vcl/custom_control.h"
 #include "vcl/form.h"
 #include "vcl/menus.h"
@@ -148,44 +150,9 @@ struct ScenarioForm : TForm {
   void FormCreate(TObject*) { ++Created; }
 };
 
-// "The host": a plain window of its own class that fills itself with one colour.
-intptr_t HostProc(void*, WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == p::WM_PAINT) {
-    p::PaintInfo info;
-    p::DeviceContext dc = p::BeginWindowPaint(w, info);
-    const p::Rect c = p::ClientRect(w);
-    TDIB fill(c.Width(), c.Height(), 32, true);
-    graphics::FillRectAlpha(fill, {0, 0, c.Width(), c.Height()}, 0xFF605040, 256);
-    fill.DrawToDC(dc, 0, 0, {0, 0, c.Width(), c.Height()});
-    p::EndWindowPaint(w, dc);
-    return 0;
-  }
-  if (message == p::WM_ERASEBKGND) return 1;
-  return p::DefaultWindowProc(w, message, wParam, lParam);
-}
-
-// Handles what the input and painting queued, until done() holds.
-bool Settle(const std::function<bool()>& done) { return p::RunMessagesUntil(done, 3000); }
-
-// The host window's client area as it is on the screen, opaque.
-void ReadBack(WindowHandle host, TDIB& image) {
-  const p::Rect c = p::ClientRect(host);
-  image.Recreate(c.Width(), c.Height(), 32, false);
-#if defined(_WIN32)
-  p::DeviceContext dc = p::ClientDC(host);
-  p::BlitDC(image.Handle(), 0, 0, c.Width(), c.Height(), dc, 0, 0);
-  p::ReleaseWindowDC(host, dc);
-  p::FlushGdi();
-#else
-  const p::Point o = p::ClientToScreen(host, {0, 0});
-  const p::Rect area{o.X, o.Y, o.X + c.Width(), o.Y + c.Height()};
-  const p::headless::ScreenImage screen = p::headless::CaptureScreen(&area);
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) = screen.At(o.X + x, o.Y + y);
-#endif
-  for (int y = 0; y < c.Height(); ++y)
-    for (int x = 0; x < c.Width(); ++x) image.Pixel32(x, y) |= 0xFF000000u;
-}
+using test_host::HostWindow;
+using test_host::ReadBack;
+using test_host::Settle;
 
 class Scenario : public ::testing::Test {
  protected:
@@ -193,28 +160,12 @@ class Scenario : public ::testing::Test {
 #if !defined(_WIN32)
     p::headless::ResetDesktop();
 #endif
-    p::WindowClass wc;
-    wc.Name = u"ScenarioHost";
-    wc.Proc = HostProc;
-    p::RegisterWindowClass(wc);
-    p::WindowCreation c;
-    c.ClassName = wc.Name;
-    c.Style = p::WS_POPUP | p::WS_VISIBLE;
-    c.X = 100;
-    c.Y = 100;
-    c.Width = 240;
-    c.Height = 100;
-    Host = p::CreateWindowOfClass(c);
+    Window = std::make_unique<HostWindow>(u"ScenarioHost", 100, 100, 240, 100, test_host::FillingProc);
+    Host = Window->Handle();
   }
-  void TearDown() override {
-    if (Host) p::DestroyWindowHandle(Host);
-    p::UnregisterWindowClass(u"ScenarioHost");
-  }
-  // Moves the real or virtual cursor to a point of the host's client area.
-  void MoveTo(int x, int y) {
-    const p::Point s = p::ClientToScreen(Host, {x, y});
-    p::SendMouseMove(s);
-  }
+  void TearDown() override { Window.reset(); }
+  void MoveTo(int x, int y) { Window->MoveTo(x, y); }
+  std::unique_ptr<HostWindow> Window;
   WindowHandle Host = nullptr;
 };
 
