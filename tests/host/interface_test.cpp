@@ -122,6 +122,26 @@ TEST(InterfaceFaults, a_fault_inside_the_plugin_is_reported_then_left_to_the_hos
   EXPECT_EQ(wt::HostResumedFaults(), 2);
   wt::RemoveHostFaultHandler();
 }
+
+// The plug-in and its companion libraries link their thread runtime statically; each load
+// used to keep one of the process's 1088 thread-local storage indices for good, so a host that
+// loaded the plug-in a few hundred times crashed.
+TEST(InterfaceUnload, loading_and_unloading_gives_back_the_thread_local_storage) {
+  namespace wt = zelko::platform::win32_testing;
+  const auto cycle = [] {
+    PluginLibrary lib{StagedPlugin()};
+    TestHost host;
+    host.Quiet = true;
+    Instance plug(lib, host, 3);
+    const float in[16] = {0.5f, -0.5f};
+    float out[16];
+    plug.Render(in, out, 8);
+  };
+  cycle();  // what the process takes once, for its first load
+  const int before = wt::FreeTlsIndices();
+  for (int i = 0; i < 5; ++i) cycle();
+  EXPECT_EQ(wt::FreeTlsIndices(), before);
+}
 #endif
 
 }  // namespace

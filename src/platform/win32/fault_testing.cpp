@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <vector>
 
 namespace zelko::platform::win32_testing {
 namespace {
@@ -42,6 +43,13 @@ volatile int* ArmFaultTrap() {
   DWORD old;
   VirtualProtect(gPage, 4096, PAGE_NOACCESS, &old);
   return static_cast<volatile int*>(gPage);
+}
+
+int FreeTlsIndices() {
+  std::vector<DWORD> taken;
+  for (DWORD i; (i = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(i);
+  for (DWORD i : taken) TlsFree(i);
+  return static_cast<int>(taken.size());
 }
 
 }  // namespace zelko::platform::win32_testing

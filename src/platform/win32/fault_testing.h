@@ -1,5 +1,6 @@
 #pragma once
-// Tests only: real hardware faults that a stand-in for the host survives.
+// Tests only: real hardware faults that a stand-in for the host survives, and what the
+// process has left of its thread-local storage.
 
 namespace zelko::platform::win32_testing {
 
@@ -10,5 +11,8 @@ void RemoveHostFaultHandler();
 int HostResumedFaults();
 // The trap page, set to fault on its next access.
 volatile int* ArmFaultTrap();
+
+// How many thread-local storage indices the process could still take.
+int FreeTlsIndices();
 
 }  // namespace zelko::platform::win32_testing
