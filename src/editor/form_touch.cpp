@@ -1,8 +1,9 @@
 // Touch on a TCustomWPForm: raw touch goes to the touch engine, the touch hit test scores the
-// form's own targets.
+// form's own targets, and gestures stay off a form while a popup menu runs over it.
 #include "controls/quick_controls.h"
 #include "editor/wp_form.h"
 #include "platform/messages.h"
+#include "services/gui_hooks.h"
 #include "services/touch_engine.h"
 #include "services/touch_hit_test.h"
 
@@ -55,6 +56,13 @@ bool TCustomWPForm::HandleTouchMessage(vcl::TMessage& m) {
         return true;
       }
       return false;
+    case p::WM_GESTURENOTIFY: {
+      const auto& gate = GuiHooks().MenuGestures;
+      if (!gate || !HandleAllocated() || gate(Handle()) != TMenuGestures::Blocked) return false;
+      p::ConfigureGestures(Handle(), {{0, 0, p::GC_ALLGESTURES}});
+      m.Result = 0;
+      return true;
+    }
     default:
       return false;
   }
