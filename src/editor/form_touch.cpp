@@ -44,7 +44,7 @@ std::vector<p::Rect> TCustomWPForm::TouchHitCandidates() {
   return candidates;
 }
 
-bool TCustomWPForm::HandleTouchMessage(vcl::TMessage& m) {
+bool TCustomWPForm::HandleTouch(vcl::TMessage& m) {
   switch (m.Msg) {
     case p::WM_TOUCH:
       // The engine reads and closes the input; the default handling still follows.

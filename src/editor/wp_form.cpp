@@ -202,7 +202,7 @@ void TCustomWPForm::SendToBack() {
 }
 
 void TCustomWPForm::WndProc(TMessage& m) {
-  if (HandleTouchMessage(m)) return;
+  if (HandleTouch(m)) return;
   switch (m.Msg) {
     case p::WM_NCCALCSIZE:
       if (BorderedValue && !(DragKind == vcl::dkDock && Parent()))

@@ -113,7 +113,7 @@ class TCustomWPForm : public vcl::TForm {
  private:
   void ApplyFormWindowStyles();
   // Raw touch, the touch hit test and the gesture notification; true when answered here.
-  bool HandleTouchMessage(vcl::TMessage& m);
+  bool HandleTouch(vcl::TMessage& m);
   uint32_t QuickFlagsValue = 0;
   vcl::TRect WindowBorderValue, NCBorderValue;
   vcl::TRect MinMaxValue{0, 0, 8192, 8192};
