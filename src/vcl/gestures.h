@@ -20,7 +20,7 @@ std::optional<TInteractiveGesture> GestureKind(uint32_t id);
 TControl* GestureTarget(TControl* under, TInteractiveGesture kind);
 
 // One step for its target: the location in the target's client coordinates, the distance of
-// zoom and two-finger tap, the angle of rotate (radians, growing anticlockwise), the step flags
+// zoom and two-finger tap, the angle of rotate (radians, as the platform packs it), the step flags
 // and, with inertia, the platform's inertia vector.
 TGestureEventInfo DecodeGesture(const platform::GestureInfo& info, const TControl& target);
 
