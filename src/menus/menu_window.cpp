@@ -381,6 +381,7 @@ void TQuickPopupMenuWindow::SetPanGesture(bool on) {
 }
 
 void TQuickPopupMenuWindow::Wheel(int delta) {
+  ScrollBar.StopFling();
   if (ScrollBar.Visible)
     ScrollBar.SetPosition(ScrollBar.Position() - delta * ScrollBar.LineSize / static_cast<int>(platform::WHEEL_DELTA));
   else if (const int steps = -delta / static_cast<int>(platform::WHEEL_DELTA); steps != 0)

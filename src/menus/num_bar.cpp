@@ -16,14 +16,14 @@ void TNumBar::SetPosition(int32_t position) {
 }
 
 void TNumBar::DragTo(int32_t position, uint32_t time) {
-  FlingSpeed = 0;
+  StopFling();
   BeforeLast = Last;
   Last = {position, time, true};
   SetPosition(position);
 }
 
 bool TNumBar::Fling() {
-  FlingSpeed = 0;
+  StopFling();
   // A pause before letting go leaves no speed: only the latest 100 ms count.
   const uint32_t dt = Last.Time - BeforeLast.Time;
   if (Last.Set && BeforeLast.Set && dt > 0 && dt <= 100) FlingSpeed = double(Last.Position - BeforeLast.Position) / dt;
@@ -64,6 +64,7 @@ graphics::TRect TNumBar::Knob() const {
 
 bool TNumBar::Press(vcl::TPoint p) {
   if (!Visible || p.X < Bounds.Left || p.X >= Bounds.Right || p.Y < Bounds.Top || p.Y >= Bounds.Bottom) return false;
+  StopFling();
   const graphics::TRect t = Track(), k = Knob();
   if (p.X < t.Left)
     SetPosition(PositionValue - LineSize);

@@ -41,6 +41,8 @@ class TNumBar {
   // Lets go: true when the latest drag steps leave a speed to go on with.
   bool Fling();
   bool Flinging() const { return FlingSpeed != 0; }
+  // A press or a wheel turn takes over from a fling.
+  void StopFling() { FlingSpeed = 0; }
   // The fling, ms milliseconds on; it ends at a standstill or at either end of the range.
   void FlingStep(double ms);
 

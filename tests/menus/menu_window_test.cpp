@@ -126,6 +126,14 @@ TEST_F(MenuWindow, a_pan_let_go_flings_the_columns_on_and_slows_to_a_stop) {
   for (int i = 0; i < 100 && w->ScrollBar.Flinging(); ++i) w->ScrollBar.FlingStep(16);
   EXPECT_EQ(w->ScrollOffset(), 0);
   EXPECT_FALSE(w->ScrollBar.Flinging());
+  // A wheel turn takes over from a fling.
+  w->FormGesture({true, false, 300, 3000});
+  w->FormGesture({false, false, 280, 3010});
+  w->FormGesture({false, true, 260, 3020});
+  ASSERT_TRUE(w->ScrollBar.Flinging());
+  w->Wheel(-120);
+  EXPECT_FALSE(w->ScrollBar.Flinging());
+  EXPECT_EQ(w->ScrollOffset(), 40 + 50);
 }
 
 TEST_F(MenuWindow, left_and_right_move_to_the_same_height_in_the_next_column_and_keep_it_in_view) {
