@@ -712,7 +712,7 @@ bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {
       ResetToDefault();
       return true;
     default:
-      return false;
+      return TCustomSelector::DoGesture(info);
   }
 }
 

@@ -156,8 +156,9 @@ class TCustomWheel : public TCustomSelector {
   void TouchContacts(const TTouchPoint* contacts, int count, vcl::TShiftState shift);
   // The touch engine's contacts of this control: the first one pans.
   void DoTouch() override;
-  // A gesture step the platform recognised; true when handled.
-  bool DoGesture(const vcl::TGestureEventInfo& info);
+  // A gesture step the platform recognised; true when handled. Zoom and rotate turn the knob,
+  // a two-finger tap resets it; others go to OnGesture.
+  bool DoGesture(const vcl::TGestureEventInfo& info) override;
 
   // Ticker and timer steps.
   void SmoothStep();

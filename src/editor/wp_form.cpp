@@ -172,6 +172,8 @@ void TCustomWPForm::ApplyFormWindowStyles() {
 void TCustomWPForm::CreateHandleDone() {
   TForm::CreateHandleDone();
   ApplyFormWindowStyles();
+  // Where the platform has no touch hit testing the system's own choice stands.
+  p::RegisterTouchHitTesting(Handle(), p::TOUCH_HIT_TESTING_CLIENT);
   // The window's first frame was computed before it reached this form.
   if (!(NCBorderValue == TRect{}))
     p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,
@@ -200,6 +202,7 @@ void TCustomWPForm::SendToBack() {
 }
 
 void TCustomWPForm::WndProc(TMessage& m) {
+  if (HandleTouch(m)) return;
   switch (m.Msg) {
     case p::WM_NCCALCSIZE:
       if (BorderedValue && !(DragKind == vcl::dkDock && Parent()))

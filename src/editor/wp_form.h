@@ -5,6 +5,7 @@
 // reachable, and showing without activation. TPluginSupportForm: the base of plug-in editor
 // forms, which stay hidden while their panel lives in the host's window.
 #include <cstdint>
+#include <vector>
 
 #include "controls/quick_canvas.h"
 #include "editor/wp_options.h"
@@ -91,6 +92,11 @@ class TCustomWPForm : public vcl::TForm {
   void Invalidate() override;
   void InvalidateRect(const vcl::TRect& rect);
 
+  // The screen rectangles a touch near the form may have meant, for the touch hit test: the
+  // whole window (Solid and TouchTarget) or the border bands it can be sized by, then every
+  // touch-target child's outside rectangle.
+  std::vector<platform::Rect> TouchHitCandidates();
+
  protected:
   void CreateHandleDone() override;
   void VisibleChanged() override;
@@ -106,6 +112,8 @@ class TCustomWPForm : public vcl::TForm {
 
  private:
   void ApplyFormWindowStyles();
+  // Raw touch, the touch hit test and the gesture notification; true when answered here.
+  bool HandleTouch(vcl::TMessage& m);
   uint32_t QuickFlagsValue = 0;
   vcl::TRect WindowBorderValue, NCBorderValue;
   vcl::TRect MinMaxValue{0, 0, 8192, 8192};

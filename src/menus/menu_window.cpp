@@ -12,6 +12,7 @@
 #include "services/display_metrics.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
+#include "vcl/gestures.h"
 
 namespace zelko::menus {
 namespace {
@@ -54,6 +55,16 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, vcl::TMenuIt
   GlyphSlide = SharedSettings.FancyAnimations > 2 ? 1.0f : 0.0f;
   ScrollBar.OnChange = [this](TNumBar& bar) { ScrollBarChange(bar); };
   ScrollBar.OnSetKnobWidth = &TQuickPopupMenuWindow::ScrollBarSetKnobWidth;
+  ScrollBar.InertiaTime = 1500;
+  // No gestures until the scroll bar shows; pans then come here.
+  Touch.InteractiveGestures = {};
+  Touch.ParentTabletOptions = false;
+  Touch.TabletOptions = {vcl::toTouchUIForceOff};
+  OnGesture = [this](vcl::TObject*, const vcl::TGestureEventInfo& g, bool& handled) {
+    if (g.GestureID != static_cast<int32_t>(platform::GID_PAN)) return;
+    FormGesture({g.Flags.Has(vcl::gfBegin), g.Flags.Has(vcl::gfEnd), g.Location.X, platform::LastMessageTime()});
+    handled = true;
+  };
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { StopStep(); }
@@ -199,6 +210,7 @@ void TQuickPopupMenuWindow::Layout(int x, int y, vcl::TPopupAlignment alignment)
     ScrollBar.Bounds = {p.BorderWidth, height - p.BorderWidth - barHeight, width - p.BorderWidth,
                         height - p.BorderWidth};
   }
+  SetPanGesture(ScrollBar.Visible);
 
   // Placement: at the point by the alignment, then inside the work area less its margins.
   int wx = x;
@@ -351,12 +363,25 @@ void TQuickPopupMenuWindow::FormGesture(const TPanGesture& g) {
   if (!ScrollBar.Visible) return;
   if (g.Begin) {
     PanStart = ScrollBar.Position() + g.X;
+    ScrollBar.DragTo(ScrollBar.Position(), g.Time);
     return;
   }
-  ScrollBar.SetPosition(PanStart - g.X);
+  ScrollBar.DragTo(PanStart - g.X, g.Time);
+  if (g.End && ScrollBar.Fling()) EnsureStep();
+}
+
+void TQuickPopupMenuWindow::SetPanGesture(bool on) {
+  if (on == Touch.InteractiveGestures.Has(vcl::igPan)) return;
+  if (on)
+    Touch.InteractiveGestures += vcl::igPan;
+  else
+    Touch.InteractiveGestures -= vcl::igPan;
+  // A window that exists asks the platform at once; later touches ask again on their own.
+  if (HandleAllocated()) platform::ConfigureGestures(Handle(), vcl::GestureConfigFor(this));
 }
 
 void TQuickPopupMenuWindow::Wheel(int delta) {
+  ScrollBar.StopFling();
   if (ScrollBar.Visible)
     ScrollBar.SetPosition(ScrollBar.Position() - delta * ScrollBar.LineSize / static_cast<int>(platform::WHEEL_DELTA));
   else if (const int steps = -delta / static_cast<int>(platform::WHEEL_DELTA); steps != 0)
@@ -437,6 +462,10 @@ void TQuickPopupMenuWindow::AnimStep() {
     InvalidateItem(l.Item);
   }
   moving = !AnimList.empty();
+  if (ScrollBar.Flinging()) {
+    ScrollBar.FlingStep(double(ticks) * TickInterval());
+    moving = moving || ScrollBar.Flinging();
+  }
   if (GlyphSlide != 0) {
     GlyphSlide = GlyphSlide * std::pow(Decay300, ticks) < 1.0 / 1024
                      ? 0.0f

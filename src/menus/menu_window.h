@@ -33,7 +33,8 @@ struct TMenuColumn {
 // A pan gesture as the window's touch manager reports it.
 struct TPanGesture {
   bool Begin = false, End = false;
-  int X = 0;  // client coordinates
+  int X = 0;          // client coordinates
+  uint32_t Time = 0;  // of the platform's message, milliseconds
 };
 
 class TQuickPopupMenuWindow : public TBaseGlassForm {
@@ -80,6 +81,7 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
   // there is nothing to fade (the caller releases it).
   bool StartCloseFade();
   void Scroll(int position);
+  // A pan scrolls the columns; letting go flings the scroll bar on at the pan's speed.
   void FormGesture(const TPanGesture& gesture);
   // One wheel turn: the bar when shown, else a move of the selection.
   void Wheel(int delta);
@@ -105,6 +107,8 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
   void MeasureItem(TMenuItemLayout& layout, int& width, int& height);
   void Animate(vcl::TMenuItem* item);
   void EnsureStep();
+  // The pan gesture comes with the scroll bar.
+  void SetPanGesture(bool on);
   void StopStep();
   void ApplyGlassOpacity(int alpha);
   vcl::TRect WorkArea(vcl::TPoint reference) const;

@@ -1,6 +1,7 @@
 #include "menus/num_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
@@ -12,6 +13,40 @@ void TNumBar::SetPosition(int32_t position) {
   if (position == PositionValue) return;
   PositionValue = position;
   if (OnChange) OnChange(*this);
+}
+
+void TNumBar::DragTo(int32_t position, uint32_t time) {
+  StopFling();
+  BeforeLast = Last;
+  Last = {position, time, true};
+  SetPosition(position);
+}
+
+bool TNumBar::Fling() {
+  StopFling();
+  // A pause before letting go leaves no speed: only the latest 100 ms count.
+  const uint32_t dt = Last.Time - BeforeLast.Time;
+  if (Last.Set && BeforeLast.Set && dt > 0 && dt <= 100) FlingSpeed = double(Last.Position - BeforeLast.Position) / dt;
+  FlingStartSpeed = FlingSpeed;
+  Last.Set = BeforeLast.Set = false;
+  FlingPosition = PositionValue;
+  return Flinging();
+}
+
+void TNumBar::FlingStep(double ms) {
+  if (!Flinging() || ms <= 0) return;
+  // Speed falls as 0.01^(t / InertiaTime); the way is the integral over the step.
+  const double k = std::log(100.0) / std::max(1.0, InertiaTime);
+  const double decay = std::exp(-k * ms);
+  FlingPosition += FlingSpeed * (1 - decay) / k;
+  FlingSpeed *= decay;
+  const int32_t hi = std::max(Min, Max);
+  // Done at the range's ends, after InertiaTime, or below a hundredth of a pixel a millisecond.
+  const double speed = std::fabs(FlingSpeed);
+  if (FlingPosition <= Min || FlingPosition >= hi || speed <= std::fabs(FlingStartSpeed) * 0.01 * 1.000001 ||
+      speed < 0.01)
+    FlingSpeed = 0;
+  SetPosition(static_cast<int32_t>(std::lround(std::clamp(FlingPosition, double(Min), double(hi)))));
 }
 
 graphics::TRect TNumBar::Track() const {
@@ -29,6 +64,7 @@ graphics::TRect TNumBar::Knob() const {
 
 bool TNumBar::Press(vcl::TPoint p) {
   if (!Visible || p.X < Bounds.Left || p.X >= Bounds.Right || p.Y < Bounds.Top || p.Y >= Bounds.Bottom) return false;
+  StopFling();
   const graphics::TRect t = Track(), k = Knob();
   if (p.X < t.Left)
     SetPosition(PositionValue - LineSize);

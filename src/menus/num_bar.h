@@ -33,8 +33,28 @@ class TNumBar {
   bool Press(vcl::TPoint p);
   void Paint(graphics::TDIB& surface) const;
 
+  // Inertia: a drag that lets go keeps moving at its latest speed, which falls to a hundredth
+  // over InertiaTime milliseconds.
+  double InertiaTime = 1500;
+  // Moves the bar as a drag does, at the time (milliseconds) of the input; stops a fling.
+  void DragTo(int32_t position, uint32_t time);
+  // Lets go: true when the latest drag steps leave a speed to go on with.
+  bool Fling();
+  bool Flinging() const { return FlingSpeed != 0; }
+  // A press or a wheel turn takes over from a fling.
+  void StopFling() { FlingSpeed = 0; }
+  // The fling, ms milliseconds on; it ends at a standstill or at either end of the range.
+  void FlingStep(double ms);
+
  private:
   int32_t PositionValue = 0;
+  // The two latest drag samples, and the fling's speed (pixels per millisecond) and place.
+  struct TSample {
+    int32_t Position = 0;
+    uint32_t Time = 0;
+    bool Set = false;
+  } Last, BeforeLast;
+  double FlingSpeed = 0, FlingStartSpeed = 0, FlingPosition = 0;
 };
 
 }  // namespace zelko::menus

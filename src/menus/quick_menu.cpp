@@ -638,4 +638,22 @@ bool IsMenuOpen() { return gOpenMenu && gOpenMenu->Running(); }
 
 TQuickPopupMenu* OpenMenu() { return gOpenMenu; }
 
+TMenuGestures MenuGesturesFor(WindowHandle window) {
+  TQuickPopupMenu* menu = gOpenMenu;
+  if (!menu || !menu->Running()) return TMenuGestures::Free;
+  for (TQuickPopupMenuWindow* w : menu->Windows())
+    if (w->HandleAllocated() && w->Handle() == window) return TMenuGestures::Free;
+  if (!menu->Options().Has(poClickAnyOutside)) return TMenuGestures::Blocked;
+  CloseOpenMenu();
+  return TMenuGestures::MenuClosed;
+}
+
+namespace {
+// Forms ask on every gesture notification; the menus live above them and answer here.
+[[maybe_unused]] const bool gGestureGateInstalled = [] {
+  GuiHooks().MenuGestures = &MenuGesturesFor;
+  return true;
+}();
+}  // namespace
+
 }  // namespace zelko::menus

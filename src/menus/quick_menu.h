@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/abi.h"
+#include "services/gui_hooks.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
 #include "vcl/set.h"
@@ -155,5 +156,9 @@ void CloseOpenMenu();
 // True while a quick menu runs.
 bool IsMenuOpen();
 TQuickPopupMenu* OpenMenu();
+// A window's gesture notification while a menu may run: free for the menu's own windows and
+// when none runs; blocked for other windows, unless the menu closes on any click outside,
+// which it then does.
+TMenuGestures MenuGesturesFor(WindowHandle window);
 
 }  // namespace zelko::menus

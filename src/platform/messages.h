@@ -60,6 +60,7 @@
   X(WM_SYSCHAR, 0x0106)           \
   X(WM_KEYLAST, 0x0109)           \
   X(WM_GESTURE, 0x0119)           \
+  X(WM_GESTURENOTIFY, 0x011A)     \
   X(WM_COMMAND, 0x0111)           \
   X(WM_TIMER, 0x0113)             \
   X(WM_MOUSEMOVE, 0x0200)         \
@@ -258,6 +259,27 @@
   X(TOUCHINPUTMASKF_TIMEFROMSYSTEM, 0x0001)                                     \
   X(TOUCHINPUTMASKF_EXTRAINFO, 0x0002)                                          \
   X(TOUCHINPUTMASKF_CONTACTAREA, 0x0004)                                        \
+  /* gestures: identifiers, step flags and configuration bits */                \
+  X(GID_BEGIN, 1)                                                               \
+  X(GID_END, 2)                                                                 \
+  X(GID_ZOOM, 3)                                                                \
+  X(GID_PAN, 4)                                                                 \
+  X(GID_ROTATE, 5)                                                              \
+  X(GID_TWOFINGERTAP, 6)                                                        \
+  X(GID_PRESSANDTAP, 7)                                                         \
+  X(GF_BEGIN, 0x01)                                                             \
+  X(GF_INERTIA, 0x02)                                                           \
+  X(GF_END, 0x04)                                                               \
+  X(GC_ALLGESTURES, 0x01)                                                       \
+  X(GC_ZOOM, 0x01)                                                              \
+  X(GC_PAN, 0x01)                                                               \
+  X(GC_PAN_WITH_SINGLE_FINGER_VERTICALLY, 0x02)                                 \
+  X(GC_PAN_WITH_SINGLE_FINGER_HORIZONTALLY, 0x04)                               \
+  X(GC_PAN_WITH_GUTTER, 0x08)                                                   \
+  X(GC_PAN_WITH_INERTIA, 0x10)                                                  \
+  X(GC_ROTATE, 0x01)                                                            \
+  X(GC_TWOFINGERTAP, 0x01)                                                      \
+  X(GC_PRESSANDTAP, 0x01)                                                       \
   /* SM_DIGITIZER bits */                                                       \
   X(NID_INTEGRATED_TOUCH, 0x01)                                                 \
   X(NID_EXTERNAL_TOUCH, 0x02)                                                   \

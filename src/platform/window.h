@@ -349,6 +349,43 @@ bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, Proxi
 // The answer to WM_TOUCHHITTESTING for an evaluation.
 intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation);
 
+// ---- Gestures -----------------------------------------------------------------------------
+// When fingers touch down the system sends the window under them WM_GESTURENOTIFY (lParam
+// points to a GestureNotify), so that it can say which gestures it wants (ConfigureGestures);
+// then each step of a recognised gesture arrives as WM_GESTURE (lParam: the step's handle).
+// A window that handles a step closes the handle; the default handling closes it otherwise.
+// The functions are looked up by name: where they are missing reading and configuring fail.
+
+// GESTURENOTIFYSTRUCT.
+struct GestureNotify {
+  uint32_t Size = 0;
+  uint32_t Flags = 0;
+  WindowHandle Target = nullptr;
+  int16_t X = 0, Y = 0;  // screen
+  uint32_t InstanceId = 0;
+};
+// One step (GESTUREINFO): identifier GID_, flags GF_, where (screen), and the argument whose
+// meaning depends on the gesture (zoom and two-finger tap: the distance between the fingers;
+// rotate: the packed angle; pan with GF_INERTIA: the inertia vector in the low 32 bits).
+struct GestureInfo {
+  uint32_t Flags = 0;
+  uint32_t Id = 0;
+  WindowHandle Target = nullptr;
+  Point Location;
+  uint32_t InstanceId = 0, SequenceId = 0;
+  uint64_t Arguments = 0;
+};
+bool ReadGestureInfo(intptr_t gestureHandle, GestureInfo& info);
+bool CloseGestureInfo(intptr_t gestureHandle);
+// GESTURECONFIG: for one identifier (0: all of them) the GC_ bits wanted and blocked.
+struct GestureConfig {
+  uint32_t Id = 0;
+  uint32_t Want = 0;
+  uint32_t Block = 0;
+};
+// SetGestureConfig for the window's gestures from now on.
+bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& configs);
+
 // ---- Dropped files ------------------------------------------------------------------------
 // A window that accepts dropped files (WS_EX_ACCEPTFILES) is posted WM_DROPFILES when files
 // from the shell are dropped on it; wParam is the drop's handle.

@@ -6,7 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/abi.h"
+
 namespace zelko {
+
+// What a form's gesture notification does while a popup menu may run.
+enum class TMenuGestures {
+  Free,        // no menu runs, or the window is one of the menu's own: the usual handling
+  Blocked,     // a menu runs: the window takes no gesture
+  MenuClosed,  // the menu closed itself on this touch outside it: the usual handling
+};
 
 template <class... Args>
 class THookList {
@@ -49,6 +58,8 @@ struct TGuiHooks {
   THookList<> EmptyScratchPool;
   // Runs last in InitDisplayMetrics: starting the font cache, loading the cursors.
   THookList<> StartAfterMetrics;
+  // The popup menus answer this for a window's gesture notification; unset, there are none.
+  std::function<TMenuGestures(WindowHandle window)> MenuGestures;
   // Translation of user-visible texts; texts stay as they are while it is unset.
   std::function<std::u16string(const std::u16string&)> Translate;
 };

@@ -354,6 +354,12 @@ void TControl::HandleContextMenu(TMessage& m) {
 
 void TControl::DoContextPopup(TPoint mousePos, bool& handled) { OnContextPopup(this, mousePos, handled); }
 
+bool TControl::DoGesture(const TGestureEventInfo& info) {
+  bool handled = false;
+  OnGesture(this, info, handled);
+  return handled;
+}
+
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   OnMouseDown(this, button, shift, x, y);
 }

@@ -78,7 +78,8 @@ enum TTabletOption {
 using TTabletOptions = TSet<TTabletOption>;
 struct TTouchManager {
   TInteractiveGestures InteractiveGestures;
-  TInteractiveGestureOptions InteractiveGestureOptions;
+  TInteractiveGestureOptions InteractiveGestureOptions = {igoPanSingleFingerHorizontal, igoPanSingleFingerVertical,
+                                                          igoPanInertia, igoPanGutter, igoParentPassthrough};
   TTabletOptions TabletOptions;
   bool ParentTabletOptions = true;
 };
@@ -219,6 +220,9 @@ class TControl : public TComponent {
   TContextPopupEvent OnContextPopup;
   TGestureEvent OnGesture;
 
+  // A gesture step the platform recognised for this control (the routing chose it by its
+  // Touch settings); true when handled. Here: OnGesture.
+  virtual bool DoGesture(const TGestureEventInfo& info);
   // The mouse wheel entry (the parent chain is tried when this control does not handle it).
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
   virtual void Click();

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/form.h"
+#include "vcl/gestures.h"
 #include "vcl/guarded.h"
 #include "vcl/screen.h"
 #include "vcl/window_calls.h"
@@ -69,6 +70,7 @@ void TWinControl::RemoveControl(TControl* control) {
   control->ParentRef = nullptr;
   ChildChanged(control);
   if (CaptureControl() == control) SetCaptureControl(nullptr);
+  if (GestureTargetRef == control) GestureTargetRef = nullptr;
   if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
     window_calls::SetParent(w->WindowValue, w->ParentWindowValue);
   if (control->Align() != alNone && !Destroying()) Realign();
@@ -309,6 +311,12 @@ void TWinControl::WndProc(TMessage& m) {
     case platform::WM_SETCURSOR:
       HandleSetCursor(m);
       return;
+    case platform::WM_GESTURENOTIFY:
+      HandleGestureNotify(m);
+      break;
+    case platform::WM_GESTURE:
+      if (HandleGesture(m)) return;
+      break;
     case platform::WM_WINDOWPOSCHANGED:
       // Moved or sized by the platform or by a user: the control's bounds follow its window.
       if (const auto* pos = reinterpret_cast<const platform::WindowPos*>(m.LParam)) {
@@ -442,6 +450,31 @@ void TWinControl::HandleSetCursor(TMessage& m) {
     window_calls::SetCursorShape(crArrow);
     m.Result = 1;
   }
+}
+
+void TWinControl::HandleGestureNotify(TMessage& m) {
+  const auto* notify = reinterpret_cast<const platform::GestureNotify*>(m.LParam);
+  if (!notify || !WindowValue) return;
+  TControl* under = ControlAtPos(ScreenToClient({notify->X, notify->Y}), false);
+  platform::ConfigureGestures(WindowValue, GestureConfigFor(under ? under : this));
+}
+
+bool TWinControl::HandleGesture(TMessage& m) {
+  platform::GestureInfo info;
+  if (!platform::ReadGestureInfo(m.LParam, info)) return false;
+  const std::optional<TInteractiveGesture> kind = GestureKind(info.Id);
+  if (!kind) return false;  // the begin and end of a sequence belong to the platform
+  // A gesture stays with the control it began on, even when its centre wanders off it.
+  if ((info.Flags & platform::GF_BEGIN) || !GestureTargetRef) {
+    TControl* under = ControlAtPos(ScreenToClient({info.Location.X, info.Location.Y}), false);
+    GestureTargetRef = GestureTarget(under ? under : this, *kind);
+  }
+  TControl* target = GestureTargetRef;
+  if (info.Flags & platform::GF_END) GestureTargetRef = nullptr;
+  if (!target || !target->DoGesture(DecodeGesture(info, *target))) return false;
+  platform::CloseGestureInfo(m.LParam);
+  m.Result = 0;
+  return true;
 }
 
 void TWinControl::HandlePaint(TMessage& m) {

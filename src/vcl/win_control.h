@@ -127,6 +127,10 @@ class TWinControl : public TControl {
   void HandleWheel(TMessage& m);
   void HandlePaint(TMessage& m);
   void HandleSetCursor(TMessage& m);
+  // WM_GESTURENOTIFY: the configuration from the controls under the fingers.
+  void HandleGestureNotify(TMessage& m);
+  // WM_GESTURE: the step to its target's DoGesture; false leaves it to the default handling.
+  bool HandleGesture(TMessage& m);
   void ApplyBoundsToWindow();
   void ApplyVisibilityToWindow();
   // A visible control whose parent window exists gets its own window and shows it.
@@ -141,7 +145,8 @@ class TWinControl : public TControl {
   WindowHandle ParentWindowValue = nullptr;
   int AlignLevel = 0;
   bool CreatingWindow = false;
-  bool TakingWindowBounds = false;  // the window moved: the bounds follow, not the other way
+  bool TakingWindowBounds = false;       // the window moved: the bounds follow, not the other way
+  TControl* GestureTargetRef = nullptr;  // from a gesture's first step to its last
 };
 
 // The form the control sits on (its topmost parent that is a form), or null.

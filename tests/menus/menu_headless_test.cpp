@@ -191,3 +191,66 @@ TEST_F(MenuTest, a_tap_on_an_autocheck_item_keeps_the_menu_open_like_a_right_cli
 
 }  // namespace
 }  // namespace zelko::menus::testing
+
+namespace zelko::menus::testing {
+namespace {
+
+// Pans as a touch screen's gesture engine reports them (Wine cannot): the platform delivers
+// them once the scroll bar shows, they scroll the columns, and letting go flings them on.
+TEST_F(MenuTest, a_pan_arriving_from_the_platform_scrolls_the_columns_and_flings_them_on) {
+  for (int i = 0; i < 80; ++i)
+    Add(u"A rather long parameter name number " + std::u16string(1, char16_t(u'A' + i % 26)));
+  TQuickPopupMenuWindow w(Menu, Menu->Items(), 0);
+  w.WorkAreaOverride = vcl::TRect{0, 0, 500, 300};
+  w.Layout(10, 10, vcl::paLeft);
+  ASSERT_TRUE(w.ScrollBar.Visible);
+  w.ShowNoActivate();
+  ASSERT_TRUE(w.HandleAllocated());
+  const p::Rect screen = p::WindowRect(w.Handle());
+  const auto pan = [&](int x, uint32_t flags) {
+    p::GestureInfo g;
+    g.Id = p::GID_PAN;
+    g.Flags = flags;
+    g.Location = {screen.Left + x, screen.Top + 40};
+    return g;
+  };
+  // One finger down, 20 pixels left every 16 ms, lifted while moving.
+  ASSERT_EQ(h::InjectGesture(w.Handle(), {pan(300, p::GF_BEGIN)}), 1u);
+  EXPECT_EQ(h::GestureConfigOf(w.Handle(), p::GID_PAN).Want & p::GC_PAN, p::GC_PAN);
+  h::DeliverMessages();
+  for (int x : {280, 260}) {
+    h::AdvanceClockWhileBusy(16);
+    h::InjectGesture(w.Handle(), {pan(x, 0)});
+    h::DeliverMessages();
+  }
+  EXPECT_EQ(w.ScrollOffset(), 40);
+  h::AdvanceClockWhileBusy(16);
+  h::InjectGesture(w.Handle(), {pan(240, p::GF_END)});
+  h::DeliverMessages();
+  EXPECT_EQ(w.ScrollOffset(), 60);
+  EXPECT_EQ(h::OpenGestureHandles(), 0u);
+  ASSERT_TRUE(w.ScrollBar.Flinging());
+  h::AdvanceClock(300);
+  const int during = w.ScrollOffset();
+  EXPECT_GT(during, 60);
+  h::AdvanceClock(2000);
+  EXPECT_FALSE(w.ScrollBar.Flinging());
+  EXPECT_GT(w.ScrollOffset(), during);
+  w.Hide();
+}
+
+TEST_F(MenuTest, a_menu_window_without_scroll_bar_lets_no_pan_through) {
+  TQuickPopupMenuWindow w(Menu, Menu->Items(), 0);
+  w.Layout(10, 10, vcl::paLeft);
+  ASSERT_FALSE(w.ScrollBar.Visible);
+  w.ShowNoActivate();
+  p::GestureInfo g;
+  g.Id = p::GID_PAN;
+  g.Flags = p::GF_BEGIN;
+  g.Location = {30, 30};
+  EXPECT_EQ(h::InjectGesture(w.Handle(), {g}), 0u);
+  w.Hide();
+}
+
+}  // namespace
+}  // namespace zelko::menus::testing

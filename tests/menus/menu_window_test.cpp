@@ -67,6 +67,75 @@ TEST_F(MenuWindow, columns_wider_than_the_screen_scroll_and_a_pan_moves_them) {
   EXPECT_EQ(w->ItemAt(first.Rect.Left + 60, first.Rect.Top + 1), first.Item);
 }
 
+TEST_F(MenuWindow, the_pan_gesture_comes_with_the_scroll_bar) {
+  auto narrow = Level({0, 0, 1200, 800}, 10, 10);
+  EXPECT_FALSE(narrow->ScrollBar.Visible);
+  EXPECT_TRUE(narrow->Touch.InteractiveGestures.Empty());
+  AddMany(80, u"A rather long parameter name number ");
+  auto wide = Level({0, 0, 500, 300}, 10, 10);
+  ASSERT_TRUE(wide->ScrollBar.Visible);
+  EXPECT_EQ(wide->Touch.InteractiveGestures, vcl::TInteractiveGestures{vcl::igPan});
+  // Laid out again where everything fits, it gives the pan up.
+  wide->WorkAreaOverride = vcl::TRect{0, 0, 20000, 4000};
+  wide->Layout(10, 10, vcl::paLeft);
+  EXPECT_FALSE(wide->ScrollBar.Visible);
+  EXPECT_TRUE(wide->Touch.InteractiveGestures.Empty());
+}
+
+TEST_F(MenuWindow, a_pan_let_go_flings_the_columns_on_and_slows_to_a_stop) {
+  AddMany(80, u"A rather long parameter name number ");
+  auto w = Level({0, 0, 500, 300}, 10, 10);
+  ASSERT_TRUE(w->ScrollBar.Visible);
+  struct Case {
+    const char* Name;
+    uint32_t LetGoAfter;  // ms after the last move
+    bool Flings;
+  };
+  for (const Case& c : {Case{"let go while moving", 16, true}, Case{"let go after a pause", 400, false}}) {
+    SCOPED_TRACE(c.Name);
+    w->Scroll(0);
+    w->FormGesture({true, false, 300, 1000});
+    w->FormGesture({false, false, 280, 1016});
+    w->FormGesture({false, true, 260, 1016 + c.LetGoAfter});  // 1.25 pixels a millisecond
+    EXPECT_EQ(w->ScrollOffset(), 40);
+    EXPECT_EQ(w->ScrollBar.Flinging(), c.Flings);
+    int last = w->ScrollOffset(), lastStep = 1 << 30, steps = 0;
+    while (w->ScrollBar.Flinging() && steps < 1000) {
+      w->ScrollBar.FlingStep(16);
+      const int step = w->ScrollOffset() - last;
+      EXPECT_GE(step, 0);
+      EXPECT_LE(step, lastStep + 1);  // slowing down (whole pixels round either way)
+      last = w->ScrollOffset(), lastStep = step, ++steps;
+    }
+    EXPECT_FALSE(w->ScrollBar.Flinging());
+    if (!c.Flings) {
+      EXPECT_EQ(w->ScrollOffset(), 40);
+      continue;
+    }
+    // The speed falls to a hundredth in 1.5 s, when the fling ends: the way on is
+    // 0.99 x speed x 1.5 s / ln 100, about 403 pixels.
+    EXPECT_NEAR(w->ScrollOffset(), std::min(40 + 403, w->ScrollBar.Max), 2);
+    EXPECT_LE(steps, 1500 / 16 + 1);  // over within the inertia time
+  }
+  // A fling towards the start stops there.
+  w->Scroll(30);
+  w->FormGesture({true, false, 100, 2000});
+  w->FormGesture({false, false, 110, 2010});
+  w->FormGesture({false, true, 120, 2020});
+  EXPECT_EQ(w->ScrollOffset(), 10);
+  for (int i = 0; i < 100 && w->ScrollBar.Flinging(); ++i) w->ScrollBar.FlingStep(16);
+  EXPECT_EQ(w->ScrollOffset(), 0);
+  EXPECT_FALSE(w->ScrollBar.Flinging());
+  // A wheel turn takes over from a fling.
+  w->FormGesture({true, false, 300, 3000});
+  w->FormGesture({false, false, 280, 3010});
+  w->FormGesture({false, true, 260, 3020});
+  ASSERT_TRUE(w->ScrollBar.Flinging());
+  w->Wheel(-120);
+  EXPECT_FALSE(w->ScrollBar.Flinging());
+  EXPECT_EQ(w->ScrollOffset(), 40 + 50);
+}
+
 TEST_F(MenuWindow, left_and_right_move_to_the_same_height_in_the_next_column_and_keep_it_in_view) {
   Menu->Items()->Clear();  // rows of one height only
   AddMany(80, u"A rather long parameter name number ");

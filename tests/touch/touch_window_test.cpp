@@ -35,6 +35,38 @@ TEST(TouchOnWindows, registration_follows_the_platform_and_an_unreadable_message
   FinalizeTouchEngine();
 }
 
+// A scene on a fresh desktop that ends the touch engine after itself.
+struct DesktopAndEngine {
+  DesktopAndEngine() {
+#if !defined(_WIN32)
+    p::headless::ResetDesktop();
+#endif
+  }
+  ~DesktopAndEngine() { FinalizeTouchEngine(); }
+};
+struct FreshScene : DesktopAndEngine, TouchScene {};
+
+TEST(TouchOnWindows, a_gesture_step_the_platform_cannot_read_goes_to_the_default_handling) {
+  FreshScene scene;
+  ASSERT_NE(scene.Panel, nullptr) << "no display for real windows";
+  scene.Panel->Touch.InteractiveGestures = {vcl::igZoom};
+  int seen = 0;
+  scene.Panel->OnGesture = [&](vcl::TObject*, const vcl::TGestureEventInfo&, bool& handled) {
+    ++seen;
+    handled = true;
+  };
+  const WindowHandle h = scene.Panel->Handle();
+  // The notification configures what it can (under Wine the call is a stub); nothing breaks.
+  p::GestureNotify n;
+  n.Size = sizeof n;
+  n.Target = h;
+  p::SendWindowMessage(h, p::WM_GESTURENOTIFY, 0, reinterpret_cast<intptr_t>(&n));
+  p::GestureInfo info;
+  EXPECT_FALSE(p::ReadGestureInfo(0x5A5A, info));
+  EXPECT_EQ(p::SendWindowMessage(h, p::WM_GESTURE, p::GID_ZOOM, 0x5A5A), 0);
+  EXPECT_EQ(seen, 0);
+}
+
 TEST(TouchOnWindows, a_machine_without_digitizer_has_touch_level_0) {
   if (p::SystemMetric(p::SM_DIGITIZER) != 0) GTEST_SKIP() << "this machine has a digitizer";
   const TTouchCapabilities caps = DetectTouchCapabilities();

@@ -57,6 +57,7 @@ struct Win {
   bool TouchRegistered = false;
   uint32_t TouchFlags = 0;
   uint32_t TouchHitTesting = 0;
+  std::map<uint32_t, GestureConfig> Gestures;  // by identifier; the system's defaults for the rest
 };
 
 struct Cursor {
@@ -829,6 +830,9 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
       return 1;
     case WM_CLOSE:
       DestroyWindowHandle(window);
+      return 0;
+    case WM_GESTURE:
+      CloseGestureInfo(lParam);
       return 0;
     default:
       return 0;
@@ -1768,6 +1772,57 @@ intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const Proximity
          field(evaluation.Adjusted.Y - input.At.Y);
 }
 
+// ---- Gestures: the steps a test injected, by handle, until they are closed ----
+
+namespace {
+std::map<intptr_t, GestureInfo>& GestureHandles() {
+  static auto& handles = *new std::map<intptr_t, GestureInfo>;
+  return handles;
+}
+
+// The system's configuration of a window that never set one: rotate is off, pan goes with one
+// finger vertically, in the gutter and with inertia.
+GestureConfig DefaultGestureConfig(uint32_t id) {
+  switch (id) {
+    case GID_ROTATE:
+      return {id, 0, GC_ROTATE};
+    case GID_PAN:
+      return {id, GC_PAN | GC_PAN_WITH_SINGLE_FINGER_VERTICALLY | GC_PAN_WITH_GUTTER | GC_PAN_WITH_INERTIA,
+              GC_PAN_WITH_SINGLE_FINGER_HORIZONTALLY};
+    default:
+      return {id, GC_ALLGESTURES, 0};
+  }
+}
+}  // namespace
+
+bool ReadGestureInfo(intptr_t gestureHandle, GestureInfo& info) {
+  if (!D().Touch.GestureFunctions) return false;
+  auto it = GestureHandles().find(gestureHandle);
+  if (it == GestureHandles().end()) return false;
+  info = it->second;
+  return true;
+}
+
+bool CloseGestureInfo(intptr_t gestureHandle) {
+  return D().Touch.GestureFunctions && GestureHandles().erase(gestureHandle) > 0;
+}
+
+bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& configs) {
+  Win* w = W(window);
+  if (!w || !D().Touch.GestureFunctions || configs.empty()) return false;
+  for (const GestureConfig& c : configs) {
+    if (c.Id > GID_PRESSANDTAP) return false;
+    if (c.Id == 0) {
+      // One entry for every gesture: all wanted or all blocked.
+      for (uint32_t id = GID_ZOOM; id <= GID_PRESSANDTAP; ++id)
+        w->Gestures[id] = {id, c.Want & GC_ALLGESTURES, c.Block & GC_ALLGESTURES};
+    } else {
+      w->Gestures[c.Id] = c;
+    }
+  }
+  return true;
+}
+
 // ---- Dropped files: the drops a test made, by handle, until they are read ----
 
 namespace {
@@ -1959,6 +2014,7 @@ void ResetDesktop() {
   d.LastMouseWindow = nullptr;
   d.Hooks.clear();
   TouchHandles().clear();
+  GestureHandles().clear();
   Drops().clear();
 }
 
@@ -2029,6 +2085,42 @@ bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
 }
 
 size_t OpenTouchHandles() { return TouchHandles().size(); }
+
+size_t InjectGesture(WindowHandle window, const std::vector<GestureInfo>& steps) {
+  Win* w = W(window);
+  if (!w || steps.empty() || !D().Touch.GestureFunctions) return 0;
+  GestureNotify notify;
+  notify.Size = sizeof notify;
+  notify.Target = window;
+  notify.X = static_cast<int16_t>(steps.front().Location.X);
+  notify.Y = static_cast<int16_t>(steps.front().Location.Y);
+  notify.InstanceId = steps.front().InstanceId;
+  Send(w, WM_GESTURENOTIFY, 0, reinterpret_cast<intptr_t>(&notify));
+  if (!W(window)) return 0;
+  static intptr_t next = 0x3000;
+  size_t posted = 0;
+  for (GestureInfo step : steps) {
+    if (step.Id != GID_BEGIN && step.Id != GID_END) {
+      const GestureConfig c = GestureConfigOf(window, step.Id);
+      if (!(c.Want & GC_ALLGESTURES) || (c.Block & GC_ALLGESTURES)) continue;
+    }
+    step.Target = window;
+    const intptr_t handle = next++;
+    GestureHandles()[handle] = step;
+    Post(w, WM_GESTURE, step.Id, handle);
+    ++posted;
+  }
+  return posted;
+}
+
+size_t OpenGestureHandles() { return GestureHandles().size(); }
+
+GestureConfig GestureConfigOf(WindowHandle window, uint32_t id) {
+  Win* w = W(window);
+  if (!w) return {id, 0, 0};
+  auto it = w->Gestures.find(id);
+  return it == w->Gestures.end() ? DefaultGestureConfig(id) : it->second;
+}
 
 bool DropFiles(WindowHandle window, const std::vector<std::u16string>& files) {
   Win* w = W(window);

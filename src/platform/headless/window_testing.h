@@ -64,6 +64,16 @@ void SetInputExtraInfo(uintptr_t extraInfo);
 bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts);
 size_t OpenTouchHandles();
 
+// A gesture as the system's gesture engine reports it: sends WM_GESTURENOTIFY to the window at
+// the first step's location (as when the fingers touch down), then posts WM_GESTURE for each
+// step the window's gesture configuration lets through (GID_BEGIN and GID_END always), to be
+// read back through ReadGestureInfo with the message's handle until CloseGestureInfo. Returns
+// how many were posted: 0 when the window is gone or the gesture functions are missing.
+size_t InjectGesture(WindowHandle window, const std::vector<GestureInfo>& steps);
+size_t OpenGestureHandles();
+// What ConfigureGestures left for a gesture identifier, or the system's default for it.
+GestureConfig GestureConfigOf(WindowHandle window, uint32_t id);
+
 // Posts WM_DROPFILES to the window, as the shell does when files are dropped on it: the names
 // are read back through ReadDroppedFiles with the message's drop handle, once. False when the
 // window is gone, does not accept dropped files, or there are no files.
@@ -84,6 +94,8 @@ struct VirtualTouchHardware {
   // score 0 inside the target, else the distance to it in pixels (at most 4095); the adjusted
   // point is the target's nearest point.
   bool ProximityEvaluation = false;
+  // The gesture functions (reading a step, closing its handle, configuring a window).
+  bool GestureFunctions = true;
 };
 void SetTouchHardware(const VirtualTouchHardware& hardware);
 // The registration of RegisterTouchHitTesting (TOUCH_HIT_TESTING_DEFAULT when none).

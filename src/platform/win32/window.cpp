@@ -767,6 +767,47 @@ intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const Proximity
             reinterpret_cast<const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION*>(&evaluation));
 }
 
+// ---- Gestures, looked up by name ----
+
+namespace {
+static_assert(sizeof(GestureNotify) == sizeof(GESTURENOTIFYSTRUCT), "GestureNotify is GESTURENOTIFYSTRUCT");
+static_assert(offsetof(GestureNotify, Target) == offsetof(GESTURENOTIFYSTRUCT, hwndTarget));
+static_assert(offsetof(GestureNotify, X) == offsetof(GESTURENOTIFYSTRUCT, ptsLocation));
+static_assert(offsetof(GestureNotify, InstanceId) == offsetof(GESTURENOTIFYSTRUCT, dwInstanceID));
+static_assert(sizeof(GestureConfig) == sizeof(GESTURECONFIG), "GestureConfig is GESTURECONFIG");
+}  // namespace
+
+bool ReadGestureInfo(intptr_t gestureHandle, GestureInfo& info) {
+  using Fn = BOOL(WINAPI*)(HGESTUREINFO, PGESTUREINFO);
+  static const Fn fn = Lookup<Fn>("user32.dll", "GetGestureInfo");
+  GESTUREINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!fn || !fn(reinterpret_cast<HGESTUREINFO>(gestureHandle), &gi)) return false;
+  info.Flags = gi.dwFlags;
+  info.Id = gi.dwID;
+  info.Target = gi.hwndTarget;
+  info.Location = {gi.ptsLocation.x, gi.ptsLocation.y};
+  info.InstanceId = gi.dwInstanceID;
+  info.SequenceId = gi.dwSequenceID;
+  info.Arguments = gi.ullArguments;
+  return true;
+}
+
+bool CloseGestureInfo(intptr_t gestureHandle) {
+  using Fn = BOOL(WINAPI*)(HGESTUREINFO);
+  static const Fn fn = Lookup<Fn>("user32.dll", "CloseGestureInfoHandle");
+  return fn && fn(reinterpret_cast<HGESTUREINFO>(gestureHandle));
+}
+
+bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& configs) {
+  using Fn = BOOL(WINAPI*)(HWND, DWORD, UINT, PGESTURECONFIG, UINT);
+  static const Fn fn = Lookup<Fn>("user32.dll", "SetGestureConfig");
+  if (!fn || configs.empty()) return false;
+  std::vector<GESTURECONFIG> c;
+  for (const GestureConfig& g : configs) c.push_back({g.Id, g.Want, g.Block});
+  return fn(H(window), 0, static_cast<UINT>(c.size()), c.data(), sizeof(GESTURECONFIG));
+}
+
 // ---- Dropped files, from shell32 looked up by name (loaded only when a window wants drops) ----
 
 bool AcceptDroppedFiles(WindowHandle window, bool accept) {
