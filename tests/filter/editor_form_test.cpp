@@ -269,5 +269,13 @@ TEST(EditorFormScaling, switch_captions_grow_with_the_density) {
   }
 }
 
+TEST_F(EditorForm, switch_tracks_are_in_the_panels_colour_with_their_own_font) {
+  for (controls::TSwitchSelector* s : {Form().X2CheckBox, Form().CenterSelector}) {
+    EXPECT_EQ(s->Color(), Form().SynthPanel->Color()) << Utf16ToUtf8(s->Name());
+    EXPECT_FALSE(s->ParentFont()) << Utf16ToUtf8(s->Name());
+    EXPECT_EQ(s->BorderColor(), 1447446);
+  }
+}
+
 }  // namespace
 }  // namespace zelko
