@@ -311,6 +311,22 @@ TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl)
   EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":3,\"value\":12}", first), std::string::npos) << out;
 }
 
+TEST_F(Commands, editor_script_wheel_moves_the_knob_under_the_mouse_without_a_click_first) {
+  struct Case {
+    int X, Y;
+    const char* Change;
+  } cases[] = {{30, 78, "{\"event\":\"param_change\",\"index\":3,\"value\":8}"},
+               {195, 28, "{\"event\":\"param_change\",\"index\":1,\"value\":213}"}};
+  for (const Case& c : cases) {
+    const std::string script = "host_cmd_script.txt";
+    WriteText(script, "move " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\nwait 20\nwheel 1\nwait 20\n");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.Change), std::string::npos) << out;
+  }
+}
+
 // Golden editor images, kept as hashes of their pixels so both builds are held to the same
 // bits. When the drawing changes on purpose, look at the images, then update the hashes.
 uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
