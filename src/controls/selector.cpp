@@ -273,6 +273,8 @@ TSwitchSelector::TSwitchSelector(TComponent* owner) : TNoPaintSelector(owner) {
   SetQuickFlags(QuickFlags() | qfNoFlicker | qfClipByRects | qfSurfaceOnly);
   QuickFont();
   SetColor(vcl::clWindow);
+  // The track takes the colour of what the switch sits on until a colour of its own is set.
+  SetParentColor(true);
 }
 
 void TSwitchSelector::SetBorderColor(vcl::TColor color) {

@@ -146,6 +146,9 @@ void SetSwitch(TSwitchSelector& s, int tag, int left, int top, const char16_t* h
     font.SetColor(static_cast<int32_t>(kSwitchFontColor));
     s.SetQuickFont(font);
   }
+  // An own font, as a description streams it: it scales with the form and no parent's font
+  // replaces it.
+  s.SetParentFont(false);
   s.SetBorderColor(1447446);
   s.Captions = {u"Off", u"On"};
   s.Hint = hint;

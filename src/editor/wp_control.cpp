@@ -244,6 +244,34 @@ bool RouteWheel(vcl::TControl* from, TMessage& m, bool direct) {
   return m.Result != 0;
 }
 
+bool HandleTopWindowWheel(vcl::TControl* self, TMessage& m, bool& routing,
+                          const std::function<void(TMessage&)>& inherited) {
+  if (m.Msg != p::WM_MOUSEWHEEL && m.Msg != p::CM_MOUSEWHEEL) return false;
+  if (m.Result || (m.Msg == p::CM_MOUSEWHEEL && routing)) return true;
+  if (AnyMouseCapture()) {
+    m.Result = 1;
+    return true;
+  }
+  if (m.Msg == p::WM_MOUSEWHEEL) {
+    if (!RouteWheel(self, m, true)) inherited(m);
+  } else {
+    // The notification may come back here from the control it is routed to.
+    routing = true;
+    try {
+      RouteWheel(self, m, false);
+    } catch (...) {
+      routing = false;
+      throw;
+    }
+    routing = false;
+    if (!m.Result)
+      self->DoMouseWheel(vcl::ShiftFromMouseKeys(p::LowWord(m.WParam)), static_cast<int16_t>(p::HighWord(m.WParam)),
+                         vcl::PointFromLParam(m.LParam));
+  }
+  m.Result = 1;
+  return true;
+}
+
 void HandlePanelKey(vcl::TWinControl* panel, TMessage& m) {
   const uintptr_t wParam = m.WParam;
   uint16_t key = static_cast<uint16_t>(m.WParam);
@@ -279,37 +307,9 @@ void TWPControlForm::WndProc(TMessage& m) {
       }
       return;
     }
-    case p::WM_MOUSEWHEEL:
-      // The first stage: the control under the mouse, unless a capture holds the mouse.
-      if (m.Result) return;
-      if (AnyMouseCapture()) {
-        m.Result = 1;
-        return;
-      }
-      if (!RouteWheel(this, m, true)) TWPControl::WndProc(m);
-      m.Result = 1;
-      return;
-    case p::CM_MOUSEWHEEL:
-      if (m.Result || RoutingWheel) return;
-      if (AnyMouseCapture()) {
-        m.Result = 1;
-        return;
-      }
-      RoutingWheel = true;
-      try {
-        RouteWheel(this, m, false);
-      } catch (...) {
-        RoutingWheel = false;
-        throw;
-      }
-      RoutingWheel = false;
-      if (!m.Result)
-        DoMouseWheel(vcl::ShiftFromMouseKeys(p::LowWord(m.WParam)), static_cast<int16_t>(p::HighWord(m.WParam)),
-                     vcl::PointFromLParam(m.LParam));
-      m.Result = 1;
-      return;
     default:
-      TWPControl::WndProc(m);
+      if (!HandleTopWindowWheel(this, m, RoutingWheel, [this](TMessage& msg) { TWPControl::WndProc(msg); }))
+        TWPControl::WndProc(m);
   }
 }
 

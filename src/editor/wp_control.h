@@ -3,6 +3,7 @@
 // its own window frame outside its client area. TWPControlForm: the TWPControl that is an
 // editor's top panel; hosted in a foreign window, the keys it does not use go on to that
 // window, and the wheel goes to the control under the mouse.
+#include <functional>
 #include <memory>
 
 #include "controls/quick_controls.h"
@@ -73,6 +74,13 @@ class TWPControlForm : public TWPControl {
 bool RouteWheel(vcl::TControl* from, vcl::TMessage& message, bool direct);
 // Whether any window holds the mouse capture.
 bool AnyMouseCapture();
+// The wheel at an editor's top window (its panel or its form), both stages: the wheel message
+// goes straight to the control under the mouse, falling back to the window's own handling
+// (inherited); the wheel notification is routed on as a notification, falling back to the
+// window's wheel handler, with routing as the re-entry guard. Both are swallowed while a window
+// holds the capture, and always answered. False for any other message.
+bool HandleTopWindowWheel(vcl::TControl* self, vcl::TMessage& message, bool& routing,
+                          const std::function<void(vcl::TMessage&)>& inherited);
 // The key step of an editor panel: the usual handling, then a key no one used goes on to the
 // parent window with the same message and parameters.
 void HandlePanelKey(vcl::TWinControl* panel, vcl::TMessage& message);

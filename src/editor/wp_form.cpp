@@ -312,36 +312,9 @@ void TPluginSupportForm::WndProc(TMessage& m) {
         if (m.Result) return;
       }
       return;
-    case p::WM_MOUSEWHEEL:
-      if (m.Result) return;
-      if (AnyMouseCapture()) {
-        m.Result = 1;
-        return;
-      }
-      if (!RouteWheel(this, m, true)) TForm::WndProc(m);
-      m.Result = 1;
-      return;
-    case p::CM_MOUSEWHEEL:
-      if (m.Result || RoutingWheel) return;
-      if (AnyMouseCapture()) {
-        m.Result = 1;
-        return;
-      }
-      RoutingWheel = true;
-      try {
-        RouteWheel(this, m, false);
-      } catch (...) {
-        RoutingWheel = false;
-        throw;
-      }
-      RoutingWheel = false;
-      if (!m.Result)
-        DoMouseWheel(vcl::ShiftFromMouseKeys(p::LowWord(m.WParam)), static_cast<int16_t>(p::HighWord(m.WParam)),
-                     vcl::PointFromLParam(m.LParam));
-      m.Result = 1;
-      return;
     default:
-      TCustomWPForm::WndProc(m);
+      if (!HandleTopWindowWheel(this, m, RoutingWheel, [this](TMessage& msg) { TForm::WndProc(msg); }))
+        TCustomWPForm::WndProc(m);
   }
 }
 

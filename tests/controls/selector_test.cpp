@@ -164,5 +164,16 @@ TEST_F(SelectorTest, a_switch_has_at_most_two_columns_and_one_line_across) {
   EXPECT_EQ(s->CellHeight, 40);  // a switch's cells follow every resize
 }
 
+TEST_F(SelectorTest, a_switch_track_takes_its_parents_colour_until_it_has_its_own) {
+  Root.SetColor(3880753);
+  auto* s = Add<TSwitchSelector>(0, 0, 41, 26);
+  EXPECT_EQ(s->Color(), 3880753);
+  Root.SetColor(4604732);
+  EXPECT_EQ(s->Color(), 4604732);
+  s->SetColor(vcl::TColor{255});
+  Root.SetColor(3880753);
+  EXPECT_EQ(s->Color(), vcl::TColor{255});
+}
+
 }  // namespace
 }  // namespace zelko::controls

@@ -150,6 +150,65 @@ TEST_F(Hosting, a_wheel_turn_while_another_window_holds_the_capture_is_swallowed
   EXPECT_EQ(knob->Turns, 2);
 }
 
+// An editor's top window that counts the turns its own wheel handler gets.
+template <class Window>
+struct CountingWheel : Window {
+  using Window::Window;
+  int Turns = 0;
+  bool DoMouseWheel(vcl::TShiftState, int, vcl::TPoint) override { return ++Turns, true; }
+};
+
+TEST_F(Hosting, with_nothing_under_the_mouse_panel_and_form_take_the_wheel_themselves_unless_captured) {
+  WindowHandle other = MakeHost(50, 300);
+  ASSERT_TRUE(other) << "no display for real windows";
+  CountingWheel<TWPControlForm> panel(nullptr);
+  CountingWheel<TPluginSupportForm> form(nullptr);
+  struct Case {
+    vcl::TControl* Window;
+    int* Turns;
+  } cases[] = {{&panel, &panel.Turns}, {&form, &form.Turns}};
+  // Far off every window: no control is found there.
+  const intptr_t nowhere = vcl::LParamFromPoint({-30000, -30000});
+  const uintptr_t wParam = uintptr_t(p::WHEEL_DELTA) << 16;
+  for (const Case& c : cases) {
+    p::SetMouseCapture(other);
+    EXPECT_EQ(c.Window->Perform(p::CM_MOUSEWHEEL, wParam, nowhere), 1);
+    EXPECT_EQ(*c.Turns, 0);
+    p::ReleaseMouseCapture();
+    EXPECT_EQ(c.Window->Perform(p::CM_MOUSEWHEEL, wParam, nowhere), 1);
+    EXPECT_EQ(*c.Turns, 1);
+  }
+}
+
+// A control that hands the wheel notification back to its parent before taking the turn.
+struct BouncingWheelBox : WheelBox {
+  using WheelBox::WheelBox;
+  int Bounced = 0;
+  void WndProc(vcl::TMessage& m) override {
+    if (m.Msg == p::CM_MOUSEWHEEL) {
+      Bounced += int(Parent()->Perform(p::CM_MOUSEWHEEL, m.WParam, m.LParam));
+      m.Result = 0;
+      return;
+    }
+    WheelBox::WndProc(m);
+  }
+};
+
+TEST_F(Hosting, a_wheel_notification_coming_back_while_the_panel_routes_it_is_left_alone) {
+  WindowHandle a = MakeHost(50, 50);
+  ASSERT_TRUE(a) << "no display for real windows";
+  Editor e;
+  auto* knob = new BouncingWheelBox(e.Form.get());
+  knob->SetBounds(10, 10, 40, 40);
+  knob->SetParent(e.Panel);
+  ShowInWindow(e.Panel, a);
+  const uintptr_t wParam = uintptr_t(p::WHEEL_DELTA) << 16;
+  EXPECT_EQ(e.Panel->Perform(p::CM_MOUSEWHEEL, wParam, vcl::LParamFromPoint(e.Panel->ClientToScreen({30, 30}))), 1);
+  // The bounce was not answered, and the control under the mouse took the turn once.
+  EXPECT_EQ(knob->Bounced, 0);
+  EXPECT_EQ(knob->Turns, 1);
+}
+
 TEST_F(Hosting, the_plugin_form_fills_its_client_area_with_its_colour) {
   TPluginSupportForm form(nullptr);
   form.SetBounds(0, 0, 8, 4);

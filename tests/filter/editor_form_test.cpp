@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "base/os/modules.h"
+#include "base/text.h"
+#include "controls/selector.h"
 #include "controls/vector_slider.h"
 #include "controls/vector_wheel.h"
 #include "editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
+#include "graphics/font_cache_library.h"
+#include "graphics/font_presets.h"
 #include "services/display_metrics.h"
 #include "support/fake_host.h"
 
@@ -222,6 +227,54 @@ TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
     EXPECT_EQ(form.Controls[1]->Top(), 8 * ppi / 96);
   }
   ApplyPPI(96, 96, 96, 96, 96);
+}
+
+// The staged font-cache library, started once, so that captions can be measured.
+bool StagedFonts() {
+  static const bool ok = [] {
+    namespace p = platform;
+    const std::u16string sep(1, p::PathSeparator());
+    const std::u16string stage = p::FolderOf(p::ExecutablePath()) + u".." + sep + u"stage" + sep;
+    const std::u16string lib = stage + p::LibraryFileName(graphics::kFontCacheLibraryName);
+    if (!p::FileExists(lib)) return false;
+    graphics::InitFonts({lib}, stage);
+    return true;
+  }();
+  return ok;
+}
+
+// The ink height of a switch's "Off" caption in an editor made at a density.
+float SwitchCaptionHeight(int ppi, int& actualPpi) {
+  ApplyPPI(ppi, ppi, ppi, ppi, ppi);
+  actualPpi = MainMetrics->PPI;
+  test::FakeHost host;
+  TTestPlug plug(host.Object(), 1);
+  auto& form = *static_cast<editor::TSynthEditorForm*>(plug.EditorForm.get());
+  const float h = form.X2CheckBox->QuickFont().MeasureText(u"Off", graphics::QTF_MeasureInk).Height;
+  EXPECT_FLOAT_EQ(form.CenterSelector->QuickFont().Height(), form.X2CheckBox->QuickFont().Height());
+  ApplyPPI(96, 96, 96, 96, 96);
+  return h;
+}
+
+TEST(EditorFormScaling, switch_captions_grow_with_the_density) {
+  ASSERT_TRUE(StagedFonts());
+  int base = 0;
+  const float at96 = SwitchCaptionHeight(96, base);
+  ASSERT_GT(at96, 0);
+  for (int ppi : {120, 144, 192}) {
+    int actual = 0;
+    const float h = SwitchCaptionHeight(ppi, actual);
+    const float expected = at96 * static_cast<float>(actual) / 96;
+    EXPECT_NEAR(h, expected, expected * 0.15f) << "at " << ppi << " pixels per inch";
+  }
+}
+
+TEST_F(EditorForm, switch_tracks_are_in_the_panels_colour_with_their_own_font) {
+  for (controls::TSwitchSelector* s : {Form().X2CheckBox, Form().CenterSelector}) {
+    EXPECT_EQ(s->Color(), Form().SynthPanel->Color()) << Utf16ToUtf8(s->Name());
+    EXPECT_FALSE(s->ParentFont()) << Utf16ToUtf8(s->Name());
+    EXPECT_EQ(s->BorderColor(), 1447446);
+  }
 }
 
 }  // namespace

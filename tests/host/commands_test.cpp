@@ -311,6 +311,22 @@ TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl)
   EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":3,\"value\":12}", first), std::string::npos) << out;
 }
 
+TEST_F(Commands, editor_script_wheel_moves_the_knob_under_the_mouse_without_a_click_first) {
+  struct Case {
+    int X, Y;
+    const char* Change;
+  } cases[] = {{30, 78, "{\"event\":\"param_change\",\"index\":3,\"value\":8}"},
+               {195, 28, "{\"event\":\"param_change\",\"index\":1,\"value\":213}"}};
+  for (const Case& c : cases) {
+    const std::string script = "host_cmd_script.txt";
+    WriteText(script, "move " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\nwait 20\nwheel 1\nwait 20\n");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.Change), std::string::npos) << out;
+  }
+}
+
 // Golden editor images, kept as hashes of their pixels so both builds are held to the same
 // bits. When the drawing changes on purpose, look at the images, then update the hashes.
 uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
@@ -343,10 +359,10 @@ TEST_F(Commands, editor_image_golden_at_each_density) {
     uint64_t Hash;
   };
   const Golden goldens[] = {
-      {96, 500, 105, 0x8ad26818ac4a89bf},
-      {120, 625, 131, 0x0404409923f073ed},
-      {144, 750, 157, 0x76e7a61938ba61c6},
-      {192, 1000, 210, 0x666b51f4beccfa94},
+      {96, 500, 105, 0x2751ce7f2cac38d7},
+      {120, 625, 131, 0x29bbbced2850ef63},
+      {144, 750, 157, 0xc484c9623246c868},
+      {192, 1000, 210, 0xa1598858d9344ec0},
   };
   // The plug-in takes the density once, as its module starts: one density a process, named by
   // ZELKO_GOLDEN_PPI (96 without it).

@@ -256,6 +256,26 @@ TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) 
   EXPECT_LT(w, First(parent, WM_MOUSEWHEEL));
 }
 
+TEST_F(WindowTest, a_window_created_visible_is_activated_and_takes_the_wheel_without_a_click) {
+  WindowHandle first = TopLevel(0, 0, 60, 40);
+  WindowHandle second = CreateWindowOfClass(
+      WindowCreation{kPlainClass, u"test", WS_POPUP | WS_VISIBLE, 0, Origin.X + 80, Origin.Y, 60, 40, nullptr, New()});
+  ASSERT_NE(second, nullptr);
+  Made.push_back(second);
+  Settle(second);
+  EXPECT_EQ(ActiveWindow(), second);
+  EXPECT_EQ(KeyboardFocus(), second);
+  // A child made visible leaves the focus where it is.
+  WindowHandle child = Child(second, 0, 0, 20, 20);
+  EXPECT_EQ(KeyboardFocus(), second);
+  MoveTo(child, Point{10, 10});
+  Pump();
+  Log.clear();
+  SendMouseWheel(WHEEL_DELTA);
+  ASSERT_TRUE(PumpUntil([&] { return Got(second, WM_MOUSEWHEEL); }));
+  EXPECT_FALSE(Got(first, WM_MOUSEWHEEL));
+}
+
 TEST_F(WindowTest, double_click_needs_the_class_style) {
   for (const auto& [cls, expected] :
        {std::pair{kClickClass, std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},

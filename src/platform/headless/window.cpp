@@ -880,7 +880,10 @@ WindowHandle CreateWindowOfClass(const WindowCreation& c) {
   if (!W(w)) return nullptr;
   Send(w, WM_SIZE, SIZE_RESTORED, MakeParam(w->Client.Width(), w->Client.Height()));
   Send(w, WM_MOVE, 0, MakeParam(w->Frame.Left + w->Client.Left, w->Frame.Top + w->Client.Top));
-  if (c.Style & WS_VISIBLE) ShowWindowAs(w, SW_SHOWNOACTIVATE);
+  // As on Win32, a top-level window made visible is also activated (and so takes the focus),
+  // unless it never activates.
+  if (c.Style & WS_VISIBLE)
+    ShowWindowAs(w, (c.Style & WS_CHILD) || (c.ExStyle & WS_EX_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
   return w;
 }
 
