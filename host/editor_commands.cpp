@@ -14,7 +14,6 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #if !defined(_WIN32)
-#include "platform/headless/display_testing.h"
 #include "platform/headless/window_testing.h"
 #endif
 
@@ -115,11 +114,9 @@ void UseDensity(const std::vector<std::string>& ppis) {
     throw HostError("the display runs at " + std::to_string(info.DpiX) + " pixels per inch; set Wine's LogPixels to " +
                     std::to_string(ppi) + " for --ppi " + std::to_string(ppi));
 #else
-  auto monitors = p::headless::DefaultMonitors();
-  monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = static_cast<uint32_t>(ppi);
-  p::headless::SetMonitors(monitors);
-  // The plug-in takes its editor density from the screen's.
-  p::headless::SetScreenPixelsPerInch(ppi);
+  // All of them, as a display under Wine answers: the plug-in takes its editor density from
+  // the screen's and the renderer's curve tolerance from the monitor's raw density.
+  p::headless::SetUniformDensity(static_cast<uint32_t>(ppi));
 #endif
 }
 

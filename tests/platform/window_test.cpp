@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/display.h"
 #include "platform/gdi_surface.h"
 #include "platform/idle.h"
 #include "window_fixture.h"
@@ -433,6 +434,19 @@ TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   EXPECT_NE(MonitorAtPoint(far, MONITOR_DEFAULTTONEAREST), nullptr);
   WindowHandle w = TopLevel(0, 0, 40, 30);
   EXPECT_EQ(MonitorOfWindow(w, MONITOR_DEFAULTTONEAREST), MonitorAtPoint(Origin, MONITOR_DEFAULTTONEAREST));
+}
+
+// The screen's density, the primary monitor's effective one and its raw one are the answers the
+// plug-in takes its scale, its true density and the renderer's curve tolerance from: on a
+// plain display they agree, or images drawn on the same display differ between the builds.
+TEST_F(WindowTest, the_display_density_queries_agree_on_a_plain_display) {
+  MonitorInfo primary;
+  ASSERT_TRUE(ReadMonitorInfo(Monitors().front(), primary));
+  const auto raw = PrimaryMonitorRawDensity();
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(static_cast<uint32_t>(ScreenPixelsPerInch()), primary.DpiX);
+  EXPECT_EQ(raw->X, primary.DpiX);
+  EXPECT_EQ(raw->Y, primary.DpiY);
 }
 
 TEST_F(WindowTest, window_position_handlers_see_and_may_limit_the_new_place) {

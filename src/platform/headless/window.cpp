@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/headless/desktop.h"
+#include "platform/headless/display_testing.h"
 #include "platform/headless/gdi_section.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
@@ -1924,6 +1925,14 @@ std::vector<VirtualMonitor> DefaultMonitors() {
 
 void SetMonitors(const std::vector<VirtualMonitor>& monitors) {
   if (!monitors.empty()) D().Monitors = monitors;
+}
+
+void SetUniformDensity(uint32_t ppi) {
+  std::vector<VirtualMonitor> monitors = DefaultMonitors();
+  monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = ppi;
+  SetMonitors(monitors);
+  SetMonitors(std::vector<MonitorDensity>{{ppi, ppi}});
+  SetScreenPixelsPerInch(static_cast<int>(ppi));
 }
 
 void ResetDesktop() {
