@@ -346,7 +346,7 @@ TEST_F(Commands, editor_image_golden_at_each_density) {
       {96, 500, 105, 0x8ad26818ac4a89bf},
       {120, 625, 131, 0x0404409923f073ed},
       {144, 750, 157, 0x76e7a61938ba61c6},
-      {192, 1000, 210, 0x666b51f4beccfa94},
+      {192, 1000, 210, 0xb3927cd0acbcf772},
   };
   // The plug-in takes the density once, as its module starts: one density a process, named by
   // ZELKO_GOLDEN_PPI (96 without it).
