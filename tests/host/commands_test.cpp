@@ -300,6 +300,25 @@ TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
   EXPECT_EQ(last.find("\"params\":[1024,"), std::string::npos) << last;
 }
 
+// A host that removes the plug-in and adds it again loads the library a second time into the
+// same process: the editor must come up and take input as the first time.
+TEST_F(Commands, editor_script_works_again_after_the_plug_in_was_unloaded) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 30 28\ndrag 0 10\nwait 20\n");
+  for (int round = 0; round < 2; ++round) {
+    Context ctx;  // a library of its own, unloaded at the end of the round
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    testing::internal::CaptureStdout();
+    std::vector<std::string> args{"--script", script};
+    ASSERT_EQ(kEditorCommand.Run(ctx, args), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":0,\"value\":1014}"), std::string::npos)
+        << "round " << round << "\n"
+        << out;
+  }
+}
+
 TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script, "move 30 78\nclick left\nwait 20\nwheel 1\nwait 20\nmods ctrl\nwheel 1\nwait 20\nmods none\n");
