@@ -246,7 +246,6 @@ TEST_F(Commands, host_offers_its_own_menu_entries_then_none) {
   EXPECT_EQ(entries, (std::vector<std::pair<std::string, int32_t>>{{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}}));
 }
 
-#if !defined(_WIN32)
 TEST_F(Commands, editor_script_ends_with_the_parameters_and_center) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script, "# a comment\nmove 10 10\nmods ctrl\nwait 30\nmods none\n");
@@ -389,8 +388,6 @@ TEST_F(Commands, editor_image_golden_at_each_density) {
     EXPECT_EQ(hash, g.Hash) << g.PPI << " ppi: " << text;
   }
 }
-
-#endif
 
 TEST(Numbers, are_decimal_and_whole) {
   struct Case {
