@@ -436,6 +436,20 @@ TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   EXPECT_EQ(MonitorOfWindow(w, MONITOR_DEFAULTTONEAREST), MonitorAtPoint(Origin, MONITOR_DEFAULTTONEAREST));
 }
 
+// A fading popup (a closing menu) is layered and transparent: the mouse goes to what lies below.
+TEST_F(WindowTest, point_lookup_passes_through_a_transparent_layered_window) {
+  WindowHandle below = TopLevel(0, 0, 80, 60);
+  WindowHandle above = TopLevel(20, 10, 40, 30);
+  SetWindowExStyle(above, WindowExStyle(above) | WS_EX_LAYERED);
+  SetWindowOpacity(above, 200);
+  Settle(above);
+  const Point inside{Origin.X + 30, Origin.Y + 20};
+  EXPECT_EQ(WindowAtPoint(inside), above);
+  SetWindowExStyle(above, WindowExStyle(above) | WS_EX_TRANSPARENT);
+  Settle(above);
+  EXPECT_EQ(WindowAtPoint(inside), below);
+}
+
 // The screen's density, the primary monitor's effective one and its raw one are the answers the
 // plug-in takes its scale, its true density and the renderer's curve tolerance from: on a
 // plain display they agree, or images drawn on the same display differ between the builds.

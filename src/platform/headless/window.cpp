@@ -354,6 +354,8 @@ Win* WindowAt(Point screen) {
   for (Win* t : D().TopLevel) {
     if (!(t->Style & WS_VISIBLE)) continue;
     if (!t->Frame.Contains(screen)) continue;
+    // The mouse passes through a layered window that is also transparent, as on Windows.
+    if ((t->ExStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
     const Point co = ClientScreenOrigin(t);
     if (Rect{co.X, co.Y, co.X + t->Client.Width(), co.Y + t->Client.Height()}.Contains(screen))
       if (Win* c = ChildAt(t, screen)) return c;
