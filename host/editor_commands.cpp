@@ -14,7 +14,6 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #if !defined(_WIN32)
-#include "platform/headless/display_testing.h"
 #include "platform/headless/window_testing.h"
 #endif
 
@@ -115,11 +114,9 @@ void UseDensity(const std::vector<std::string>& ppis) {
     throw HostError("the display runs at " + std::to_string(info.DpiX) + " pixels per inch; set Wine's LogPixels to " +
                     std::to_string(ppi) + " for --ppi " + std::to_string(ppi));
 #else
-  auto monitors = p::headless::DefaultMonitors();
-  monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = static_cast<uint32_t>(ppi);
-  p::headless::SetMonitors(monitors);
-  // The plug-in takes its editor density from the screen's.
-  p::headless::SetScreenPixelsPerInch(ppi);
+  // All of them, as a display under Wine answers: the plug-in takes its editor density from
+  // the screen's and the renderer's curve tolerance from the monitor's raw density.
+  p::headless::SetUniformDensity(static_cast<uint32_t>(ppi));
 #endif
 }
 
@@ -284,6 +281,15 @@ class ScriptPlayer {
   std::string Error;
 
   void Tick() {
+    if (Finished) {
+      // Still ticking after the end: the script left a menu of the plug-in open, whose own
+      // loop holds the host's. Escape closes it, as a person would.
+      if (EscapesAfterEnd++ < kMaxEscapesAfterEnd) {
+        p::SendKey(p::VK_ESCAPE, true);
+        p::SendKey(p::VK_ESCAPE, false);
+      }
+      return;
+    }
     try {
       Step();
     } catch (const std::exception& e) {
@@ -318,6 +324,25 @@ class ScriptPlayer {
     p::SendMouseMove(p::ClientToScreen(Session.Window, {x, y}));
   }
 
+  // A popup menu opens as a window of its own beside the mouse, where the plug-in puts it:
+  // `move menu X Y` counts from the top-left corner of the window that is not the host's and
+  // lies under the mouse or just beside it, so a script can reach a menu's items.
+  bool MoveInMenu(int32_t x, int32_t y) {
+    p::Point mouse{0, 0};
+    p::CursorPosition(mouse);
+    const WindowHandle host = p::RootWindow(Session.Window);
+    for (const p::Point d : {p::Point{0, 0}, p::Point{4, 4}, p::Point{-4, 4}, p::Point{4, -4}, p::Point{-4, -4}}) {
+      const WindowHandle w = p::WindowAtPoint({mouse.X + d.X, mouse.Y + d.Y});
+      if (!w || p::RootWindow(w) == host) continue;
+      const p::Rect menu = p::WindowRect(p::RootWindow(w));
+      const p::Point screen{menu.Left + x, menu.Top + y};
+      Cursor = p::ScreenToClient(Session.Window, screen);
+      p::SendMouseMove(screen);
+      return true;
+    }
+    return false;
+  }
+
   void SetMods(uint32_t key) {
     if (Mod) p::SendKey(Mod, false);
     Mod = key;
@@ -326,7 +351,16 @@ class ScriptPlayer {
 
   void Run(const ScriptLine& l) {
     const std::string& c = l.Words[0];
-    if (c == "move") {
+    if (c == "move" && l.Words.size() > 1 && l.Words[1] == "menu") {
+      // A menu may take a moment to show: the line is tried again on the next ticks.
+      if (MoveInMenu(Number(l, 2), Number(l, 3))) {
+        MenuWaitTicks = 0;
+      } else if (++MenuWaitTicks < kMenuWaitTicks) {
+        --Next;
+      } else {
+        throw HostError("line " + std::to_string(l.Number) + ": no menu is open at the mouse");
+      }
+    } else if (c == "move") {
       MoveTo(Number(l, 1), Number(l, 2));
     } else if (c == "down" || c == "up") {
       p::SendMouseButton(ButtonNamed(l), c == "down");
@@ -367,8 +401,12 @@ class ScriptPlayer {
     }
   }
 
+  static constexpr int kMaxEscapesAfterEnd = 10;
+  static constexpr int kMenuWaitTicks = 2000 / static_cast<int>(kScriptTickMs);
+  int MenuWaitTicks = 0;
   EditorSession& Session;
   std::vector<ScriptLine> Lines;
+  int EscapesAfterEnd = 0;
   size_t Next = 0;
   bool Finished = false;
   int32_t WaitTicks = 0;
@@ -433,7 +471,13 @@ int RunShow(Context& ctx, const std::vector<std::string>& argsIn) {
 
 extern const Command kEditorImageCommand = {
     "editor-image", "editor-image OUT.png [--ppi N] [--set I=V]... [--state FILE]", RunEditorImage};
-extern const Command kEditorCommand = {"editor", "editor --script FILE [--ppi N] [--shot OUT.png]", RunEditor};
+extern const Command kEditorCommand = {
+    "editor",
+    "editor --script FILE [--ppi N] [--shot OUT.png]\n"
+    "    script lines, coordinates in editor pixels: move X Y | move menu X Y (from the top-left\n"
+    "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
+    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment",
+    RunEditor};
 extern const Command kShowCommand = {"show", "show [--ppi N]", RunShow};
 
 }  // namespace zelkohost

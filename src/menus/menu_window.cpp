@@ -31,6 +31,12 @@ vcl::TColor Mix(vcl::TColor a, vcl::TColor b, int t) {
 
 void ZELKO_STDCALL WindowStep(void* data) { static_cast<TQuickPopupMenuWindow*>(data)->AnimStep(); }
 
+// The windows fading out after their menu closed; each deletes itself when its fade ends.
+std::vector<TQuickPopupMenuWindow*>& Fading() {
+  static auto& fading = *new std::vector<TQuickPopupMenuWindow*>;
+  return fading;
+}
+
 // Glyphs of the glyph font live in its private-use block.
 std::u16string GlyphText(int glyph) { return std::u16string(1, static_cast<char16_t>(0xF000 + glyph)); }
 
@@ -67,7 +73,10 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, vcl::TMenuIt
   };
 }
 
-TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { StopStep(); }
+TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
+  StopStep();
+  std::erase(Fading(), this);
+}
 
 void TQuickPopupMenuWindow::WndProc(vcl::TMessage& m) {
   // A fading window is only a picture: the mouse reaches what lies beneath it.
@@ -427,6 +436,7 @@ bool TQuickPopupMenuWindow::StartCloseFade() {
     Snapshot.reset();
     return false;
   }
+  Fading().push_back(this);
   return true;
 }
 
@@ -604,6 +614,10 @@ void TQuickPopupMenuWindow::PaintItem(graphics::TDIB& s, const TMenuItemLayout& 
       graphics::LineAA(s, glyphPixel, 0, cx + 2 * u, cy, cx - 1.5f * u, cy + 3.5f * u, 0.8f * u, 1.0f);
     }
   }
+}
+
+void FinishClosingMenuFades() {
+  while (!Fading().empty()) delete Fading().back();
 }
 
 }  // namespace zelko::menus

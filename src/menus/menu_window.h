@@ -135,4 +135,9 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
   int PanStart = 0;
 };
 
+// Ends the closing fades still running: their windows go at once. The module calls it before it
+// stops its ticker, since a fade left without its ticker would stay on the screen for good (and
+// keep its window class, and with it the next load's menus, from going).
+void FinishClosingMenuFades();
+
 }  // namespace zelko::menus

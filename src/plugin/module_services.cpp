@@ -4,14 +4,15 @@
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
+#include "menus/menu_window.h"
 #include "plugin/fault_report.h"
 #include "plugin/startup.h"
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
-#include "services/touch_engine.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
+#include "services/touch_engine.h"
 
 namespace zelko {
 namespace {
@@ -67,6 +68,7 @@ void RunCreationStartup(THostObject* host, int32_t tag) {
 
 void StopModuleServices() {
   if (!gServices.Started) return;
+  menus::FinishClosingMenuFades();
   // The fault handler goes before this module or a companion can unload.
   StopFaultReporting();
   ShutdownTimers();

@@ -56,6 +56,20 @@ struct Commands : testing::Test {
     p::DeleteFileAt(zelko::Utf8ToUtf16(Out));
   }
   int Run(const Command& c, std::vector<std::string> args) { return c.Run(Ctx, args); }
+  // Plays an editor script; the standard output it printed, with a failure's message last.
+  std::string PlayScript(const std::string& text, int& rc) {
+    const std::string script = "host_cmd_script.txt";
+    WriteText(script, text);
+    testing::internal::CaptureStdout();
+    std::string error;
+    try {
+      rc = Run(kEditorCommand, {"--script", script});
+    } catch (const std::exception& e) {
+      rc = -1;
+      error = std::string("error: ") + e.what() + "\n";
+    }
+    return testing::internal::GetCapturedStdout() + error;
+  }
 };
 
 TEST_F(Commands, output_takes_the_target_place_only_when_committed) {
@@ -246,7 +260,6 @@ TEST_F(Commands, host_offers_its_own_menu_entries_then_none) {
   EXPECT_EQ(entries, (std::vector<std::pair<std::string, int32_t>>{{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}}));
 }
 
-#if !defined(_WIN32)
 TEST_F(Commands, editor_script_ends_with_the_parameters_and_center) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script, "# a comment\nmove 10 10\nmods ctrl\nwait 30\nmods none\n");
@@ -298,6 +311,90 @@ TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
   EXPECT_NE(last.find("\"params\":["), std::string::npos);
   EXPECT_NE(last.find(",205,1024,0,512,0],\"center\":1}"), std::string::npos) << last;
   EXPECT_EQ(last.find("\"params\":[1024,"), std::string::npos) << last;
+}
+
+// The context menu chosen with the mouse: right click, then move onto the item and click it.
+// At 96 PPI the rows sit at 12 ("&Reset"), 40 ("Automate"), 60 ("MIDI learn") and 80 ("Unlink",
+// disabled) from the menu's top.
+TEST_F(Commands, editor_script_context_menu_items_chosen_with_the_mouse) {
+  const std::string kResoKnob = "move 195 28\n", kCenter = "move 441 86\n";
+  const std::string kOpen = "click right\nwait 60\n";
+  auto choose = [](int row) { return "move menu 30 " + std::to_string(row) + "\nwait 30\nclick left\nwait 60\n"; };
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::vector<std::string> Present, Absent;
+    std::string DoneTail;  // the end of the last line
+  } cases[] = {
+      {"reset on a knob tells the host",
+       kResoKnob + "drag 0 -20\n" + kOpen + choose(12),
+       {"{\"event\":\"param_change\",\"index\":1,\"value\":205}"},
+       {},
+       "[1024,205,1024,0,512,0],\"center\":1}"},
+      {"a host entry on a knob names the knob",
+       kResoKnob + kOpen + choose(40),
+       {"{\"event\":\"request\",\"code\":18,\"index\":1,",
+        "{\"event\":\"request\",\"code\":0,\"index\":1,\"value\":0}"},
+       {"\"param_change\""},
+       "[1024,205,1024,0,512,0],\"center\":1}"},
+      {"the checked host entry on a knob",
+       kResoKnob + kOpen + choose(60),
+       {"{\"event\":\"request\",\"code\":0,\"index\":1,\"value\":1}"},
+       {},
+       "\"center\":1}"},
+      {"a disabled host entry does nothing",
+       kResoKnob + kOpen + choose(80),
+       {},
+       {"{\"event\":\"request\",\"code\":0,"},
+       "\"center\":1}"},
+      {"a host entry on CENTER sends index -1",
+       kCenter + kOpen + choose(40),
+       {"{\"event\":\"request\",\"code\":18,\"index\":-1,",
+        "{\"event\":\"request\",\"code\":0,\"index\":-1,\"value\":0}"},
+       {},
+       "\"center\":1}"},
+      {"reset on CENTER turns it on without telling the host",
+       kCenter + "click left\nwait 30\n" + kOpen + choose(12),
+       {},
+       {"\"param_change\"", "{\"event\":\"request\",\"code\":0,"},
+       "[1024,205,1024,0,512,0],\"center\":1}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int rc = 0;
+    const std::string out = PlayScript(c.Script, rc);
+    ASSERT_EQ(rc, 0) << out;
+    for (const auto& text : c.Present) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+    for (const auto& text : c.Absent) EXPECT_EQ(out.find(text), std::string::npos) << text << "\n" << out;
+    const std::string last = out.substr(out.rfind("{\"event\":\"done\""));
+    EXPECT_NE(last.find(c.DoneTail), std::string::npos) << last;
+  }
+}
+
+TEST_F(Commands, editor_script_menu_coordinates_need_an_open_menu) {
+  int rc = 0;
+  const std::string out = PlayScript("move 195 28\nmove menu 30 12\n", rc);
+  EXPECT_EQ(rc, -1);
+  EXPECT_NE(out.find("error: line 2: no menu is open at the mouse"), std::string::npos) << out;
+}
+
+// A host that removes the plug-in and adds it again loads the library a second time into the
+// same process: the editor must come up and take input as the first time.
+TEST_F(Commands, editor_script_works_again_after_the_plug_in_was_unloaded) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 30 28\ndrag 0 10\nwait 20\n");
+  for (int round = 0; round < 2; ++round) {
+    Context ctx;  // a library of its own, unloaded at the end of the round
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    testing::internal::CaptureStdout();
+    std::vector<std::string> args{"--script", script};
+    ASSERT_EQ(kEditorCommand.Run(ctx, args), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":0,\"value\":1014}"), std::string::npos)
+        << "round " << round << "\n"
+        << out;
+  }
 }
 
 TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
@@ -362,7 +459,7 @@ TEST_F(Commands, editor_image_golden_at_each_density) {
       {96, 500, 105, 0x2751ce7f2cac38d7},
       {120, 625, 131, 0x29bbbced2850ef63},
       {144, 750, 157, 0xc484c9623246c868},
-      {192, 1000, 210, 0xa1598858d9344ec0},
+      {192, 1000, 210, 0x1d55399a29f179ba},
   };
   // The plug-in takes the density once, as its module starts: one density a process, named by
   // ZELKO_GOLDEN_PPI (96 without it).
@@ -386,8 +483,6 @@ TEST_F(Commands, editor_image_golden_at_each_density) {
     EXPECT_EQ(hash, g.Hash) << g.PPI << " ppi: " << text;
   }
 }
-
-#endif
 
 TEST(Numbers, are_decimal_and_whole) {
   struct Case {

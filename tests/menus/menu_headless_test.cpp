@@ -124,6 +124,21 @@ TEST_F(MenuTest, closing_fade_releases_a_translucent_window_after_it_has_faded_a
   SharedSettings.FancyAnimations = 0;
 }
 
+TEST_F(MenuTest, finishing_the_closing_fades_removes_their_windows_at_once) {
+  SharedSettings.FancyAnimations = 2;
+  SharedSettings.MenuTransparency = true;
+  SetupAppearance(MenuProp());
+  const size_t before = h::WindowCount();
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { Type(p::VK_ESCAPE); }}});
+  ASSERT_GT(h::WindowCount(), before);  // fading
+  FinishClosingMenuFades();
+  EXPECT_EQ(h::WindowCount(), before);
+  h::AdvanceClock(1300);  // the ticker finds no step of the deleted window
+  EXPECT_EQ(h::WindowCount(), before);
+  FinishClosingMenuFades();  // nothing left: nothing happens
+  SharedSettings.FancyAnimations = 0;
+}
+
 TEST_F(MenuTest, wheel_moves_the_selection_of_the_deepest_level) {
   vcl::TMenuItem* hot = nullptr;
   PopupWithScript(Menu, 200, 150,

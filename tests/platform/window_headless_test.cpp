@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "graphics/dib.h"
+#include "platform/display.h"
+#include "platform/headless/display_testing.h"
 #include "platform/headless/timer_testing.h"
 #include "window_fixture.h"
 
@@ -134,6 +136,23 @@ TEST_F(WindowTest, nearest_monitor_and_its_work_area_on_two_screens) {
   EXPECT_EQ(second.RawDpiX, 150u);
   EXPECT_EQ(SystemMetric(SM_CXVIRTUALSCREEN), 3200);
   EXPECT_EQ(SystemMetric(SM_CMONITORS), 2);
+}
+
+TEST_F(WindowTest, a_uniform_density_is_answered_by_every_density_query) {
+  for (const uint32_t ppi : {96u, 120u, 192u}) {
+    SCOPED_TRACE(ppi);
+    headless::SetUniformDensity(ppi);
+    MonitorInfo primary;
+    ASSERT_TRUE(ReadMonitorInfo(Monitors().front(), primary));
+    EXPECT_EQ(primary.DpiX, ppi);
+    EXPECT_EQ(primary.RawDpiX, ppi);
+    EXPECT_EQ(ScreenPixelsPerInch(), static_cast<int>(ppi));
+    const auto raw = PrimaryMonitorRawDensity();
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->X, ppi);
+    EXPECT_EQ(raw->Y, ppi);
+  }
+  headless::ResetDisplay();
 }
 
 TEST_F(WindowTest, hidden_cursor_clip_keeps_the_mouse_inside) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/display.h"
 #include "platform/gdi_surface.h"
 #include "platform/idle.h"
 #include "window_fixture.h"
@@ -432,6 +433,33 @@ TEST_F(WindowTest, monitors_have_their_work_areas_and_densities) {
   EXPECT_NE(MonitorAtPoint(far, MONITOR_DEFAULTTONEAREST), nullptr);
   WindowHandle w = TopLevel(0, 0, 40, 30);
   EXPECT_EQ(MonitorOfWindow(w, MONITOR_DEFAULTTONEAREST), MonitorAtPoint(Origin, MONITOR_DEFAULTTONEAREST));
+}
+
+// A fading popup (a closing menu) is layered and transparent: the mouse goes to what lies below.
+TEST_F(WindowTest, point_lookup_passes_through_a_transparent_layered_window) {
+  WindowHandle below = TopLevel(0, 0, 80, 60);
+  WindowHandle above = TopLevel(20, 10, 40, 30);
+  SetWindowExStyle(above, WindowExStyle(above) | WS_EX_LAYERED);
+  SetWindowOpacity(above, 200);
+  Settle(above);
+  const Point inside{Origin.X + 30, Origin.Y + 20};
+  EXPECT_EQ(WindowAtPoint(inside), above);
+  SetWindowExStyle(above, WindowExStyle(above) | WS_EX_TRANSPARENT);
+  Settle(above);
+  EXPECT_EQ(WindowAtPoint(inside), below);
+}
+
+// The screen's density, the primary monitor's effective one and its raw one are the answers the
+// plug-in takes its scale, its true density and the renderer's curve tolerance from: on a
+// plain display they agree, or images drawn on the same display differ between the builds.
+TEST_F(WindowTest, the_display_density_queries_agree_on_a_plain_display) {
+  MonitorInfo primary;
+  ASSERT_TRUE(ReadMonitorInfo(Monitors().front(), primary));
+  const auto raw = PrimaryMonitorRawDensity();
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(static_cast<uint32_t>(ScreenPixelsPerInch()), primary.DpiX);
+  EXPECT_EQ(raw->X, primary.DpiX);
+  EXPECT_EQ(raw->Y, primary.DpiY);
 }
 
 TEST_F(WindowTest, window_position_handlers_see_and_may_limit_the_new_place) {

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/headless/desktop.h"
+#include "platform/headless/display_testing.h"
 #include "platform/headless/gdi_section.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
@@ -354,6 +355,8 @@ Win* WindowAt(Point screen) {
   for (Win* t : D().TopLevel) {
     if (!(t->Style & WS_VISIBLE)) continue;
     if (!t->Frame.Contains(screen)) continue;
+    // The mouse passes through a layered window that is also transparent, as on Windows.
+    if ((t->ExStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
     const Point co = ClientScreenOrigin(t);
     if (Rect{co.X, co.Y, co.X + t->Client.Width(), co.Y + t->Client.Height()}.Contains(screen))
       if (Win* c = ChildAt(t, screen)) return c;
@@ -1982,6 +1985,14 @@ std::vector<VirtualMonitor> DefaultMonitors() {
 
 void SetMonitors(const std::vector<VirtualMonitor>& monitors) {
   if (!monitors.empty()) D().Monitors = monitors;
+}
+
+void SetUniformDensity(uint32_t ppi) {
+  std::vector<VirtualMonitor> monitors = DefaultMonitors();
+  monitors.front().Dpi = monitors.front().RawDpiX = monitors.front().RawDpiY = ppi;
+  SetMonitors(monitors);
+  SetMonitors(std::vector<MonitorDensity>{{ppi, ppi}});
+  SetScreenPixelsPerInch(static_cast<int>(ppi));
 }
 
 void ResetDesktop() {

@@ -23,6 +23,9 @@ struct VirtualMonitor {
 std::vector<VirtualMonitor> DefaultMonitors();
 // The first monitor is the primary one; empty is refused (there is always a monitor).
 void SetMonitors(const std::vector<VirtualMonitor>& monitors);
+// A single default-sized monitor at `ppi`, answered alike by every density query (the
+// screen's, the monitor's effective and raw ones), as a real display at that density is.
+void SetUniformDensity(uint32_t ppi);
 
 // Destroys every window and class, empties the queue and puts back the default monitors, the
 // cursor at (0, 0), all keys and buttons up, no capture, focus or activation, no hooks.

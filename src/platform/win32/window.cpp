@@ -147,13 +147,34 @@ bool SendInputs(INPUT* inputs, UINT count) { return SendInput(count, inputs, siz
 
 // ---- Classes ----
 
+// Classes belong to the module holding this code, not to the host's executable: a plug-in's
+// classes never meet the host's, and Windows keeps a library's classes after it unloads, so
+// they are unregistered when this code goes (a later copy of it replaces what was left).
+HINSTANCE OwnInstance() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&Trampoline), &module);
+  return module;
+}
+
+struct ClassesAtUnload {
+  ~ClassesAtUnload() {
+    for (const auto& c : Classes()) UnregisterClassW(Wide(c.first), OwnInstance());
+  }
+} gClassesAtUnload;
+
 bool RegisterWindowClass(const WindowClass& c) {
   if (c.Name.empty() || !c.Proc || Classes().count(c.Name)) return false;
+  const HINSTANCE instance = OwnInstance();
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  // Not in our table yet known to the system: left by an earlier copy of this library.
+  if (GetClassInfoExW(instance, Wide(c.Name), &existing)) UnregisterClassW(Wide(c.Name), instance);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.style = c.Style;
   wc.lpfnWndProc = Trampoline;
-  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hInstance = instance;
   wc.hCursor = static_cast<HCURSOR>(c.Cursor);
   wc.lpszClassName = Wide(c.Name);
   if (!RegisterClassExW(&wc)) return false;
@@ -162,16 +183,12 @@ bool RegisterWindowClass(const WindowClass& c) {
 }
 
 bool UnregisterWindowClass(const std::u16string& name) {
-  if (!Classes().count(name) || !UnregisterClassW(Wide(name), GetModuleHandleW(nullptr))) return false;
+  if (!Classes().count(name) || !UnregisterClassW(Wide(name), OwnInstance())) return false;
   Classes().erase(name);
   return true;
 }
 
-bool WindowClassExists(const std::u16string& name) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  return GetClassInfoExW(GetModuleHandleW(nullptr), Wide(name), &wc) != 0;
-}
+bool WindowClassExists(const std::u16string& name) { return Classes().count(name) > 0; }
 
 intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return DefWindowProcW(H(window), message, wParam, lParam);
@@ -186,7 +203,7 @@ WindowHandle CreateWindowOfClass(const WindowCreation& c) {
   Binding* outer = tPending;
   tPending = binding;
   HWND h = CreateWindowExW(c.ExStyle, Wide(c.ClassName), Wide(c.Title), c.Style, c.X, c.Y, c.Width, c.Height,
-                           H(c.Parent), nullptr, GetModuleHandleW(nullptr), binding);
+                           H(c.Parent), nullptr, OwnInstance(), binding);
   // Adopted bindings are freed on WM_NCDESTROY, even when the creation fails later.
   if (tPending == binding) delete binding;
   tPending = outer;
