@@ -155,6 +155,7 @@ class EditorSession {
     }
     UseDensity(ppis);
     if (events) ctx.Host.OnCall = PrintEvent;
+    ctx.Host.KeepLog = ctx.Trace != nullptr;
     Plug = std::make_unique<Instance>(ctx.Library(), ctx.Host, 1);
     if (!states.empty()) Plug->LoadState(state);
     for (const auto& v : values) Plug->Apply(v.Index, v.Value, PF_Store | PF_MoveControl);

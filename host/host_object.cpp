@@ -31,6 +31,7 @@ TestHost::TestHost() {
 
 void TestHost::Record(HostCall call) {
   if (OnCall) OnCall(call);
+  if (!KeepLog) return;
   std::lock_guard<std::mutex> g(Lock);
   Log.push_back(std::move(call));
 }

@@ -33,6 +33,9 @@ class TestHost {
 
   // Sees every call as it is made, on the thread that made it.
   std::function<void(const HostCall&)> OnCall;
+  // Calls() keeps every call; an editor left open for hours would grow it without end, so
+  // a session that needs no trace turns this off and sees calls through OnCall only.
+  bool KeepLog = true;
   // The host's own entries of a control's context menu (request 18), for every parameter.
   std::vector<zelko::THostParamMenuEntry> ParamMenu = {{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}};
 
