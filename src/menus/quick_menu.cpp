@@ -239,7 +239,7 @@ bool TQuickPopupMenu::OpenLevel(vcl::TMenuItem* item, int x, int y, int level, T
   }
   UpdateOpacities();
   if (w->GlyphSlide != 0) w->AnimStep();  // registers the opening animation when anything moves
-  w->ShowNoActivate();
+  w->ShowAbove();
 
   p::Point cursor;
   p::CursorPosition(cursor);
