@@ -90,6 +90,8 @@ class TCustomWPForm : public vcl::TForm {
   void SendToBack() override;
   void Invalidate() override;
   void InvalidateRect(const vcl::TRect& rect);
+  // The window whose updates a sizing step of this form holds back (its parent's), if any.
+  WindowHandle UpdateLockTarget() const;
 
  protected:
   void CreateHandleDone() override;
@@ -106,6 +108,10 @@ class TCustomWPForm : public vcl::TForm {
 
  private:
   void ApplyFormWindowStyles();
+  // Holds back the parent's painting until the posted ZM_UNLOCK_UPDATES arrives.
+  void LockParentUpdates();
+  void UnlockParentUpdates();
+  bool HoldsUpdateLock = false;
   uint32_t QuickFlagsValue = 0;
   vcl::TRect WindowBorderValue, NCBorderValue;
   vcl::TRect MinMaxValue{0, 0, 8192, 8192};

@@ -141,6 +141,12 @@ bool ValidateWindowRect(WindowHandle window, const Rect* rect);
 Region WindowUpdateRegion(WindowHandle window);
 // Sends WM_PAINT now when the update region is not empty (UpdateWindow).
 bool UpdateWindowNow(WindowHandle window);
+// The one process-wide window-update lock (LockWindowUpdate): while a window holds it, neither
+// it nor any window inside it paints; releasing it (null) repaints that window tree. False
+// when another window holds the lock, or the window is gone.
+bool LockWindowUpdates(WindowHandle window);
+// The window that holds the update lock; null when none does.
+WindowHandle WindowUpdateLock();
 // Scrolls part of the client area and invalidates what is uncovered (ScrollWindowEx without
 // child moves); scroll null: the whole client area; clip null: the client area.
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip);

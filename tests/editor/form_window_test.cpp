@@ -1,6 +1,8 @@
 // Forms on real windows: the self-made border becomes the frame, moves through the platform
 // keep the form reachable, showing without activation, and child vector forms taking turns
 // at being active.
+#include <stdexcept>
+
 #include "editor/hosting.h"
 #include "editor/vector_form.h"
 #include "editor/wp_control.h"
@@ -13,6 +15,29 @@ namespace p = zelko::platform;
 using vcl::TRect;
 
 using FormWindows = testing::HostWindows;
+
+// Takes and dispatches what waits in the queue now.
+void DeliverWaiting() {
+  p::WindowMessage m;
+  for (int i = 0; i < 1000 && p::PeekWindowMessage(m, nullptr, 0, 0, p::PM_REMOVE) == p::MessageResult::Message; ++i)
+    p::DispatchWindowMessage(m);
+}
+
+// A child form that notes who holds the update lock whenever the panel moves it.
+class WatchedForm : public TChildVectorForm {
+ public:
+  using TChildVectorForm::TChildVectorForm;
+  bool Armed = false, Fail = false;
+  WindowHandle LockSeen = nullptr;  // who held the lock when the snapping pass moved it
+  void SetBounds(int left, int top, int width, int height) override {
+    // The panel's own alignment moves it again afterwards, without the lock.
+    if (WindowHandle lock = p::WindowUpdateLock(); Armed && lock) {
+      LockSeen = lock;
+      if (Fail) throw std::runtime_error("no room");
+    }
+    TChildVectorForm::SetBounds(left, top, width, height);
+  }
+};
 
 TEST_F(FormWindows, the_border_is_the_frame_and_platform_moves_keep_the_form_reachable) {
   TCustomWPForm form(nullptr);
@@ -78,6 +103,80 @@ TEST_F(FormWindows, a_focused_child_vector_form_becomes_active_and_its_sibling_i
     EXPECT_EQ(forms[i]->ActiveLevel(), 1.0f) << i;
     EXPECT_EQ(forms[1 - i]->ActiveLevel(), 0.0f) << i;
   }
+}
+
+TEST_F(FormWindows, a_sizing_step_holds_back_the_parents_painting_until_its_posted_release) {
+  WindowHandle host = MakeHost(50, 50);
+  ASSERT_TRUE(host) << "no display for real windows";
+  TWPControl panel(nullptr);
+  panel.SetBounds(0, 0, 400, 140);
+  auto* form = new TChildVectorForm(&panel);
+  form->SetBorderStyle(vcl::bsNone);
+  form->SetParent(&panel);
+  form->SetBounds(10, 10, 150, 100);
+  form->Show();
+  ShowInWindow(&panel, host);
+  ASSERT_TRUE(form->HandleAllocated());
+  DeliverWaiting();
+  struct Case {
+    const char* Name;
+    bool NoFlickerSizing;
+    int Width;
+    bool Locks;
+  };
+  const Case cases[] = {
+      {"a step that changes the size", true, 180, true},
+      {"a step that keeps the size", true, 150, false},
+      {"without the option", false, 180, false},
+  };
+  for (const Case& c : cases) {
+    if (c.NoFlickerSizing)
+      form->Options += wpNoFlickerSizing;
+    else
+      form->Options -= wpNoFlickerSizing;
+    p::Rect r{10, 10, 10 + c.Width, 110};
+    EXPECT_EQ(p::SendWindowMessage(form->Handle(), p::WM_SIZING, p::WMSZ_RIGHT, reinterpret_cast<intptr_t>(&r)), 1)
+        << c.Name;
+    EXPECT_EQ(p::WindowUpdateLock(), c.Locks ? panel.Handle() : nullptr) << c.Name;
+    DeliverWaiting();  // the posted release
+    EXPECT_EQ(p::WindowUpdateLock(), nullptr) << c.Name;
+  }
+  // A top-level form has no parent to hold back.
+  TChildVectorForm floating(nullptr);
+  floating.SetBorderStyle(vcl::bsNone);
+  floating.SetBounds(600, 300, 150, 100);
+  floating.HandleNeeded();
+  p::Rect r{600, 300, 800, 400};
+  p::SendWindowMessage(floating.Handle(), p::WM_SIZING, p::WMSZ_RIGHT, reinterpret_cast<intptr_t>(&r));
+  EXPECT_EQ(p::WindowUpdateLock(), nullptr);
+}
+
+TEST_F(FormWindows, the_child_snapping_pass_holds_the_panel_and_releases_it_even_when_a_child_fails) {
+  WindowHandle host = MakeHost(50, 50);
+  ASSERT_TRUE(host) << "no display for real windows";
+  TWPControl panel(nullptr);
+  panel.Options += wpSnapChildren;
+  panel.SetBounds(0, 0, 400, 140);
+  auto* form = new WatchedForm(&panel);
+  form->SetBorderStyle(vcl::bsNone);
+  form->ScreenSnap = true;
+  form->SetParent(&panel);
+  form->SetBounds(250, 10, 150, 100);  // on the right edge
+  form->Show();
+  ShowInWindow(&panel, host);
+  ASSERT_TRUE(panel.HandleAllocated());
+  form->Armed = true;
+  panel.SetBounds(0, 0, 450, 140);
+  EXPECT_EQ(form->LockSeen, panel.Handle());
+  EXPECT_EQ(form->Left(), 300);
+  EXPECT_EQ(p::WindowUpdateLock(), nullptr);
+  form->Fail = true;
+  form->LockSeen = nullptr;
+  panel.SetBounds(0, 0, 500, 140);
+  EXPECT_EQ(form->LockSeen, panel.Handle());
+  EXPECT_EQ(form->Left(), 300);
+  EXPECT_EQ(p::WindowUpdateLock(), nullptr);
+  form->Armed = false;
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ struct Desktop {
   ClickMemory LastClick;
   Tracking Track;
   Win* LastMouseWindow = nullptr;
+  Win* UpdateLock = nullptr;  // the window tree whose painting is held back
   uint32_t LastTime = 0;
   Point LastCursor;
   uintptr_t LastExtraInfo = 0;
@@ -300,6 +301,7 @@ void DropReferences(Win* w) {
   if (d.LastClick.Window == w) d.LastClick = {};
   if (d.Track.Window == w) d.Track = {};
   if (d.LastMouseWindow == w) d.LastMouseWindow = nullptr;
+  if (d.UpdateLock == w) d.UpdateLock = nullptr;
 }
 
 void Unlink(Win* w) {
@@ -606,7 +608,7 @@ Win* PaintCandidate(Win* filter) {
   while (!stack.empty()) {
     Win* w = stack.back();
     stack.pop_back();
-    if (!(w->Style & WS_VISIBLE) || w->MessageOnly) continue;
+    if (!(w->Style & WS_VISIBLE) || w->MessageOnly || w == D().UpdateLock) continue;
     if ((!w->Update.Empty() || w->NcPaintDue) && (!filter || filter == w)) return w;
     for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it) stack.push_back(*it);
   }
@@ -1151,9 +1153,28 @@ Region WindowUpdateRegion(WindowHandle window) {
 bool UpdateWindowNow(WindowHandle window) {
   Win* w = W(window);
   if (!w) return false;
+  for (Win* a = w; a; a = a->Parent)
+    if (a == D().UpdateLock) return true;  // held back until the lock goes
   if (!w->Update.Empty() || w->NcPaintDue) Send(w, WM_PAINT, 0, 0);
   return true;
 }
+
+bool LockWindowUpdates(WindowHandle window) {
+  auto& d = D();
+  if (!window) {
+    Win* was = d.UpdateLock;
+    if (!was) return false;
+    d.UpdateLock = nullptr;
+    InvalidateTree(was, true);
+    return true;
+  }
+  Win* w = W(window);
+  if (!w || d.UpdateLock) return false;
+  d.UpdateLock = w;
+  return true;
+}
+
+WindowHandle WindowUpdateLock() { return D().UpdateLock; }
 
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
   Win* w = W(window);
@@ -1957,6 +1978,7 @@ void ResetDesktop() {
   d.LastClick = {};
   d.Track = {};
   d.LastMouseWindow = nullptr;
+  d.UpdateLock = nullptr;
   d.Hooks.clear();
   TouchHandles().clear();
   Drops().clear();

@@ -332,6 +332,34 @@ Region WindowUpdateRegion(WindowHandle window) {
 
 bool UpdateWindowNow(WindowHandle window) { return UpdateWindow(H(window)) != 0; }
 
+namespace {
+// The system keeps no query for it; this process's own lock is all that is asked about.
+HWND gUpdateLock = nullptr;
+
+// The system keeps the lock of a window that is gone; it is given up here.
+void DropStaleUpdateLock() {
+  if (gUpdateLock && !IsWindow(gUpdateLock)) {
+    LockWindowUpdate(nullptr);
+    gUpdateLock = nullptr;
+  }
+}
+}  // namespace
+
+bool LockWindowUpdates(WindowHandle window) {
+  DropStaleUpdateLock();
+  if (!window && !gUpdateLock) return false;
+  if (!LockWindowUpdate(H(window))) return false;
+  // As on the headless desktop, the tree that was held back paints whole again.
+  if (!window) RedrawWindow(gUpdateLock, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  gUpdateLock = H(window);
+  return true;
+}
+
+WindowHandle WindowUpdateLock() {
+  DropStaleUpdateLock();
+  return gUpdateLock;
+}
+
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
   return ScrollWindowEx(H(window), dx, dy, reinterpret_cast<const RECT*>(scroll), reinterpret_cast<const RECT*>(clip),
                         nullptr, nullptr, SW_INVALIDATE) != ERROR;
