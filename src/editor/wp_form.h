@@ -105,11 +105,11 @@ class TCustomWPForm : public vcl::TForm {
   // The place of the form's window in its parent's client coordinates (or on the screen).
   vcl::TRect ParentClientRect() const;
   vcl::TRect RestoredBounds;
+  // Holds back the parent's painting until the posted ZM_UNLOCK_UPDATES arrives.
+  void LockParentUpdates();
 
  private:
   void ApplyFormWindowStyles();
-  // Holds back the parent's painting until the posted ZM_UNLOCK_UPDATES arrives.
-  void LockParentUpdates();
   void UnlockParentUpdates();
   bool HoldsUpdateLock = false;
   uint32_t QuickFlagsValue = 0;

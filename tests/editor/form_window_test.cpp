@@ -179,5 +179,37 @@ TEST_F(FormWindows, the_child_snapping_pass_holds_the_panel_and_releases_it_even
   form->Armed = false;
 }
 
+TEST_F(FormWindows, a_press_on_the_frame_of_a_vector_form_drags_that_edge_with_the_mouse_held) {
+  TVectorForm form(nullptr);
+  form.SetBorderStyle(vcl::bsNone);
+  form.ShowNoActivate = true;
+  form.SetWindowBorder({5, 5, 5, 5});
+  form.SetBounds(300, 200, 200, 100);
+  form.Show();
+  ASSERT_TRUE(form.HandleAllocated()) << "no display for real windows";
+  const WindowHandle h = form.Handle();
+  auto at = [&](int x, int y) {
+    const p::Point c = p::ScreenToClient(h, {x, y});
+    return p::MakeParam(c.X, c.Y);
+  };
+  // The cursor over the right band says which way the edge goes.
+  ASSERT_TRUE(p::SetCursorPosition({499, 250}));
+  EXPECT_EQ(p::SendWindowMessage(h, p::WM_SETCURSOR, reinterpret_cast<uintptr_t>(h),
+                                 p::MakeParam(p::HTCLIENT, p::WM_MOUSEMOVE)),
+            1);
+  EXPECT_EQ(p::CursorShape(), p::SystemCursor(p::IDC_SIZEWE));
+  p::SendWindowMessage(h, p::WM_LBUTTONDOWN, p::MK_LBUTTON, at(499, 250));
+  EXPECT_EQ(form.FrameDrag(), fzRight);
+  EXPECT_EQ(p::MouseCapture(), h);
+  p::SendWindowMessage(h, p::WM_MOUSEMOVE, p::MK_LBUTTON, at(529, 260));
+  EXPECT_EQ(p::WindowRect(h), (p::Rect{300, 200, 530, 300}));
+  p::SendWindowMessage(h, p::WM_LBUTTONUP, 0, at(529, 260));
+  EXPECT_EQ(form.FrameDrag(), fzNone);
+  EXPECT_EQ(p::MouseCapture(), nullptr);
+  p::SendWindowMessage(h, p::WM_MOUSEMOVE, 0, at(560, 260));  // released: nothing follows
+  EXPECT_EQ(p::WindowRect(h), (p::Rect{300, 200, 530, 300}));
+  form.Hide();
+}
+
 }  // namespace
 }  // namespace zelko::editor
