@@ -20,6 +20,11 @@ void TUnpaintedWPForm::PrepareModal() {
   if (FormStyle() == vcl::fsStayOnTop) SetFormStyle(vcl::fsNormal);
 }
 
+vcl::TModalResult TUnpaintedWPForm::ShowModal() {
+  PrepareModal();
+  return TCustomWPForm::ShowModal();
+}
+
 void TUnpaintedWPForm::SetFocus() {
   if (Parent()) {
     if (!Focused() && HandleAllocated()) p::SetKeyboardFocus(Handle());

@@ -12,6 +12,7 @@ class TUnpaintedWPForm : public TCustomWPForm {
   using TCustomWPForm::TCustomWPForm;
   // Turns a stay-on-top form into a normal one first.
   void PrepareModal();
+  vcl::TModalResult ShowModal() override;
   void SetFocus() override;
   void WndProc(vcl::TMessage& message) override;
 

@@ -267,7 +267,8 @@ void TCustomWPForm::WndProc(TMessage& m) {
       m.Result = 0;
       return;
     case p::WM_SETCURSOR:
-      if (platform::LowSigned(m.LParam) == p::HTERROR) {
+      // A click on a disabled window, or any window but the one that runs modally: the arrow.
+      if (platform::LowSigned(m.LParam) == p::HTERROR || (vcl::ModalForm() && vcl::ModalForm() != this)) {
         p::SetCursorShape(p::SystemCursor(p::IDC_ARROW));
         m.Result = 1;
         return;

@@ -83,6 +83,8 @@ bool SetWindowParent(WindowHandle window, WindowHandle newParent);
 WindowHandle RootWindow(WindowHandle window);
 // Direct children, topmost first.
 std::vector<WindowHandle> ChildWindows(WindowHandle window);
+// The calling thread's windows that have no parent (EnumThreadWindows), message-only ones left out.
+std::vector<WindowHandle> ThreadTopLevelWindows();
 bool IsDescendant(WindowHandle ancestor, WindowHandle window);
 
 // ---- Position, size, visibility, z-order ---------------------------------------------------

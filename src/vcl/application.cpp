@@ -60,7 +60,7 @@ bool TApplication::Idle() noexcept {
 TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
   TMsg m;
   if (!window_calls::TakeMessage(m)) {
-    if (Idle()) window_calls::WaitMessage();
+    if (Idle() && !window_calls::WaitMessage()) return TLoopStep::Stalled;
     return TLoopStep::Idle;
   }
   if (m.Message == platform::WM_QUIT) {

@@ -24,8 +24,9 @@ struct TMsg {
   TPoint Pt;  // the cursor's screen position when it was queued
 };
 
-// What one step of a message loop did.
-enum class TLoopStep { Idle, Handled, Quit };
+// What one step of a message loop did. Stalled: nothing waited and nothing ever can (only the
+// headless desktop knows that), so a loop waiting for input would wait for ever.
+enum class TLoopStep { Idle, Handled, Quit, Stalled };
 
 class TApplication : public TComponent {
  public:

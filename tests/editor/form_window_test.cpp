@@ -1,12 +1,15 @@
 // Forms on real windows: the self-made border becomes the frame, moves through the platform
 // keep the form reachable, showing without activation, and child vector forms taking turns
 // at being active.
+#include <functional>
 #include <stdexcept>
 
+#include "base/os/timer_queue.h"
 #include "editor/hosting.h"
 #include "editor/vector_form.h"
 #include "editor/wp_control.h"
 #include "editor_fixture.h"
+#include "vcl/application.h"
 
 namespace zelko::editor {
 namespace {
@@ -209,6 +212,73 @@ TEST_F(FormWindows, a_press_on_the_frame_of_a_vector_form_drags_that_edge_with_t
   p::SendWindowMessage(h, p::WM_MOUSEMOVE, 0, at(560, 260));  // released: nothing follows
   EXPECT_EQ(p::WindowRect(h), (p::Rect{300, 200, 530, 300}));
   form.Hide();
+}
+
+TEST_F(FormWindows, show_modal_disables_the_other_windows_until_its_result_is_set_or_it_closes) {
+  WindowHandle host = MakeHost(50, 50);
+  ASSERT_TRUE(host) << "no display for real windows";
+  p::ActivateWindow(host);
+  constexpr uint32_t kAct = p::WM_APP + 77;  // what the test does inside the modal loop
+  TUnpaintedWPForm form(nullptr);
+  form.SetBorderStyle(vcl::bsNone);
+  form.SetBounds(200, 200, 160, 90);
+  struct Seen {
+    bool HostEnabled = true, FormVisible = false, StayOnTop = true, Modal = false;
+  } seen;
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;  // inside the loop
+    vcl::TModalResult Result;
+  };
+  const Case cases[] = {
+      {"a result set", [&] { form.ModalResult = vcl::mrYes; }, vcl::mrYes},
+      {"closed by the platform", [&] { p::PostWindowMessage(form.Handle(), p::WM_CLOSE, 0, 0); }, vcl::mrCancel},
+      {"hidden", [&] { form.Hide(); }, vcl::mrCancel},
+  };
+  const auto saved = vcl::Application().OnMessage;
+  for (const Case& c : cases) {
+    form.SetFormStyle(vcl::fsStayOnTop);
+    seen = {};
+    vcl::Application().OnMessage = [&](vcl::TMsg& m, bool& handled) {
+      if (m.Message != kAct) return;
+      handled = true;
+      seen = {p::WindowEnabled(host), p::WindowVisible(form.Handle()), form.FormStyle() == vcl::fsStayOnTop,
+              vcl::ModalForm() == &form};
+      c.Act();
+    };
+    p::PostWindowMessage(host, kAct, 0, 0);
+    EXPECT_EQ(form.ShowModal(), c.Result) << c.Name;
+    EXPECT_FALSE(seen.HostEnabled) << c.Name;
+    EXPECT_TRUE(seen.FormVisible) << c.Name;
+    EXPECT_FALSE(seen.StayOnTop) << c.Name;  // a modal form is a normal one
+    EXPECT_TRUE(seen.Modal) << c.Name;
+    EXPECT_TRUE(p::WindowEnabled(host)) << c.Name;
+    EXPECT_FALSE(p::WindowVisible(form.Handle())) << c.Name;
+    EXPECT_EQ(vcl::ModalForm(), nullptr);
+  }
+  vcl::Application().OnMessage = saved;
+  form.Show();
+  EXPECT_THROW(form.ShowModal(), std::logic_error);  // a visible form cannot become modal
+  form.Hide();
+}
+
+TEST_F(FormWindows, show_modal_hands_a_quit_request_back_and_ends_as_cancelled) {
+  WindowHandle host = MakeHost(50, 50);
+  ASSERT_TRUE(host) << "no display for real windows";
+  TUnpaintedWPForm form(nullptr);
+  form.SetBorderStyle(vcl::bsNone);
+  form.SetBounds(200, 200, 160, 90);
+  p::PostQuit(5);
+  EXPECT_EQ(form.ShowModal(), vcl::mrCancel);
+  EXPECT_TRUE(p::WindowEnabled(host));
+  // The outer loop still gets it.
+  p::WindowMessage m;
+  p::MessageResult r = p::MessageResult::None;
+  for (int i = 0; i < 1000 && (r = p::PeekWindowMessage(m, nullptr, 0, 0, p::PM_REMOVE)) == p::MessageResult::Message;
+       ++i)
+    p::DispatchWindowMessage(m);
+  EXPECT_EQ(r, p::MessageResult::Quit);
+  EXPECT_EQ(m.WParam, 5u);
 }
 
 }  // namespace

@@ -953,6 +953,14 @@ WindowHandle RootWindow(WindowHandle window) {
   return w ? Root(w) : nullptr;
 }
 
+std::vector<WindowHandle> ThreadTopLevelWindows() {
+  // The headless desktop has one thread of windows.
+  std::vector<WindowHandle> list;
+  for (Win* w : D().TopLevel)
+    if (!w->MessageOnly && !w->Destroying) list.push_back(w);
+  return list;
+}
+
 std::vector<WindowHandle> ChildWindows(WindowHandle window) {
   Win* w = W(window);
   return w ? std::vector<WindowHandle>(w->Children.begin(), w->Children.end()) : std::vector<WindowHandle>{};

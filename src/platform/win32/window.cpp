@@ -246,6 +246,21 @@ bool SetWindowParent(WindowHandle window, WindowHandle newParent) {
 
 WindowHandle RootWindow(WindowHandle window) { return GetAncestor(H(window), GA_ROOT); }
 
+namespace {
+BOOL CALLBACK CollectTopLevel(HWND w, LPARAM context) {
+  // Message-only windows hang below HWND_MESSAGE, not below the desktop.
+  const HWND parent = GetAncestor(w, GA_PARENT);
+  if (!parent || parent == GetDesktopWindow()) reinterpret_cast<std::vector<WindowHandle>*>(context)->push_back(w);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<WindowHandle> ThreadTopLevelWindows() {
+  std::vector<WindowHandle> list;
+  EnumThreadWindows(GetCurrentThreadId(), CollectTopLevel, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
 std::vector<WindowHandle> ChildWindows(WindowHandle window) {
   std::vector<WindowHandle> v;
   for (HWND c = GetWindow(H(window), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) v.push_back(c);
