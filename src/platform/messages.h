@@ -345,6 +345,9 @@ inline constexpr uint32_t CN_SYSKEYUP = CN_BASE + WM_SYSKEYUP;
 inline constexpr uint32_t CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 inline constexpr uint32_t CN_KEYLAST = CN_BASE + WM_KEYLAST;
 
+// What Windows posts for the F1 key (no header names it); its default handling sends WM_HELP.
+inline constexpr uint32_t WM_KEYF1 = 0x004D;
+
 // Our own window messages, above WM_APP so no system or library number can meet them.
 inline constexpr uint32_t ZM_TIMER_TICK = WM_APP + 0x100;      // a timer-queue tick reaches its window
 inline constexpr uint32_t ZM_ANIMATION = WM_APP + 0x101;       // the shared ticker's step

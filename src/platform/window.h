@@ -261,6 +261,14 @@ CursorHandle SetCursorShape(CursorHandle cursor);
 CursorHandle CursorShape();
 // ShowCursor: raises (show) or lowers the display count and returns it; shown while >= 0.
 int32_t ShowCursorCount(bool show);
+
+// The thread's caret (CreateCaret and friends): one per thread, in the window that made it,
+// made hidden and shown while it has been shown as often as hidden. Each call fails (false)
+// when the thread has no caret.
+bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height);
+bool DestroyWindowCaret();
+bool HideWindowCaret();  // wherever the thread's caret is (HideCaret of no window)
+bool ShowWindowCaret();
 // False when the position cannot be read.
 bool CursorPosition(Point& screen);
 bool SetCursorPosition(Point screen);

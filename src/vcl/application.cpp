@@ -36,6 +36,8 @@ void TApplication::HandleException(const std::exception& error) noexcept {
   }
 }
 
+void TApplication::HelpContext(int32_t context) { OnHelp(context); }
+
 void TApplication::DirectHint(TControl* control, const std::u16string& hint) {
   HintControl = control;
   SetHint(hint);

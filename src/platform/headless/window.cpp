@@ -134,6 +134,8 @@ struct Desktop {
   Tracking Track;
   Win* LastMouseWindow = nullptr;
   Win* UpdateLock = nullptr;  // the window tree whose painting is held back
+  Win* CaretWindow = nullptr;
+  int32_t CaretHidden = 0;  // hides not yet matched by a show
   uint32_t LastTime = 0;
   Point LastCursor;
   uintptr_t LastExtraInfo = 0;
@@ -302,6 +304,7 @@ void DropReferences(Win* w) {
   if (d.Track.Window == w) d.Track = {};
   if (d.LastMouseWindow == w) d.LastMouseWindow = nullptr;
   if (d.UpdateLock == w) d.UpdateLock = nullptr;
+  if (d.CaretWindow == w) d.CaretWindow = nullptr;
 }
 
 void Unlink(Win* w) {
@@ -1546,6 +1549,32 @@ CursorHandle CursorShape() { return D().CurrentCursor; }
 
 int32_t ShowCursorCount(bool show) { return D().CursorCount += show ? 1 : -1; }
 
+bool CreateWindowCaret(WindowHandle window, int32_t, int32_t) {
+  Win* w = W(window);
+  if (!w) return false;
+  D().CaretWindow = w;
+  D().CaretHidden = 1;  // made hidden, as the system makes it
+  return true;
+}
+
+bool DestroyWindowCaret() {
+  if (!D().CaretWindow) return false;
+  D().CaretWindow = nullptr;
+  return true;
+}
+
+bool HideWindowCaret() {
+  if (!D().CaretWindow) return false;
+  ++D().CaretHidden;
+  return true;
+}
+
+bool ShowWindowCaret() {
+  if (!D().CaretWindow) return false;
+  if (D().CaretHidden > 0) --D().CaretHidden;
+  return true;
+}
+
 bool CursorPosition(Point& screen) {
   screen = D().CursorPos;
   return true;
@@ -1987,6 +2016,8 @@ void ResetDesktop() {
   d.Track = {};
   d.LastMouseWindow = nullptr;
   d.UpdateLock = nullptr;
+  d.CaretWindow = nullptr;
+  d.CaretHidden = 0;
   d.Hooks.clear();
   TouchHandles().clear();
   Drops().clear();
@@ -2088,6 +2119,8 @@ ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, in
   e.Adjusted = {input.At.X + field(packed >> 10), input.At.Y + field(packed)};
   return e;
 }
+
+bool CaretShown() { return D().CaretWindow && D().CaretHidden == 0; }
 
 size_t WindowCount() { return D().Windows.size(); }
 

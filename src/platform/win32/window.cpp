@@ -585,6 +585,13 @@ CursorHandle SetCursorShape(CursorHandle cursor) { return SetCursor(static_cast<
 CursorHandle CursorShape() { return GetCursor(); }
 int32_t ShowCursorCount(bool show) { return ShowCursor(show); }
 
+bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height) {
+  return CreateCaret(H(window), nullptr, width, height) != 0;
+}
+bool DestroyWindowCaret() { return DestroyCaret() != 0; }
+bool HideWindowCaret() { return HideCaret(nullptr) != 0; }
+bool ShowWindowCaret() { return ShowCaret(nullptr) != 0; }
+
 bool CursorPosition(Point& screen) {
   POINT p{};
   if (!GetCursorPos(&p)) return false;
