@@ -4,14 +4,15 @@
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
+#include "menus/menu_prop.h"
 #include "plugin/fault_report.h"
 #include "plugin/startup.h"
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
-#include "services/touch_engine.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
+#include "services/touch_engine.h"
 
 namespace zelko {
 namespace {
@@ -72,6 +73,8 @@ void StopModuleServices() {
   ShutdownTimers();
   ForgetAnimTicker();
   FinalizeTouchEngine();
+  // The menu appearance holds fonts of the font cache and hooks of the GUI settings.
+  menus::FreeMenuProp();
   graphics::FinalizeFonts();
   // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
   graphics::FreeScratchPool();
