@@ -222,8 +222,9 @@ TEST_F(FormWindows, show_modal_disables_the_other_windows_until_its_result_is_se
   TUnpaintedWPForm form(nullptr);
   form.SetBorderStyle(vcl::bsNone);
   form.SetBounds(200, 200, 160, 90);
+  TCustomWPForm waiting(nullptr);  // another form of the library, not the modal one
   struct Seen {
-    bool HostEnabled = true, FormVisible = false, StayOnTop = true, Modal = false;
+    bool HostEnabled = true, FormVisible = false, StayOnTop = true, Modal = false, ArrowElsewhere = false;
   } seen;
   struct Case {
     const char* Name;
@@ -242,8 +243,10 @@ TEST_F(FormWindows, show_modal_disables_the_other_windows_until_its_result_is_se
     vcl::Application().OnMessage = [&](vcl::TMsg& m, bool& handled) {
       if (m.Message != kAct) return;
       handled = true;
+      p::SetCursorShape(p::SystemCursor(p::IDC_HAND));
+      const bool answered = waiting.Perform(p::WM_SETCURSOR, 0, p::MakeParam(p::HTCLIENT, p::WM_MOUSEMOVE)) == 1;
       seen = {p::WindowEnabled(host), p::WindowVisible(form.Handle()), form.FormStyle() == vcl::fsStayOnTop,
-              vcl::ModalForm() == &form};
+              vcl::ModalForm() == &form, answered && p::CursorShape() == p::SystemCursor(p::IDC_ARROW)};
       c.Act();
     };
     p::PostWindowMessage(host, kAct, 0, 0);
@@ -252,6 +255,7 @@ TEST_F(FormWindows, show_modal_disables_the_other_windows_until_its_result_is_se
     EXPECT_TRUE(seen.FormVisible) << c.Name;
     EXPECT_FALSE(seen.StayOnTop) << c.Name;  // a modal form is a normal one
     EXPECT_TRUE(seen.Modal) << c.Name;
+    EXPECT_TRUE(seen.ArrowElsewhere) << c.Name;  // other forms show the plain arrow meanwhile
     EXPECT_TRUE(p::WindowEnabled(host)) << c.Name;
     EXPECT_FALSE(p::WindowVisible(form.Handle())) << c.Name;
     EXPECT_EQ(vcl::ModalForm(), nullptr);
