@@ -18,7 +18,9 @@ struct State {
 };
 
 State& S() {
-  static State state;
+  // Never destroyed: at process exit this library's statics go before the plug-in's module end,
+  // which still gives back the fonts of its menu appearance.
+  static State& state = *new State;
   return state;
 }
 

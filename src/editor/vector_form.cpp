@@ -6,6 +6,7 @@
 #include "graphics/color_math.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "services/display_metrics.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 
@@ -17,6 +18,11 @@ using vcl::TMessage;
 
 void TUnpaintedWPForm::PrepareModal() {
   if (FormStyle() == vcl::fsStayOnTop) SetFormStyle(vcl::fsNormal);
+}
+
+vcl::TModalResult TUnpaintedWPForm::ShowModal() {
+  PrepareModal();
+  return TCustomWPForm::ShowModal();
 }
 
 void TUnpaintedWPForm::SetFocus() {
@@ -144,8 +150,117 @@ void TVectorForm::ChangeScale(int m, int d) {
   TUnpaintedWPForm::ChangeScale(m, d);
 }
 
+// ---- Frame drag ---------------------------------------------------------------------------
+
+TFrameZone TVectorForm::FrameZoneAt(vcl::TPoint c) const {
+  const int w = Width(), h = Height();
+  if (c.X < 0 || c.Y < 0 || c.X >= w || c.Y >= h) return fzNone;
+  const vcl::TRect& b = NCBorder();
+  const bool left = c.X < b.Left, right = c.X >= w - b.Right, top = c.Y < b.Top, bottom = c.Y >= h - b.Bottom;
+  if (left || right || top || bottom) {
+    const TDispMetrics* metrics = QuickCanvas()->Metrics;
+    const int corner = metrics ? metrics->ScaleInt(12) : 12;
+    const int cx = std::min(w / 4, corner), cy = std::min(h / 4, corner);
+    // -1, 0 or 1 per direction: which edges follow the mouse.
+    int dx = 0, dy = 0;
+    if (!FixedWidth())
+      dx = left || ((top || bottom) && c.X < cx) ? -1 : right || ((top || bottom) && c.X >= w - cx) ? 1 : 0;
+    if (!FixedHeight())
+      dy = top || ((left || right) && c.Y < cy) ? -1 : bottom || ((left || right) && c.Y >= h - cy) ? 1 : 0;
+    static constexpr TFrameZone kZones[3][3] = {
+        {fzTopLeft, fzTop, fzTopRight}, {fzLeft, fzNone, fzRight}, {fzBottomLeft, fzBottom, fzBottomRight}};
+    if (const TFrameZone z = kZones[dy + 1][dx + 1]; z != fzNone) return z;
+    // A frame that cannot size is a grip to move by.
+    return Options.Has(wpMovable) ? fzMove : fzNone;
+  }
+  return Options.Has(wpMovable) && !Options.Has(wpNoMoveFromClient) ? fzMove : fzNone;
+}
+
+void TVectorForm::BeginFrameDrag(TFrameZone zone, vcl::TPoint screen) {
+  if (zone == fzNone || Maximized()) return;
+  DragZone = zone;
+  DragStart = screen;
+  DragStartBounds = BoundsRect();
+  if (HandleAllocated()) p::SetMouseCapture(Handle());
+  if (zone != fzMove) SetSizing(true);
+}
+
+void TVectorForm::FrameDragTo(vcl::TPoint screen) {
+  if (DragZone == fzNone) return;
+  const int dx = screen.X - DragStart.X, dy = screen.Y - DragStart.Y;
+  vcl::TRect r = DragStartBounds;
+  if (DragZone == fzMove) {
+    r = r.Offset(dx, dy);
+    // Moved whole, every edge may snap.
+    if (ScreenSnap && p::KeyState(p::VK_MENU) >= 0) r = SnapRect(r, 0, true);
+  } else {
+    const int e = DragZone;
+    if (e == fzLeft || e == fzTopLeft || e == fzBottomLeft) r.Left += dx;
+    if (e == fzRight || e == fzTopRight || e == fzBottomRight) r.Right += dx;
+    if (e == fzTop || e == fzTopLeft || e == fzTopRight) r.Top += dy;
+    if (e == fzBottom || e == fzBottomLeft || e == fzBottomRight) r.Bottom += dy;
+    r = AdjustSizingRect(e, r, true);
+    if ((r.Width() != Width() || r.Height() != Height()) && Options.Has(wpNoFlickerSizing)) LockParentUpdates();
+  }
+  if (!(r == BoundsRect())) SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TVectorForm::EndFrameDrag() {
+  if (DragZone == fzNone) return;
+  const bool sizing = DragZone != fzMove;
+  DragZone = fzNone;
+  if (HandleAllocated() && p::MouseCapture() == Handle()) p::ReleaseMouseCapture();
+  if (sizing) SetSizing(false);
+}
+
 void TVectorForm::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case p::WM_LBUTTONDOWN:
+      if (DragZone == fzNone)
+        if (const vcl::TPoint c = vcl::PointFromLParam(m.LParam); const TFrameZone z = FrameZoneAt(c))
+          BeginFrameDrag(z, ClientToScreen(c));
+      break;
+    case p::WM_MOUSEMOVE:
+      if (DragZone != fzNone) {
+        FrameDragTo(ClientToScreen(vcl::PointFromLParam(m.LParam)));
+        m.Result = 0;
+        return;
+      }
+      break;
+    case p::WM_LBUTTONUP:
+      EndFrameDrag();
+      break;
+    case p::WM_CAPTURECHANGED:
+      // Someone else took the mouse: the drag ends where it is.
+      if (DragZone != fzNone && reinterpret_cast<WindowHandle>(m.LParam) != (HandleAllocated() ? Handle() : nullptr)) {
+        const bool sizing = DragZone != fzMove;
+        DragZone = fzNone;
+        if (sizing) SetSizing(false);
+      }
+      break;
+    case p::WM_SETCURSOR:
+      if (p::LowSigned(m.LParam) == p::HTCLIENT && HandleAllocated() &&
+          reinterpret_cast<WindowHandle>(m.WParam) == Handle()) {
+        p::Point cursor;
+        const TFrameZone z = DragZone != fzNone          ? DragZone
+                             : p::CursorPosition(cursor) ? FrameZoneAt(ScreenToClient({cursor.X, cursor.Y}))
+                                                         : fzNone;
+        static constexpr uint32_t kCursors[] = {0,
+                                                p::IDC_SIZEWE,
+                                                p::IDC_SIZEWE,
+                                                p::IDC_SIZENS,
+                                                p::IDC_SIZENWSE,
+                                                p::IDC_SIZENESW,
+                                                p::IDC_SIZENS,
+                                                p::IDC_SIZENESW,
+                                                p::IDC_SIZENWSE};
+        if (z != fzNone && z != fzMove) {
+          p::SetCursorShape(p::SystemCursor(kCursors[z]));
+          m.Result = 1;
+          return;
+        }
+      }
+      break;
     case p::WM_NCCALCSIZE:
       m.Result = 0;  // the whole window is client area
       return;

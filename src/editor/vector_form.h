@@ -12,6 +12,7 @@ class TUnpaintedWPForm : public TCustomWPForm {
   using TCustomWPForm::TCustomWPForm;
   // Turns a stay-on-top form into a normal one first.
   void PrepareModal();
+  vcl::TModalResult ShowModal() override;
   void SetFocus() override;
   void WndProc(vcl::TMessage& message) override;
 
@@ -20,6 +21,21 @@ class TUnpaintedWPForm : public TCustomWPForm {
 };
 
 enum TVectorFormStyle { fsSober, fsFlat };
+
+// Where a press on a vector form starts a frame drag: an edge or corner that sizes the form
+// (the platform's WMSZ_ codes), the whole form moving, or nothing.
+enum TFrameZone {
+  fzNone = 0,
+  fzLeft = 1,
+  fzRight = 2,
+  fzTop = 3,
+  fzTopLeft = 4,
+  fzTopRight = 5,
+  fzBottom = 6,
+  fzBottomLeft = 7,
+  fzBottomRight = 8,
+  fzMove = 9,
+};
 
 class TVectorForm : public TUnpaintedWPForm {
  public:
@@ -43,6 +59,17 @@ class TVectorForm : public TUnpaintedWPForm {
   // One tick of the shared ticker; false once both levels rest.
   bool AnimStep();
 
+  // The zone under a point in client coordinates: the bands of WindowBorder size the form
+  // (corners min(a quarter of the side, 12 scaled) long, none in a fixed direction); the rest
+  // moves it with wpMovable, unless wpNoMoveFromClient keeps the client area still.
+  TFrameZone FrameZoneAt(vcl::TPoint client) const;
+  // The frame drag in progress (fzNone when none): pressed at a screen point, it moves or
+  // sizes the form with the mouse, with the sizing limits, snapping and grid, until released.
+  TFrameZone FrameDrag() const { return DragZone; }
+  void BeginFrameDrag(TFrameZone zone, vcl::TPoint screen);
+  void FrameDragTo(vcl::TPoint screen);
+  void EndFrameDrag();
+
   vcl::TRect GetClientRect() const override { return {0, 0, Width(), Height()}; }
   void WndProc(vcl::TMessage& message) override;
   void ChangeScale(int m, int d) override;
@@ -56,6 +83,9 @@ class TVectorForm : public TUnpaintedWPForm {
   float ActiveLevelValue = 0, SizingLevelValue = 0;
   float ActiveTarget = 0, SizingTarget = 0;
   bool Animating = false;
+  TFrameZone DragZone = fzNone;
+  vcl::TPoint DragStart;
+  vcl::TRect DragStartBounds;
 };
 
 class TChildVectorForm : public TVectorForm {

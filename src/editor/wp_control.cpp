@@ -183,6 +183,7 @@ void TWPControl::BoundsChanged() {
 void TWPControl::SnapChildren(int ow, int oh) {
   const int nw = Width(), nh = Height();
   const std::vector<vcl::TControl*> children = ControlList();
+  bool locked = false;
   try {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       auto* child = dynamic_cast<TCustomWPForm*>(*it);
@@ -209,6 +210,8 @@ void TWPControl::SnapChildren(int ow, int oh) {
         n = n.Offset(0, nh - n.Bottom);
       }
       if (n == b) continue;
+      if (!locked && child->Options.Has(wpNoFlickerSizing) && HandleAllocated())
+        locked = p::LockWindowUpdates(Handle());
       const TRect nc = child->NCBorder();
       const vcl::TPoint size = child->GridClientSize({n.Width() - nc.Left - nc.Right, n.Height() - nc.Top - nc.Bottom});
       child->SetBounds(n.Left, n.Top, size.X + nc.Left + nc.Right, size.Y + nc.Top + nc.Bottom);
@@ -216,6 +219,7 @@ void TWPControl::SnapChildren(int ow, int oh) {
   } catch (...) {
     // One child's failure ends the pass; the others keep their place.
   }
+  if (locked) p::LockWindowUpdates(nullptr);
 }
 
 // ---- TWPControlForm -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "base/os/timer_queue.h"
 #include "controls/quick_controls.h"
 #include "editor/wp_control.h"
 #include "graphics/color_math.h"
@@ -30,7 +31,10 @@ TCustomWPForm::TCustomWPForm(vcl::TComponent* owner) : TForm(owner) {
   Touch.InteractiveGestureOptions = {vcl::igoParentPassthrough};
 }
 
-TCustomWPForm::~TCustomWPForm() = default;
+TCustomWPForm::~TCustomWPForm() {
+  // A form that goes mid-sizing does not leave its parent locked.
+  if (HoldsUpdateLock && p::WindowUpdateLock() == UpdateLockTarget()) p::LockWindowUpdates(nullptr);
+}
 
 void TCustomWPForm::SetQuickFlags(uint32_t flags) {
   QuickFlagsValue = flags;
@@ -159,6 +163,30 @@ void TCustomWPForm::InvalidateRect(const TRect& rect) {
   if (!r.IsEmpty()) TForm::InvalidateRect(r);
 }
 
+WindowHandle TCustomWPForm::UpdateLockTarget() const {
+  if (vcl::TWinControl* parent = Parent()) return parent->HandleAllocated() ? parent->Handle() : nullptr;
+  return ParentWindow();
+}
+
+void TCustomWPForm::LockParentUpdates() {
+  // A top-level form has no parent whose repainting could flicker behind it.
+  WindowHandle parent = UpdateLockTarget();
+  if (!parent || !HandleAllocated()) return;
+  if (!HoldsUpdateLock) {
+    if (!p::LockWindowUpdates(parent)) return;  // another window holds the one lock
+    HoldsUpdateLock = true;
+  }
+  p::PostWindowMessage(Handle(), p::ZM_UNLOCK_UPDATES, 0, 0);
+}
+
+void TCustomWPForm::UnlockParentUpdates() {
+  if (!HoldsUpdateLock) return;
+  HoldsUpdateLock = false;
+  WindowHandle parent = UpdateLockTarget();
+  if (p::WindowUpdateLock() && p::WindowUpdateLock() == parent) p::LockWindowUpdates(nullptr);
+  if (parent) p::UpdateWindowNow(parent);
+}
+
 void TCustomWPForm::ApplyFormWindowStyles() {
   WindowHandle h = Handle();
   const uint32_t ex = p::WindowExStyle(h);
@@ -224,8 +252,13 @@ void TCustomWPForm::WndProc(TMessage& m) {
       if (auto* r = reinterpret_cast<p::Rect*>(m.LParam)) {
         const TRect a = AdjustSizingRect(static_cast<int>(m.WParam), {r->Left, r->Top, r->Right, r->Bottom}, true);
         *r = {a.Left, a.Top, a.Right, a.Bottom};
+        if ((a.Width() != Width() || a.Height() != Height()) && Options.Has(wpNoFlickerSizing)) LockParentUpdates();
       }
       m.Result = 1;
+      return;
+    case p::ZM_UNLOCK_UPDATES:
+      UnlockParentUpdates();
+      m.Result = 0;
       return;
     case p::WM_GETMINMAXINFO:
       if (FixedBoth()) break;
@@ -237,7 +270,8 @@ void TCustomWPForm::WndProc(TMessage& m) {
       m.Result = 0;
       return;
     case p::WM_SETCURSOR:
-      if (platform::LowSigned(m.LParam) == p::HTERROR) {
+      // A click on a disabled window, or any window but the one that runs modally: the arrow.
+      if (platform::LowSigned(m.LParam) == p::HTERROR || (vcl::ModalForm() && vcl::ModalForm() != this)) {
         p::SetCursorShape(p::SystemCursor(p::IDC_ARROW));
         m.Result = 1;
         return;

@@ -91,6 +91,8 @@ class TCustomWPForm : public vcl::TForm {
   void SendToBack() override;
   void Invalidate() override;
   void InvalidateRect(const vcl::TRect& rect);
+  // The window whose updates a sizing step of this form holds back (its parent's), if any.
+  WindowHandle UpdateLockTarget() const;
 
   // The screen rectangles a touch near the form may have meant, for the touch hit test: the
   // whole window (Solid and TouchTarget) or the border bands it can be sized by, then every
@@ -109,11 +111,15 @@ class TCustomWPForm : public vcl::TForm {
   // The place of the form's window in its parent's client coordinates (or on the screen).
   vcl::TRect ParentClientRect() const;
   vcl::TRect RestoredBounds;
+  // Holds back the parent's painting until the posted ZM_UNLOCK_UPDATES arrives.
+  void LockParentUpdates();
 
  private:
   void ApplyFormWindowStyles();
   // Raw touch, the touch hit test and the gesture notification; true when answered here.
   bool HandleTouch(vcl::TMessage& m);
+  void UnlockParentUpdates();
+  bool HoldsUpdateLock = false;
   uint32_t QuickFlagsValue = 0;
   vcl::TRect WindowBorderValue, NCBorderValue;
   vcl::TRect MinMaxValue{0, 0, 8192, 8192};

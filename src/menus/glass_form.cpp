@@ -7,9 +7,11 @@
 
 namespace zelko::menus {
 
-TBaseGlassForm::TBaseGlassForm(vcl::TComponent* owner) : vcl::TCustomForm(owner) {
+TBaseGlassForm::TBaseGlassForm(vcl::TComponent* owner) : editor::TChildVectorForm(owner) {
   SetBorderStyle(vcl::bsNone);
   SetVisible(false);
+  // Showing and z-ordering never take the activation from the host's window.
+  ShowNoActivate = true;
 }
 
 TBaseGlassForm::~TBaseGlassForm() = default;
@@ -21,8 +23,7 @@ void TBaseGlassForm::SetGlassOpacity(uint8_t opacity) {
   Invalidate();
 }
 
-void TBaseGlassForm::ShowNoActivate() {
-  // The form's own showing never activates (SW_SHOWNA); it is brought above its owner too.
+void TBaseGlassForm::ShowAbove() {
   HandleNeeded();
   if (Layered) platform::SetWindowOpacity(Handle(), Opacity);
   SetVisible(true);
@@ -31,7 +32,7 @@ void TBaseGlassForm::ShowNoActivate() {
 }
 
 void TBaseGlassForm::CreateParams(vcl::TCreateParams& params) {
-  vcl::TCustomForm::CreateParams(params);
+  editor::TChildVectorForm::CreateParams(params);
   // The plug-in has no main form: a plain topmost tool popup that no task bar lists.
   params.Style = platform::WS_POPUP;
   params.ExStyle = platform::WS_EX_TOPMOST | platform::WS_EX_TOOLWINDOW | platform::WS_EX_WINDOWEDGE;
@@ -43,14 +44,14 @@ void TBaseGlassForm::WndProc(vcl::TMessage& m) {
     m.Result = platform::MA_NOACTIVATE;  // a click on a menu leaves the host's window active
     return;
   }
-  vcl::TCustomForm::WndProc(m);
+  editor::TChildVectorForm::WndProc(m);
 }
 
 void TBaseGlassForm::PaintTo(graphics::TDIB& s) {
   const int w = ClientWidth(), h = ClientHeight();
   if (s.Width() != w || s.Height() != h || s.BitCount() != 32) s.SetSize(w, h, 32);
   s.ResetClip();
-  graphics::FillRectAlpha(s, s.FullRect(), graphics::ColorToOpaquePixel(static_cast<uint32_t>(Color())), 256);
+  graphics::FillRectAlpha(s, s.FullRect(), graphics::ColorToOpaquePixel(static_cast<uint32_t>(GetBackColor())), 256);
   PaintSurface(s);
   if (OnPaintSurface) OnPaintSurface(this, s);
   s.ResetClip();

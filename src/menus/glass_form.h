@@ -1,16 +1,16 @@
 #pragma once
-// TBaseGlassForm: a borderless floating form with one opacity for its whole surface. It paints
-// into a 32-bit surface (its back colour, then OnPaint) and gives every pixel the glass
-// opacity; translucent windows show that opacity on screen.
+// TBaseGlassForm: a borderless child-capable vector form with one opacity for its whole
+// surface. It paints into a 32-bit surface (the vector form's back colour, then OnPaint) and
+// gives every pixel the glass opacity; translucent windows show that opacity on screen.
 #include <cstdint>
 #include <memory>
 
+#include "editor/vector_form.h"
 #include "graphics/dib.h"
-#include "vcl/form.h"
 
 namespace zelko::menus {
 
-class TBaseGlassForm : public vcl::TCustomForm {
+class TBaseGlassForm : public editor::TChildVectorForm {
  public:
   explicit TBaseGlassForm(vcl::TComponent* owner);
   ~TBaseGlassForm() override;
@@ -19,8 +19,8 @@ class TBaseGlassForm : public vcl::TCustomForm {
   float GlassOpacityF() const { return Opacity / 255.0f; }
   // Stores it and repaints.
   void SetGlassOpacity(uint8_t opacity);
-  // Shows the window without taking the activation from whoever has it.
-  void ShowNoActivate();
+  // Shows the window above the others without taking the activation from whoever has it.
+  void ShowAbove();
   // The whole client area painted into a surface of the client's size (also without a window).
   void PaintTo(graphics::TDIB& surface);
 

@@ -105,6 +105,8 @@ TQuickMenuProp& MenuProp() {
   return *gProp;
 }
 
+bool MenuPropAllocated() { return gProp != nullptr; }
+
 void FreeMenuProp() {
   if (!gProp) return;
   GuiHooks().ItemAnimationMargins.Remove(gMarginsHook);

@@ -49,6 +49,8 @@ struct TQuickMenuProp {
 TQuickMenuProp& MenuProp();
 // Frees it (library end); the next use makes it again.
 void FreeMenuProp();
+// Whether the process-wide appearance exists now.
+bool MenuPropAllocated();
 // Submenus open on the left of their parent while set (flipped when a level does not fit).
 extern bool gMenuOpenLeft;
 

@@ -54,6 +54,9 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* menu, vcl::TMenuIt
     : TBaseGlassForm(nullptr), MenuRef(menu), ShownItemRef(shownItem), LevelValue(level) {
   Prop.Assign(MenuProp());
   Layered = MenuTranslucencyMode() > 0;
+  SetNoFlicker(true);
+  ControlStyle -= vcl::csCaptureMouse;  // the menu's loop decides who holds the mouse
+  if (PopupMetrics) QuickCanvas()->Metrics = PopupMetrics;
   SetFormStyle(vcl::fsStayOnTop);
   Decay750 = DecayFactor(750);
   Decay300 = DecayFactor(300);

@@ -180,6 +180,7 @@ void TQuickPopupMenu::PopupItem(int x, int y, vcl::TMenuItem* item, vcl::TCompon
   p::SetCursorShape(p::SystemCursor(p::IDC_ARROW));
   gOpenMenu = this;
   CloseRequested = false;
+  HelpRequested = false;
   HotWindowValue = nullptr;
   if (!OpenLevel(PopupItemRef, x, y, 0, nullptr, nullptr)) return finish();
 
@@ -191,7 +192,10 @@ void TQuickPopupMenu::PopupItem(int x, int y, vcl::TMenuItem* item, vcl::TCompon
   CallHook = p::HookSentMessages(
       [](void* context, WindowHandle, uint32_t message, uintptr_t wParam, intptr_t) noexcept {
         // Another application became active: the loop closes the menu once this message is done.
-        if (message == p::WM_ACTIVATEAPP && wParam == 0) static_cast<TQuickPopupMenu*>(context)->CloseRequested = true;
+        auto* menu = static_cast<TQuickPopupMenu*>(context);
+        if (message == p::WM_ACTIVATEAPP && wParam == 0) menu->CloseRequested = true;
+        // The system sends the help message (it is never posted); the loop answers it.
+        if (message == p::WM_HELP) menu->HelpRequested = true;
       },
       this);
   MouseHook = p::HookMouseMessages(
@@ -239,7 +243,7 @@ bool TQuickPopupMenu::OpenLevel(vcl::TMenuItem* item, int x, int y, int level, T
   }
   UpdateOpacities();
   if (w->GlyphSlide != 0) w->AnimStep();  // registers the opening animation when anything moves
-  w->ShowNoActivate();
+  w->ShowAbove();
 
   p::Point cursor;
   p::CursorPosition(cursor);
@@ -274,6 +278,8 @@ void TQuickPopupMenu::UpdateOpacities() {
 
 void TQuickPopupMenu::RunLoop() {
   RunningFlag = true;
+  // A caret blinking in the host's window under the menu would say it still types there.
+  const bool caretHidden = p::HideWindowCaret();
   // Settings changed meanwhile (translucency, animation level) reach the open windows.
   const int refresh = GuiHooks().RefreshPopupWindows.Add([this] {
     for (TQuickPopupMenuWindow* w : WindowList) w->Prop.WindowAlpha = MenuTranslucencyMode() == 0 ? 255 : 251;
@@ -282,10 +288,15 @@ void TQuickPopupMenu::RunLoop() {
   const vcl::TEvent<bool(vcl::TMsg&)> preview = [this](vcl::TMsg& m) { return Preview(m); };
   while (RunningFlag && !WindowList.empty()) {
     if (CloseRequested) break;
+    if (HelpRequested) {
+      HelpRequested = false;
+      ShowHelp();
+    }
     if (vcl::Application().HandleMessage(preview) == vcl::TLoopStep::Quit) break;
   }
   if (!WindowList.empty()) CloseWindow(nullptr);
   GuiHooks().RefreshPopupWindows.Remove(refresh);
+  if (caretHidden) p::ShowWindowCaret();
   RunningFlag = false;
 }
 
@@ -300,8 +311,18 @@ bool TQuickPopupMenu::Preview(vcl::TMsg& m) {
     case p::WM_NCMBUTTONDBLCLK:
       CloseWindow(nullptr);
       return false;
+    case p::WM_HELP:
+      ShowHelp();
+      return true;
+    case p::WM_KEYF1:
+      return true;  // the help was shown for the key itself
     case p::WM_KEYDOWN:
     case p::WM_SYSKEYDOWN:
+      if (m.WParam == p::VK_F1) {
+        // Some systems already sent the help message while taking the key: once is enough.
+        if (!HelpRequested) ShowHelp();
+        return true;
+      }
       HandleKey(static_cast<uint32_t>(m.WParam));
       return true;
     case p::WM_KEYUP:
@@ -397,6 +418,19 @@ bool TQuickPopupMenu::HandleMouse(const vcl::TMsg& m) {
     default:
       return true;
   }
+}
+
+void TQuickPopupMenu::ShowHelp() {
+  // With a modifier held the key means something else to the host.
+  if (p::KeyState(p::VK_SHIFT) < 0 || p::KeyState(p::VK_CONTROL) < 0 || p::KeyState(p::VK_MENU) < 0) return;
+  TQuickPopupMenuWindow* w = DeepestWindow();
+  int32_t context = 0;
+  // The selected item, else the nearest item above it (the open items of the upper levels).
+  for (const vcl::TMenuItem* item = w ? (w->HotItem() ? w->HotItem() : w->ShownItem()) : nullptr; item && !context;
+       item = item->Parent())
+    context = item->HelpContext;
+  if (!context) context = HelpContext;
+  if (context) vcl::Application().HelpContext(context);
 }
 
 bool TQuickPopupMenu::HandleKey(uint32_t key) {

@@ -123,6 +123,8 @@ class TQuickPopupMenu : public vcl::TPopupMenu {
   void RunLoop();
   bool Preview(vcl::TMsg& msg);
   bool HandleKey(uint32_t key);
+  // The help context of what is selected, shown through the application's help hook.
+  void ShowHelp();
   bool HandleMouse(const vcl::TMsg& msg);
   void Accelerate(char16_t c);
   void StartTimer(TQuickPopupMenuWindow* window, vcl::TMenuItem* item);
@@ -141,6 +143,7 @@ class TQuickPopupMenu : public vcl::TPopupMenu {
   TQuickPopupMenuWindow* TimerWindow = nullptr;
   bool RunningFlag = false;
   bool CloseRequested = false;
+  bool HelpRequested = false;
   TQuickPopupMenuWindow* HotWindowValue = nullptr;
   vcl::TPoint OpenCursor;
   bool ButtonHeld = false;

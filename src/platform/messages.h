@@ -367,11 +367,15 @@ inline constexpr uint32_t CN_SYSKEYUP = CN_BASE + WM_SYSKEYUP;
 inline constexpr uint32_t CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 inline constexpr uint32_t CN_KEYLAST = CN_BASE + WM_KEYLAST;
 
+// What Windows posts for the F1 key (no header names it); its default handling sends WM_HELP.
+inline constexpr uint32_t WM_KEYF1 = 0x004D;
+
 // Our own window messages, above WM_APP so no system or library number can meet them.
-inline constexpr uint32_t ZM_TIMER_TICK = WM_APP + 0x100;    // a timer-queue tick reaches its window
-inline constexpr uint32_t ZM_ANIMATION = WM_APP + 0x101;     // the shared ticker's step
-inline constexpr uint32_t ZM_RELEASE = WM_APP + 0x102;       // release a control after its handler returned
-inline constexpr uint32_t ZM_MENU_COMMAND = WM_APP + 0x103;  // the popup list runs an item's command
+inline constexpr uint32_t ZM_TIMER_TICK = WM_APP + 0x100;      // a timer-queue tick reaches its window
+inline constexpr uint32_t ZM_ANIMATION = WM_APP + 0x101;       // the shared ticker's step
+inline constexpr uint32_t ZM_RELEASE = WM_APP + 0x102;         // release a control after its handler returned
+inline constexpr uint32_t ZM_MENU_COMMAND = WM_APP + 0x103;    // the popup list runs an item's command
+inline constexpr uint32_t ZM_UNLOCK_UPDATES = WM_APP + 0x10A;  // a sized form lets its parent paint again
 
 // Parts of message parameters, as Win32's macros take them.
 constexpr int32_t LowSigned(intptr_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFF); }

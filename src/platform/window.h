@@ -83,6 +83,8 @@ bool SetWindowParent(WindowHandle window, WindowHandle newParent);
 WindowHandle RootWindow(WindowHandle window);
 // Direct children, topmost first.
 std::vector<WindowHandle> ChildWindows(WindowHandle window);
+// The calling thread's windows that have no parent (EnumThreadWindows), message-only ones left out.
+std::vector<WindowHandle> ThreadTopLevelWindows();
 bool IsDescendant(WindowHandle ancestor, WindowHandle window);
 
 // ---- Position, size, visibility, z-order ---------------------------------------------------
@@ -141,6 +143,12 @@ bool ValidateWindowRect(WindowHandle window, const Rect* rect);
 Region WindowUpdateRegion(WindowHandle window);
 // Sends WM_PAINT now when the update region is not empty (UpdateWindow).
 bool UpdateWindowNow(WindowHandle window);
+// The one process-wide window-update lock (LockWindowUpdate): while a window holds it, neither
+// it nor any window inside it paints; releasing it (null) repaints that window tree. False
+// when another window holds the lock, or the window is gone.
+bool LockWindowUpdates(WindowHandle window);
+// The window that holds the update lock; null when none does.
+WindowHandle WindowUpdateLock();
 // Scrolls part of the client area and invalidates what is uncovered (ScrollWindowEx without
 // child moves); scroll null: the whole client area; clip null: the client area.
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip);
@@ -253,6 +261,14 @@ CursorHandle SetCursorShape(CursorHandle cursor);
 CursorHandle CursorShape();
 // ShowCursor: raises (show) or lowers the display count and returns it; shown while >= 0.
 int32_t ShowCursorCount(bool show);
+
+// The thread's caret (CreateCaret and friends): one per thread, in the window that made it,
+// made hidden and shown while it has been shown as often as hidden. Each call fails (false)
+// when the thread has no caret.
+bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height);
+bool DestroyWindowCaret();
+bool HideWindowCaret();  // wherever the thread's caret is (HideCaret of no window)
+bool ShowWindowCaret();
 // False when the position cannot be read.
 bool CursorPosition(Point& screen);
 bool SetCursorPosition(Point screen);

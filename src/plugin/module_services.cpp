@@ -4,6 +4,7 @@
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
+#include "menus/menu_prop.h"
 #include "menus/menu_window.h"
 #include "plugin/fault_report.h"
 #include "plugin/startup.h"
@@ -74,6 +75,8 @@ void StopModuleServices() {
   ShutdownTimers();
   ForgetAnimTicker();
   FinalizeTouchEngine();
+  // The menu appearance holds fonts of the font cache and hooks of the GUI settings.
+  menus::FreeMenuProp();
   graphics::FinalizeFonts();
   // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
   graphics::FreeScratchPool();

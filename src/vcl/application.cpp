@@ -36,6 +36,8 @@ void TApplication::HandleException(const std::exception& error) noexcept {
   }
 }
 
+void TApplication::HelpContext(int32_t context) { OnHelp(context); }
+
 void TApplication::DirectHint(TControl* control, const std::u16string& hint) {
   HintControl = control;
   SetHint(hint);
@@ -60,7 +62,7 @@ bool TApplication::Idle() noexcept {
 TLoopStep TApplication::HandleMessage(const TEvent<bool(TMsg& Msg)>& preview) {
   TMsg m;
   if (!window_calls::TakeMessage(m)) {
-    if (Idle()) window_calls::WaitMessage();
+    if (Idle() && !window_calls::WaitMessage()) return TLoopStep::Stalled;
     return TLoopStep::Idle;
   }
   if (m.Message == platform::WM_QUIT) {

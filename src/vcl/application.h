@@ -24,8 +24,9 @@ struct TMsg {
   TPoint Pt;  // the cursor's screen position when it was queued
 };
 
-// What one step of a message loop did.
-enum class TLoopStep { Idle, Handled, Quit };
+// What one step of a message loop did. Stalled: nothing waited and nothing ever can (only the
+// headless desktop knows that), so a loop waiting for input would wait for ever.
+enum class TLoopStep { Idle, Handled, Quit, Stalled };
 
 class TApplication : public TComponent {
  public:
@@ -36,6 +37,10 @@ class TApplication : public TComponent {
   TEvent<WindowHandle()> OnGetMainFormHandle;
   // Sees every message that a loop of this library takes, before it is dispatched.
   TEvent<void(TMsg& Msg, bool& Handled)> OnMessage;
+  // The help hook: asked to show the topic of a help context. No help program of its own is
+  // started; without a handler the request goes nowhere.
+  TEvent<void(int32_t Context)> OnHelp;
+  void HelpContext(int32_t context);
 
   WindowHandle Handle = nullptr;
   bool MainFormOnTaskBar = false;

@@ -1,11 +1,21 @@
 #include "vcl/form.h"
 
+#include <stdexcept>
+#include <vector>
+
 #include "platform/display.h"
 #include "platform/messages.h"
+#include "vcl/application.h"
 #include "vcl/screen.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::vcl {
+
+namespace {
+TCustomForm* gModalForm = nullptr;
+}  // namespace
+
+TCustomForm* ModalForm() { return gModalForm; }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   ControlStyle += csAcceptsControls;
@@ -75,6 +85,65 @@ void TCustomForm::CreateParams(TCreateParams& params) {
       params.ExStyle |= platform::WS_EX_TOOLWINDOW;
   }
   if (FormStyleValue == fsStayOnTop) params.ExStyle |= platform::WS_EX_TOPMOST;
+}
+
+void TCustomForm::Close() {
+  if (ModalFlag)
+    ModalResult = mrCancel;
+  else
+    Hide();
+}
+
+void TCustomForm::WndProc(TMessage& m) {
+  if (m.Msg == platform::WM_CLOSE) {
+    // A form closes by hiding (or by ending its modal run), never by losing its window.
+    Close();
+    m.Result = 0;
+    return;
+  }
+  TWinControl::WndProc(m);
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (ModalFlag || Visible()) throw std::logic_error("Cannot make a visible window modal");
+  HandleNeeded();
+  const WindowHandle self = Handle();
+  const WindowHandle previous = window_calls::ActiveWindow();
+  // Everything else of the thread waits for the form.
+  std::vector<WindowHandle> disabled;
+  for (WindowHandle w : window_calls::ThreadWindows())
+    if (w != self && window_calls::IsVisible(w) && window_calls::IsEnabled(w)) {
+      window_calls::Enable(w, false);
+      disabled.push_back(w);
+    }
+  TCustomForm* const outer = gModalForm;
+  gModalForm = this;
+  ModalFlag = true;
+  ModalResult = mrNone;
+  auto finish = [&] {
+    ModalFlag = false;
+    gModalForm = outer;
+    for (WindowHandle w : disabled)
+      if (window_calls::Exists(w)) window_calls::Enable(w, true);
+    if (HandleAllocated()) Hide();
+    if (previous && window_calls::Exists(previous)) window_calls::SetActiveWindow(previous);
+  };
+  try {
+    Show();
+    window_calls::SetActiveWindow(Handle());
+    while (ModalResult == mrNone) {
+      const TLoopStep step = Application().HandleMessage();
+      // A quit request was handed back; a form that went or hid, or a loop that can never
+      // get another message, ends the run as a cancel.
+      if (step == TLoopStep::Quit || step == TLoopStep::Stalled || !HandleAllocated() || !Visible())
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return ModalResult;
 }
 
 }  // namespace zelko::vcl

@@ -18,6 +18,10 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+// What ends a modal form's loop; 0 (mrNone) keeps it running.
+using TModalResult = int32_t;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                              mrNo = 7;
 
 class TCustomForm : public TWinControl {
  public:
@@ -51,6 +55,18 @@ class TCustomForm : public TWinControl {
 
   TNotifyEvent OnCreate, OnDestroy;
 
+  // Set while the form runs modally: any value but mrNone ends the loop with it.
+  TModalResult ModalResult = mrNone;
+  bool Modal() const { return ModalFlag; }
+  // Shows the form with the thread's other top-level windows disabled and runs messages until
+  // ModalResult is set or the form closes or hides (mrCancel); a quit request met on the way is
+  // handed back to the outer loop and ends it with mrCancel too. The other windows are
+  // enabled again, the form hidden and the window active before it activated again.
+  virtual TModalResult ShowModal();
+  // Ends a modal run with mrCancel; hides a form that is not modal.
+  void Close();
+  void WndProc(TMessage& message) override;
+
   // The form's description: the components it owns and their published properties.
   virtual void Describe(TFormReader& reader) {}
   void Loaded() override;
@@ -65,7 +81,11 @@ class TCustomForm : public TWinControl {
   TFormBorderStyle BorderStyleValue = bsSizeable;
   TFormStyle FormStyleValue = fsNormal;
   TWinControl* ActiveControlValue = nullptr;
+  bool ModalFlag = false;
 };
+
+// The form that runs modally now (the innermost one), null when none does.
+TCustomForm* ModalForm();
 
 class TForm : public TCustomForm {
  public:

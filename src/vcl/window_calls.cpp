@@ -91,7 +91,10 @@ void Show(WindowHandle window, bool visible) {
   platform::ShowWindowAs(window, visible ? platform::SW_SHOWNA : platform::SW_HIDE);
 }
 bool IsVisible(WindowHandle window) { return platform::WindowVisible(window); }
+bool Exists(WindowHandle window) { return platform::WindowExists(window); }
 void Enable(WindowHandle window, bool enabled) { platform::EnableWindowInput(window, enabled); }
+bool IsEnabled(WindowHandle window) { return platform::WindowEnabled(window); }
+std::vector<WindowHandle> ThreadWindows() { return platform::ThreadTopLevelWindows(); }
 
 void SetZOrder(WindowHandle window, bool top) {
   platform::SetWindowPosition(window, top ? platform::kInsertTop : platform::kInsertBottom, 0, 0, 0, 0,
@@ -170,7 +173,7 @@ bool TakeMessage(TMsg& msg) {
   return true;
 }
 
-void WaitMessage() { platform::WaitForMessage(); }
+bool WaitMessage() { return platform::WaitForMessage(); }
 
 void DispatchMessage(const TMsg& msg) {
   platform::WindowMessage m;

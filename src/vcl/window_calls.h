@@ -2,6 +2,7 @@
 // The controls' side of the platform's window layer: vcl's types in, the platform's out.
 // Nothing here holds state; every call is one call of the window layer.
 #include <cstdint>
+#include <vector>
 
 #include "base/abi.h"
 #include "vcl/types.h"
@@ -24,7 +25,11 @@ WindowHandle ParentOf(WindowHandle window);
 void SetBounds(WindowHandle window, const TRect& bounds);
 void Show(WindowHandle window, bool visible);  // never activates
 bool IsVisible(WindowHandle window);
+bool Exists(WindowHandle window);
 void Enable(WindowHandle window, bool enabled);
+bool IsEnabled(WindowHandle window);
+// The calling thread's top-level windows.
+std::vector<WindowHandle> ThreadWindows();
 void SetZOrder(WindowHandle window, bool top);
 TPoint ClientToScreen(WindowHandle window, TPoint p);
 WindowHandle WindowFromPoint(TPoint screen);
@@ -63,8 +68,9 @@ TShiftState PointerOriginShift();
 
 // One message of the calling thread's queue, taken off it; false when none waits.
 bool TakeMessage(TMsg& msg);
-// Sleeps until a message arrives (the headless backend runs its clock to the next event).
-void WaitMessage();
+// Sleeps until a message arrives (the headless backend runs its clock to the next event);
+// false when none ever can (headless only).
+bool WaitMessage();
 void DispatchMessage(const TMsg& msg);
 void PostQuit(int32_t exitCode);
 

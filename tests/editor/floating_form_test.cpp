@@ -266,5 +266,82 @@ TEST(VectorForm, the_active_level_fades_in_ticker_steps_and_snaps_at_the_ends) {
   EXPECT_EQ(form.ActiveLevel(), 0.0f);
 }
 
+// A 200 x 100 vector form at (300, 200) with a 5-pixel frame.
+void Framed(TVectorForm& form) {
+  form.SetWindowBorder({5, 5, 5, 5});
+  form.SetBounds(300, 200, 200, 100);
+}
+
+TEST(VectorForm, frame_zones_size_from_the_border_bands_and_corners_and_move_from_the_rest) {
+  TVectorForm form(nullptr);
+  Framed(form);
+  struct Case {
+    int X, Y;
+    TFrameZone Zone;
+  };
+  // Corners reach min(a quarter of the side, 12) along the edge.
+  const Case cases[] = {
+      {100, 2, fzTop},    {11, 2, fzTopLeft},  {12, 2, fzTop},           {188, 2, fzTopRight},  {187, 2, fzTop},
+      {2, 50, fzLeft},    {2, 11, fzTopLeft},  {2, 12, fzLeft},          {2, 88, fzBottomLeft}, {2, 87, fzLeft},
+      {197, 50, fzRight}, {100, 97, fzBottom}, {197, 97, fzBottomRight}, {5, 5, fzMove},        {100, 50, fzMove},
+      {-1, 50, fzNone},   {200, 50, fzNone},   {100, 100, fzNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(form.FrameZoneAt({c.X, c.Y}), c.Zone) << c.X << "," << c.Y;
+
+  form.Options += wpNoMoveFromClient;
+  EXPECT_EQ(form.FrameZoneAt({100, 50}), fzNone);
+  EXPECT_EQ(form.FrameZoneAt({2, 50}), fzLeft);
+  form.Options -= wpNoMoveFromClient;
+  form.Options -= wpMovable;
+  EXPECT_EQ(form.FrameZoneAt({100, 50}), fzNone);
+  form.Options += wpMovable;
+  // A fixed width leaves the top and bottom edges; the side bands become grips.
+  form.DirectMinMax() = {190, 10, 190, 8192};
+  EXPECT_EQ(form.FrameZoneAt({2, 2}), fzTop);
+  EXPECT_EQ(form.FrameZoneAt({2, 50}), fzMove);
+  EXPECT_EQ(form.FrameZoneAt({197, 97}), fzBottom);
+}
+
+TEST(VectorForm, a_frame_drag_sizes_within_the_limits_and_a_client_drag_moves_and_snaps) {
+  TVectorForm form(nullptr);
+  Framed(form);
+  form.SetMinMax({50, 30, 220, 8192});
+  struct Case {
+    TFrameZone Zone;
+    vcl::TPoint From, To;
+    TRect Bounds;
+  };
+  const Case cases[] = {
+      {fzMove, {350, 250}, {380, 230}, {330, 180, 530, 280}},
+      {fzBottomRight, {499, 299}, {519, 329}, {300, 200, 520, 330}},
+      {fzBottomRight, {499, 299}, {599, 309}, {300, 200, 530, 310}},  // 220 + the frame at most
+      {fzLeft, {300, 250}, {280, 250}, {280, 200, 500, 300}},
+      {fzTopLeft, {300, 200}, {460, 290}, {440, 260, 500, 300}},  // 50 x 30 + the frame at least
+  };
+  for (const Case& c : cases) {
+    form.SetBounds(300, 200, 200, 100);
+    form.BeginFrameDrag(c.Zone, c.From);
+    EXPECT_EQ(form.FrameDrag(), c.Zone);
+    form.FrameDragTo(c.To);
+    EXPECT_EQ(form.BoundsRect(), c.Bounds) << c.Zone;
+    form.EndFrameDrag();
+    EXPECT_EQ(form.FrameDrag(), fzNone);
+    form.FrameDragTo({0, 0});  // no drag: nothing moves
+    EXPECT_EQ(form.BoundsRect(), c.Bounds) << c.Zone;
+  }
+  // Moved whole, the form snaps to a sibling within SnapBuffer.
+  TVectorForm other(nullptr);
+  other.ScreenSnap = true;
+  other.SetBounds(520, 150, 100, 200);
+  other.SetVisible(true);
+  form.ScreenSnap = true;
+  form.SetBounds(300, 200, 200, 100);
+  form.BeginFrameDrag(fzMove, {400, 250});
+  form.FrameDragTo({414, 253});  // the right edge comes 6 pixels short of the other's left
+  EXPECT_EQ(form.BoundsRect(), (TRect{320, 203, 520, 303}));
+  form.EndFrameDrag();
+  other.SetVisible(false);
+}
+
 }  // namespace
 }  // namespace zelko::editor

@@ -219,7 +219,7 @@ TEST_F(MenuTest, a_pan_arriving_from_the_platform_scrolls_the_columns_and_flings
   w.WorkAreaOverride = vcl::TRect{0, 0, 500, 300};
   w.Layout(10, 10, vcl::paLeft);
   ASSERT_TRUE(w.ScrollBar.Visible);
-  w.ShowNoActivate();
+  w.ShowAbove();
   ASSERT_TRUE(w.HandleAllocated());
   const p::Rect screen = p::WindowRect(w.Handle());
   const auto pan = [&](int x, uint32_t flags) {
@@ -258,7 +258,7 @@ TEST_F(MenuTest, a_menu_window_without_scroll_bar_lets_no_pan_through) {
   TQuickPopupMenuWindow w(Menu, Menu->Items(), 0);
   w.Layout(10, 10, vcl::paLeft);
   ASSERT_FALSE(w.ScrollBar.Visible);
-  w.ShowNoActivate();
+  w.ShowAbove();
   p::GestureInfo g;
   g.Id = p::GID_PAN;
   g.Flags = p::GF_BEGIN;

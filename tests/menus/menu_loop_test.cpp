@@ -205,6 +205,83 @@ TEST_F(MenuTest, keys_open_and_close_a_submenu_and_enter_clicks) {
   EXPECT_TRUE(PumpUntil([&] { return clicked; }));
 }
 
+TEST_F(MenuTest, help_shows_the_selected_items_context_else_the_nearest_above_else_the_menus) {
+  Reset->HelpContext = 11;
+  Menu->HelpContext = 5;
+  auto* more = Add(u"More");
+  more->HelpContext = 30;
+  Add(u"Deep item", more);
+  std::vector<int32_t> shown;
+  const auto saved = vcl::Application().OnHelp;
+  vcl::Application().OnHelp = [&](int32_t context) { shown.push_back(context); };
+  auto f1 = [] { Type(p::VK_F1); };
+  struct Case {
+    const char* Name;
+    std::vector<std::function<void()>> Keys;  // the selection, then the help request
+    size_t Levels;
+    std::vector<int32_t> Shown;
+    std::function<bool()> Done = nullptr;  // when the request has surely been seen; else a show
+  };
+  const auto selectionMoved = [this] { return !Menu->Windows().empty() && Menu->Windows()[0]->HotItem() == Edit; };
+  const Case cases[] = {
+      {"the selected item's own", {[] { Type(p::VK_HOME); }, f1}, 1, {11}},
+      {"the menu's own for an item without one", {[] { Type(p::VK_HOME), Type(p::VK_DOWN); }, f1}, 1, {5}},
+      {"the open item's above a submenu item without one", {[] { Type(p::VK_END), Type(p::VK_RIGHT); }, f1}, 2, {30}},
+      {"none with Shift held",
+       {[] { Type(p::VK_HOME); },
+        [] {
+          p::SendKey(p::VK_SHIFT, true);
+          Type(p::VK_F1);
+          p::SendKey(p::VK_SHIFT, false);
+          Type(p::VK_DOWN);
+        }},
+       1,
+       {},
+       selectionMoved},
+      {"the help message sent to the focused window, as F1",
+       {[] { Type(p::VK_HOME); }, [this] { p::SendWindowMessage(Host, p::WM_HELP, 0, 0); }},
+       1,
+       {11}},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    PopupWithScript(Menu, 200, 150,
+                    {{Levels(Menu, 1), c.Keys[0]},
+                     {Levels(Menu, c.Levels), c.Keys[1]},
+                     {c.Done ? c.Done : [&] { return shown.size() >= c.Shown.size(); }, [] { CloseOpenMenu(); }}});
+    EXPECT_EQ(shown, c.Shown) << c.Name;
+  }
+  vcl::Application().OnHelp = saved;
+}
+
+TEST_F(MenuTest, the_caret_is_hidden_while_the_menu_runs_and_shown_again_after) {
+  // Only the headless desktop can say whether the caret shows; Win32 runs the same calls.
+#ifdef _WIN32
+  auto shown = [] { return true; };
+#else
+  auto shown = [] { return p::headless::CaretShown(); };
+#endif
+  ASSERT_TRUE(p::CreateWindowCaret(Host, 2, 14));
+  ASSERT_TRUE(p::ShowWindowCaret());
+  ASSERT_TRUE(shown());
+  bool shownInside = true;
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
+                                      shownInside = shown();
+                                      CloseOpenMenu();
+                                    }}});
+#ifndef _WIN32
+  EXPECT_FALSE(shownInside);
+#endif
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(p::HideWindowCaret());  // the caret is still the host's
+  EXPECT_TRUE(p::DestroyWindowCaret());
+  // Without a caret the menu runs all the same.
+  PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [] { CloseOpenMenu(); }}});
+#ifndef _WIN32
+  EXPECT_FALSE(shown());
+#endif
+}
+
 TEST_F(MenuTest, escape_closes_the_deepest_level_and_at_the_root_the_menu) {
   auto* more = Add(u"More");
   Add(u"Deep item", more);

@@ -292,5 +292,28 @@ TEST_F(MenuWindow, painting_frame_back_selection_separator_and_glass_opacity) {
     for (int x = 0; x < s.Width(); x += 3) ASSERT_EQ(s.Pixel32(x, y) >> 24, 200u);
 }
 
+TEST_F(MenuWindow, a_glass_form_paints_the_vector_forms_shaded_back_colour_under_its_opacity) {
+  TBaseGlassForm glass(nullptr);
+  editor::TChildVectorForm* asVector = &glass;  // the floating-form rules come with it
+  EXPECT_TRUE(asVector->Options.Has(editor::wpNoFlickerSizing));
+  glass.SetBounds(0, 0, 6, 4);
+  glass.SetColor(0x406080);
+  glass.Options += editor::wpNoFocusAnim;  // the level jumps: no ticker needed
+  graphics::TDIB s;
+  struct Case {
+    bool Active;
+    uint8_t Opacity;
+  };
+  for (const Case c : {Case{false, 255}, Case{true, 255}, Case{false, 90}}) {
+    glass.SetActive(c.Active);
+    glass.SetGlassOpacity(c.Opacity);
+    glass.PaintTo(s);
+    // An inactive form is shaded by its depth of 4; an active one shows its colour.
+    const uint32_t back = graphics::ShiftColor(0x406080, c.Active ? 0 : 4);
+    EXPECT_EQ(static_cast<uint32_t>(glass.GetBackColor()), back);
+    EXPECT_EQ(s.Pixel32(3, 2), (Opaque(back) & 0x00FFFFFFu) | uint32_t(c.Opacity) << 24) << c.Active;
+  }
+}
+
 }  // namespace
 }  // namespace zelko::menus::testing

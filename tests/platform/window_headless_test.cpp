@@ -14,6 +14,30 @@ namespace {
 
 using headless::AdvanceClock;
 
+TEST_F(WindowTest, a_locked_window_tree_does_not_paint_until_the_lock_goes_and_then_repaints_whole) {
+  WindowHandle top = TopLevel(0, 0, 200, 100);
+  WindowHandle child = Child(top, 10, 10, 50, 40);
+  WindowHandle other = TopLevel(0, 120, 60, 40);
+  ASSERT_TRUE(LockWindowUpdates(top));
+  const Rect part{0, 0, 5, 5};
+  InvalidateWindowRect(child, &part, false);
+  InvalidateWindowRect(top, &part, false);
+  InvalidateWindowRect(other, &part, false);
+  UpdateWindowNow(child);
+  Pump();
+  EXPECT_FALSE(Got(top, WM_PAINT));
+  EXPECT_FALSE(Got(child, WM_PAINT));
+  EXPECT_TRUE(Got(other, WM_PAINT));                   // windows outside the tree paint as usual
+  EXPECT_EQ(WindowUpdateRegion(child), Region(part));  // what waits is kept
+  Log.clear();
+  ASSERT_TRUE(LockWindowUpdates(nullptr));
+  EXPECT_EQ(WindowUpdateRegion(child), Region(Rect{0, 0, 50, 40}));
+  Pump();
+  EXPECT_TRUE(Got(top, WM_PAINT));
+  EXPECT_TRUE(Got(child, WM_PAINT));
+  EXPECT_FALSE(Got(other, WM_PAINT));
+}
+
 TEST_F(WindowTest, double_click_within_time_and_distance_only) {
   struct Case {
     const char* name;

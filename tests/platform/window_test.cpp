@@ -352,6 +352,25 @@ TEST_F(WindowTest, invalidated_rectangles_collect_in_the_update_region_until_pai
   EXPECT_TRUE(WindowUpdateRegion(w).Empty());
 }
 
+TEST_F(WindowTest, one_window_at_a_time_holds_the_update_lock) {
+  WindowHandle a = TopLevel(0, 0, 100, 80);
+  WindowHandle b = TopLevel(120, 0, 100, 80);
+  EXPECT_EQ(WindowUpdateLock(), nullptr);
+  EXPECT_FALSE(LockWindowUpdates(nullptr));  // nothing to release
+  ASSERT_TRUE(LockWindowUpdates(a));
+  EXPECT_EQ(WindowUpdateLock(), a);
+  EXPECT_FALSE(LockWindowUpdates(b));  // the lock is the process's one
+  EXPECT_FALSE(LockWindowUpdates(a));
+  EXPECT_EQ(WindowUpdateLock(), a);
+  EXPECT_TRUE(LockWindowUpdates(nullptr));
+  EXPECT_EQ(WindowUpdateLock(), nullptr);
+  EXPECT_TRUE(LockWindowUpdates(b));
+  DestroyWindowHandle(b);  // a window that goes takes its lock with it
+  EXPECT_EQ(WindowUpdateLock(), nullptr);
+  EXPECT_TRUE(LockWindowUpdates(a));
+  EXPECT_TRUE(LockWindowUpdates(nullptr));
+}
+
 TEST_F(WindowTest, painting_reaches_the_window_only_inside_the_update_region) {
   WindowHandle w = TopLevel(0, 0, 40, 30);
   uint32_t color = 0x000000FF;  // red as 0x00BBGGRR

@@ -11,6 +11,7 @@
 #include "anim_ticker.h"
 #include "dsp_lib/signal_library.h"
 #include "graphics/dib.h"
+#include "menus/menu_prop.h"
 #include "platform/display.h"
 #include "platform/registry.h"
 #include "services/display_metrics.h"
@@ -98,7 +99,10 @@ TEST_F(ModuleStartup, new_densities_empty_the_scratch_pool) {
 
 TEST_F(ModuleStartup, stopping_removes_what_the_start_installed) {
   RunCreationStartup(Host.Object(), 1);
+  menus::Tint(menus::MenuProp(), 0x88837A);  // as the editor's resources do
+  ASSERT_TRUE(menus::MenuPropAllocated());
   StopModuleServices();
+  EXPECT_FALSE(menus::MenuPropAllocated());
   EXPECT_EQ(MainMetrics, nullptr);
   EXPECT_EQ(graphics::ScratchPoolSize(), 0);
   graphics::ReleaseScratch(graphics::AcquireScratch(8, 8, true));

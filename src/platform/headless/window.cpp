@@ -135,6 +135,9 @@ struct Desktop {
   ClickMemory LastClick;
   Tracking Track;
   Win* LastMouseWindow = nullptr;
+  Win* UpdateLock = nullptr;  // the window tree whose painting is held back
+  Win* CaretWindow = nullptr;
+  int32_t CaretHidden = 0;  // hides not yet matched by a show
   uint32_t LastTime = 0;
   Point LastCursor;
   uintptr_t LastExtraInfo = 0;
@@ -302,6 +305,8 @@ void DropReferences(Win* w) {
   if (d.LastClick.Window == w) d.LastClick = {};
   if (d.Track.Window == w) d.Track = {};
   if (d.LastMouseWindow == w) d.LastMouseWindow = nullptr;
+  if (d.UpdateLock == w) d.UpdateLock = nullptr;
+  if (d.CaretWindow == w) d.CaretWindow = nullptr;
 }
 
 void Unlink(Win* w) {
@@ -610,7 +615,7 @@ Win* PaintCandidate(Win* filter) {
   while (!stack.empty()) {
     Win* w = stack.back();
     stack.pop_back();
-    if (!(w->Style & WS_VISIBLE) || w->MessageOnly) continue;
+    if (!(w->Style & WS_VISIBLE) || w->MessageOnly || w == D().UpdateLock) continue;
     if ((!w->Update.Empty() || w->NcPaintDue) && (!filter || filter == w)) return w;
     for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it) stack.push_back(*it);
   }
@@ -961,6 +966,14 @@ WindowHandle RootWindow(WindowHandle window) {
   return w ? Root(w) : nullptr;
 }
 
+std::vector<WindowHandle> ThreadTopLevelWindows() {
+  // The headless desktop has one thread of windows.
+  std::vector<WindowHandle> list;
+  for (Win* w : D().TopLevel)
+    if (!w->MessageOnly && !w->Destroying) list.push_back(w);
+  return list;
+}
+
 std::vector<WindowHandle> ChildWindows(WindowHandle window) {
   Win* w = W(window);
   return w ? std::vector<WindowHandle>(w->Children.begin(), w->Children.end()) : std::vector<WindowHandle>{};
@@ -1161,9 +1174,28 @@ Region WindowUpdateRegion(WindowHandle window) {
 bool UpdateWindowNow(WindowHandle window) {
   Win* w = W(window);
   if (!w) return false;
+  for (Win* a = w; a; a = a->Parent)
+    if (a == D().UpdateLock) return true;  // held back until the lock goes
   if (!w->Update.Empty() || w->NcPaintDue) Send(w, WM_PAINT, 0, 0);
   return true;
 }
+
+bool LockWindowUpdates(WindowHandle window) {
+  auto& d = D();
+  if (!window) {
+    Win* was = d.UpdateLock;
+    if (!was) return false;
+    d.UpdateLock = nullptr;
+    InvalidateTree(was, true);
+    return true;
+  }
+  Win* w = W(window);
+  if (!w || d.UpdateLock) return false;
+  d.UpdateLock = w;
+  return true;
+}
+
+WindowHandle WindowUpdateLock() { return D().UpdateLock; }
 
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
   Win* w = W(window);
@@ -1526,6 +1558,32 @@ CursorHandle SetCursorShape(CursorHandle cursor) {
 CursorHandle CursorShape() { return D().CurrentCursor; }
 
 int32_t ShowCursorCount(bool show) { return D().CursorCount += show ? 1 : -1; }
+
+bool CreateWindowCaret(WindowHandle window, int32_t, int32_t) {
+  Win* w = W(window);
+  if (!w) return false;
+  D().CaretWindow = w;
+  D().CaretHidden = 1;  // made hidden, as the system makes it
+  return true;
+}
+
+bool DestroyWindowCaret() {
+  if (!D().CaretWindow) return false;
+  D().CaretWindow = nullptr;
+  return true;
+}
+
+bool HideWindowCaret() {
+  if (!D().CaretWindow) return false;
+  ++D().CaretHidden;
+  return true;
+}
+
+bool ShowWindowCaret() {
+  if (!D().CaretWindow) return false;
+  if (D().CaretHidden > 0) --D().CaretHidden;
+  return true;
+}
 
 bool CursorPosition(Point& screen) {
   screen = D().CursorPos;
@@ -2026,6 +2084,9 @@ void ResetDesktop() {
   d.LastClick = {};
   d.Track = {};
   d.LastMouseWindow = nullptr;
+  d.UpdateLock = nullptr;
+  d.CaretWindow = nullptr;
+  d.CaretHidden = 0;
   d.Hooks.clear();
   TouchHandles().clear();
   GestureHandles().clear();
@@ -2164,6 +2225,8 @@ ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, in
   e.Adjusted = {input.At.X + field(packed >> 10), input.At.Y + field(packed)};
   return e;
 }
+
+bool CaretShown() { return D().CaretWindow && D().CaretHidden == 0; }
 
 size_t WindowCount() { return D().Windows.size(); }
 

@@ -108,6 +108,9 @@ ProximityEvaluation UnpackProximityEvaluation(const TouchHitTestInput& input, in
 
 // ---- Looking inside ------------------------------------------------------------------------
 
+// Whether the thread's caret is there and shown.
+bool CaretShown();
+
 size_t WindowCount();  // every live window, message-only windows included
 // Messages waiting in the queue: posted and input; paint and timers are not counted.
 size_t QueuedMessageCount();

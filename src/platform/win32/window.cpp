@@ -263,6 +263,21 @@ bool SetWindowParent(WindowHandle window, WindowHandle newParent) {
 
 WindowHandle RootWindow(WindowHandle window) { return GetAncestor(H(window), GA_ROOT); }
 
+namespace {
+BOOL CALLBACK CollectTopLevel(HWND w, LPARAM context) {
+  // Message-only windows hang below HWND_MESSAGE, not below the desktop.
+  const HWND parent = GetAncestor(w, GA_PARENT);
+  if (!parent || parent == GetDesktopWindow()) reinterpret_cast<std::vector<WindowHandle>*>(context)->push_back(w);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<WindowHandle> ThreadTopLevelWindows() {
+  std::vector<WindowHandle> list;
+  EnumThreadWindows(GetCurrentThreadId(), CollectTopLevel, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
 std::vector<WindowHandle> ChildWindows(WindowHandle window) {
   std::vector<WindowHandle> v;
   for (HWND c = GetWindow(H(window), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) v.push_back(c);
@@ -348,6 +363,34 @@ Region WindowUpdateRegion(WindowHandle window) {
 }
 
 bool UpdateWindowNow(WindowHandle window) { return UpdateWindow(H(window)) != 0; }
+
+namespace {
+// The system keeps no query for it; this process's own lock is all that is asked about.
+HWND gUpdateLock = nullptr;
+
+// The system keeps the lock of a window that is gone; it is given up here.
+void DropStaleUpdateLock() {
+  if (gUpdateLock && !IsWindow(gUpdateLock)) {
+    LockWindowUpdate(nullptr);
+    gUpdateLock = nullptr;
+  }
+}
+}  // namespace
+
+bool LockWindowUpdates(WindowHandle window) {
+  DropStaleUpdateLock();
+  if (!window && !gUpdateLock) return false;
+  if (!LockWindowUpdate(H(window))) return false;
+  // As on the headless desktop, the tree that was held back paints whole again.
+  if (!window) RedrawWindow(gUpdateLock, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  gUpdateLock = H(window);
+  return true;
+}
+
+WindowHandle WindowUpdateLock() {
+  DropStaleUpdateLock();
+  return gUpdateLock;
+}
 
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
   return ScrollWindowEx(H(window), dx, dy, reinterpret_cast<const RECT*>(scroll), reinterpret_cast<const RECT*>(clip),
@@ -558,6 +601,13 @@ void DestroyCursorHandle(CursorHandle cursor) {
 CursorHandle SetCursorShape(CursorHandle cursor) { return SetCursor(static_cast<HCURSOR>(cursor)); }
 CursorHandle CursorShape() { return GetCursor(); }
 int32_t ShowCursorCount(bool show) { return ShowCursor(show); }
+
+bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height) {
+  return CreateCaret(H(window), nullptr, width, height) != 0;
+}
+bool DestroyWindowCaret() { return DestroyCaret() != 0; }
+bool HideWindowCaret() { return HideCaret(nullptr) != 0; }
+bool ShowWindowCaret() { return ShowCaret(nullptr) != 0; }
 
 bool CursorPosition(Point& screen) {
   POINT p{};
