@@ -424,29 +424,75 @@ TEST_F(Commands, editor_script_wheel_moves_the_knob_under_the_mouse_without_a_cl
   }
 }
 
-// Golden editor images, kept as hashes of their pixels so both builds are held to the same
-// bits. When the drawing changes on purpose, look at the images, then update the hashes.
-uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
+// The host's editor images are 8-bit RGB PNG files with unfiltered rows: Raw holds each row's
+// filter byte, then its pixels.
+struct HostImage {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Raw;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &Raw[size_t(y) * (1 + 3 * size_t(Width)) + 1 + 3 * size_t(x)];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  }
+};
+
+HostImage ReadHostPng(const std::string& pngPath) {
   std::ifstream f(pngPath, std::ios::binary);
   const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   auto be32 = [&](size_t at) {
     return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
            (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
   };
+  HostImage image;
   std::string packed;
-  width = height = 0;
   for (size_t at = 8; at + 8 <= d.size();) {
     const uint32_t len = be32(at);
     const std::string type = d.substr(at + 4, 4);
-    if (type == "IHDR") width = int(be32(at + 8)), height = int(be32(at + 12));
+    if (type == "IHDR") image.Width = int(be32(at + 8)), image.Height = int(be32(at + 12));
     if (type == "IDAT") packed += d.substr(at + 8, len);
     at += 12 + len;
   }
-  std::vector<uint8_t> raw(size_t(height) * (1 + 3 * size_t(width)));
-  uLongf size = raw.size();
-  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK) return 0;
+  image.Raw.resize(size_t(image.Height) * (1 + 3 * size_t(image.Width)));
+  uLongf size = image.Raw.size();
+  if (uncompress(image.Raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+      size != image.Raw.size())
+    return {};
+  return image;
+}
+
+// The cutoff gauge follows its knob: after a drag it looks as it does when the host sets the
+// value the drag ended at. The mouse rests elsewhere long enough for the gauge to glide there.
+TEST_F(Commands, editor_script_cutoff_gauge_ends_at_the_knob_value) {
+  int rc = 0;
+  const std::string dragged = PlayScript("move 30 28\ndrag 0 30\nmove 300 100\nwait 1500\nshot host_cmd_a.png\n", rc);
+  ASSERT_EQ(rc, 0) << dragged;
+  const size_t at = dragged.find("\"params\":[");
+  ASSERT_NE(at, std::string::npos) << dragged;
+  const int cutoff = std::atoi(dragged.c_str() + at + 10);
+  EXPECT_LT(cutoff, 1000);
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 300 100\nwait 1500\nshot host_cmd_b.png\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script, "--set", "0=" + std::to_string(cutoff)}), 0);
+  testing::internal::GetCapturedStdout();
+
+  const HostImage a = ReadHostPng("host_cmd_a.png"), b = ReadHostPng("host_cmd_b.png");
+  ASSERT_EQ(a.Width, 500);
+  ASSERT_EQ(b.Width, 500);
+  int differing = 0;
+  for (int y = 34; y < 48; ++y)  // CutoffFreqValueSlider
+    for (int x = 56; x < 164; ++x) differing += a.At(x, y) != b.At(x, y);
+  EXPECT_EQ(differing, 0) << "cutoff " << cutoff;
+}
+
+// Golden editor images, kept as hashes of their pixels so both builds are held to the same
+// bits. When the drawing changes on purpose, look at the images, then update the hashes.
+uint64_t PixelHash(const std::string& pngPath, int& width, int& height) {
+  const HostImage image = ReadHostPng(pngPath);
+  width = image.Width;
+  height = image.Height;
+  if (image.Raw.empty()) return 0;
   uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < size; ++i) h = (h ^ raw[i]) * 1099511628211ull;
+  for (uint8_t byte : image.Raw) h = (h ^ byte) * 1099511628211ull;
   return h;
 }
 
