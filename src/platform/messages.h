@@ -336,6 +336,13 @@ ZELKO_SYSTEM_CURSORS(ZELKO_DECLARE_U32)
 #undef ZELKO_DECLARE_U32
 #undef ZELKO_DECLARE_I32
 
+// A move or a button press, release or double click of the mouse over a client area (the wheel
+// is not one: it goes to the focus, not to the window under the mouse).
+constexpr bool IsClientMouseMessage(uint32_t message) {
+  return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+         (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK);
+}
+
 // ---- Private messages: every number the system defines for itself, in one place ----------
 // The component library's own numbers: control messages (CM_) pass between controls;
 // notification messages (CN_) are window messages reflected back to the control they concern,

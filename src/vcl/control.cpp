@@ -228,22 +228,11 @@ intptr_t TControl::Perform(uint32_t message, uintptr_t wParam, intptr_t lParam) 
 }
 
 void TControl::WndProc(TMessage& m) {
+  if (platform::IsClientMouseMessage(m.Msg)) {
+    HandleMouse(m);
+    return;
+  }
   switch (m.Msg) {
-    case platform::WM_MOUSEMOVE:
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONUP:
-    case platform::WM_LBUTTONDBLCLK:
-    case platform::WM_RBUTTONDOWN:
-    case platform::WM_RBUTTONUP:
-    case platform::WM_RBUTTONDBLCLK:
-    case platform::WM_MBUTTONDOWN:
-    case platform::WM_MBUTTONUP:
-    case platform::WM_MBUTTONDBLCLK:
-    case platform::WM_XBUTTONDOWN:
-    case platform::WM_XBUTTONUP:
-    case platform::WM_XBUTTONDBLCLK:
-      HandleMouse(m);
-      break;
     case platform::WM_CONTEXTMENU:
       HandleContextMenu(m);
       break;

@@ -254,27 +254,15 @@ bool TWinControl::DoKeyPress(char16_t& key) {
 // ---- Messages ---------------------------------------------------------------------------------
 
 void TWinControl::WndProc(TMessage& m) {
+  if (platform::IsClientMouseMessage(m.Msg)) {
+    RouteMouse(m);
+    // The platform's default procedure turns a right-button release into the context-menu
+    // request, as it does for any window; without it a right click would never open a menu.
+    if (m.Msg == platform::WM_RBUTTONUP && WindowValue)
+      window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
+    return;
+  }
   switch (m.Msg) {
-    case platform::WM_MOUSEMOVE:
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONUP:
-    case platform::WM_LBUTTONDBLCLK:
-    case platform::WM_RBUTTONDOWN:
-    case platform::WM_RBUTTONDBLCLK:
-    case platform::WM_MBUTTONDOWN:
-    case platform::WM_MBUTTONUP:
-    case platform::WM_MBUTTONDBLCLK:
-    case platform::WM_XBUTTONDOWN:
-    case platform::WM_XBUTTONUP:
-    case platform::WM_XBUTTONDBLCLK:
-      RouteMouse(m);
-      return;
-    case platform::WM_RBUTTONUP:
-      RouteMouse(m);
-      // The platform's default procedure turns the release into the context-menu request, as
-      // it does for any window; without it a right click would never open a menu.
-      if (WindowValue) window_calls::DefaultProcedure(WindowValue, m.Msg, m.WParam, m.LParam);
-      return;
     case platform::WM_MOUSELEAVE:
       // Only what this window holds leaves: the mouse may already be over a child window.
       if (gMouseControl == this ||
