@@ -7,6 +7,7 @@
 #include "controls/quick_controls.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "vcl/control_canvas.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::controls {
@@ -137,14 +138,8 @@ void TQuickGraphicControl::PaintWindowless(void* dc, graphics::TDIB* surface) {
   if ((!dc && !surface) || Destroying()) return;
   const uint32_t flags = QuickFlagsValue;
   if (!(flags & qfNoFlicker) && !surface) {
-    Canvas()->Bind(dc, {Left(), Top()});
-    try {
-      Paint();
-    } catch (...) {
-      Canvas()->Unbind();
-      throw;
-    }
-    Canvas()->Unbind();
+    const vcl::TBoundCanvas bound(Canvas(), dc, {Left(), Top()});
+    Paint();
     return;
   }
   // The parent's device context: its clip, moved to this control's coordinates.
@@ -219,14 +214,10 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
 
   if (!target) {
     // Straight onto the device context: the background, then the windowless children.
-    Canvas()->Bind(dc, {0, 0});
-    try {
+    {
+      const vcl::TBoundCanvas bound(Canvas(), dc, {0, 0});
       Paint();
-    } catch (...) {
-      Canvas()->Unbind();
-      throw;
     }
-    Canvas()->Unbind();
     for (TControl* c : ControlList())
       if (c->Visible() && !dynamic_cast<TWinControl*>(c))
         c->Perform(platform::WM_PAINT, reinterpret_cast<uintptr_t>(dc));

@@ -31,4 +31,17 @@ class TControlCanvas {
   TPoint OriginValue;
 };
 
+// Binds a canvas to a device context for one paint and unbinds it when it goes, also when the
+// paint throws.
+class TBoundCanvas {
+ public:
+  TBoundCanvas(TControlCanvas* canvas, void* dc, TPoint origin) : Canvas(canvas) { canvas->Bind(dc, origin); }
+  ~TBoundCanvas() { Canvas->Unbind(); }
+  TBoundCanvas(const TBoundCanvas&) = delete;
+  TBoundCanvas& operator=(const TBoundCanvas&) = delete;
+
+ private:
+  TControlCanvas* Canvas;
+};
+
 }  // namespace zelko::vcl

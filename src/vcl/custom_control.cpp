@@ -10,14 +10,8 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomControl::PaintWindow(void* dc) {
-  Canvas()->Bind(dc, {0, 0});
-  try {
-    Paint();
-  } catch (...) {
-    Canvas()->Unbind();
-    throw;
-  }
-  Canvas()->Unbind();
+  const TBoundCanvas bound(Canvas(), dc, {0, 0});
+  Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
@@ -28,14 +22,8 @@ void TGraphicControl::WndProc(TMessage& m) {
   if (m.Msg == platform::WM_PAINT) {
     if (!m.WParam || Destroying()) return;
     // The parent's device context: this control draws at its own position in it.
-    Canvas()->Bind(reinterpret_cast<void*>(m.WParam), {Left(), Top()});
-    try {
-      Paint();
-    } catch (...) {
-      Canvas()->Unbind();
-      throw;
-    }
-    Canvas()->Unbind();
+    const TBoundCanvas bound(Canvas(), reinterpret_cast<void*>(m.WParam), {Left(), Top()});
+    Paint();
     return;
   }
   TControl::WndProc(m);

@@ -10,23 +10,10 @@
 namespace zelko::controls {
 namespace {
 
+using testing::HoverScene;
 using testing::Make;
 using testing::TestBox;
 using testing::TestPanel;
-
-// Lights up while the mouse is over it; a click swaps its colour.
-struct HoverBox : TestBox {
-  using TestBox::TestBox;
-  uint32_t Normal = 0xFF3060C0, Hot = 0xFF60A0FF, Clicked = 0xFFFFC030;
-  bool Over = false, Down = false;
-  void Refresh() {
-    Pixel = Down ? Clicked : Over ? Hot : Normal;
-    Invalidate();
-  }
-  void MouseEnter() override { Over = true, Refresh(); }
-  void MouseLeave() override { Over = false, Refresh(); }
-  void Click() override { Down = !Down, Refresh(); }
-};
 
 void Move(TWinControl& w, TPoint p) { w.Perform(platform::WM_MOUSEMOVE, 0, vcl::LParamFromPoint(p)); }
 void ClickAt(TWinControl& w, TPoint p) {
@@ -39,19 +26,9 @@ TEST(Scenario, panel_with_test_controls_under_the_mouse) {
   root.SetBounds(0, 0, 500, 105);
   root.Pixel = 0xFF303030;
   SetPaintRoot(&root, true);
-  auto* opaque = Make<HoverBox>(&root, 10, 10, 80, 80);
-  auto* transparent = Make<HoverBox>(&root, 110, 10, 80, 80);
-  transparent->SetQuickFlags(transparent->QuickFlags() | qfTransparent);
-  transparent->Inset = 20;
-  auto* under = Make<TestBox>(&root, 210, 30, 120, 40);
-  under->Pixel = 0xFF20C020;
-  auto* translucent = Make<HoverBox>(&root, 230, 10, 80, 80);
-  SetPaintAlpha(translucent, 100);
-  auto* nested = Make<TestPanel>(&root, 350, 5, 140, 95);
-  nested->Pixel = 0xFF505070;
-  auto* inner = Make<HoverBox>(nested, 10, 10, 60, 60);
-  inner->Margins = {6, 6, 6, 6};
-  inner->SetQuickFlags(inner->QuickFlags() | qfHotMargins);
+  const HoverScene scene(root);
+  auto *opaque = scene.Opaque, *transparent = scene.Transparent, *inner = scene.Inner;
+  TestPanel* nested = scene.Nested;
 
   Move(root, {50, 50});   // over the opaque box
   Move(root, {150, 50});  // over the transparent one

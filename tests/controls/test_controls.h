@@ -30,6 +30,20 @@ struct TestBox : TQuickGraphicControl {
   void Click() override { Log.push_back("click"); }
 };
 
+// Lights up while the mouse is over it; a click swaps its colour.
+struct HoverBox : TestBox {
+  using TestBox::TestBox;
+  uint32_t Normal = 0xFF3060C0, Hot = 0xFF60A0FF, Clicked = 0xFFFFC030;
+  bool Over = false, Down = false;
+  void Refresh() {
+    Pixel = Down ? Clicked : Over ? Hot : Normal;
+    Invalidate();
+  }
+  void MouseEnter() override { Over = true, Refresh(); }
+  void MouseLeave() override { Over = false, Refresh(); }
+  void Click() override { Down = !Down, Refresh(); }
+};
+
 // A container filling its client area, optionally marking the over-children pass.
 struct TestPanel : TQuickCustomControl {
   using TQuickCustomControl::TQuickCustomControl;
@@ -63,5 +77,29 @@ T* Make(vcl::TWinControl* parent, int l, int t, int w, int h) {
   c->SetParent(parent);
   return c;
 }
+
+// The control base's scene on a 500 x 105 root: an opaque, a transparent (inset 20) and a
+// translucent box, the translucent one over a green bar, and a nested quick window holding a
+// box with hot margins.
+struct HoverScene {
+  HoverBox *Opaque, *Transparent, *Translucent, *Inner;
+  TestBox* Under;
+  TestPanel* Nested;
+  explicit HoverScene(TestPanel& root) {
+    Opaque = Make<HoverBox>(&root, 10, 10, 80, 80);
+    Transparent = Make<HoverBox>(&root, 110, 10, 80, 80);
+    Transparent->SetQuickFlags(Transparent->QuickFlags() | qfTransparent);
+    Transparent->Inset = 20;
+    Under = Make<TestBox>(&root, 210, 30, 120, 40);
+    Under->Pixel = 0xFF20C020;
+    Translucent = Make<HoverBox>(&root, 230, 10, 80, 80);
+    SetPaintAlpha(Translucent, 100);
+    Nested = Make<TestPanel>(&root, 350, 5, 140, 95);
+    Nested->Pixel = 0xFF505070;
+    Inner = Make<HoverBox>(Nested, 10, 10, 60, 60);
+    Inner->Margins = {6, 6, 6, 6};
+    Inner->SetQuickFlags(Inner->QuickFlags() | qfHotMargins);
+  }
+};
 
 }  // namespace zelko::controls::testing

@@ -23,6 +23,7 @@ namespace {
 
 namespace p = zelko::platform;
 using graphics::TDIB;
+using testing::HoverScene;
 using testing::Make;
 using testing::TestBox;
 using testing::TestPanel;
@@ -32,19 +33,6 @@ using test_host::GoldenPath;
 using test_host::HostWindow;
 using test_host::ReadBack;
 using test_host::Settle;
-
-struct HoverBox : TestBox {
-  using TestBox::TestBox;
-  uint32_t Normal = 0xFF3060C0, Hot = 0xFF60A0FF, Clicked = 0xFFFFC030;
-  bool Over = false, Down = false;
-  void Refresh() {
-    Pixel = Down ? Clicked : Over ? Hot : Normal;
-    Invalidate();
-  }
-  void MouseEnter() override { Over = true, Refresh(); }
-  void MouseLeave() override { Over = false, Refresh(); }
-  void Click() override { Down = !Down, Refresh(); }
-};
 
 class WindowScenario : public ::testing::Test {
  protected:
@@ -72,19 +60,9 @@ TEST_F(WindowScenario, paint_root_in_a_window_composes_its_tree_with_one_copy_pe
   root.SetBounds(20, 20, 500, 105);
   SetPaintRoot(&root, true);
   auto* covered = Make<TestBox>(&root, 15, 15, 40, 40);
-  auto* opaque = Make<HoverBox>(&root, 10, 10, 80, 80);
-  auto* transparent = Make<HoverBox>(&root, 110, 10, 80, 80);
-  transparent->SetQuickFlags(transparent->QuickFlags() | qfTransparent);
-  transparent->Inset = 20;
-  auto* under = Make<TestBox>(&root, 210, 30, 120, 40);
-  under->Pixel = 0xFF20C020;
-  auto* translucent = Make<HoverBox>(&root, 230, 10, 80, 80);
-  SetPaintAlpha(translucent, 100);
-  auto* nested = Make<TestPanel>(&root, 350, 5, 140, 95);
-  nested->Pixel = 0xFF505070;
-  auto* inner = Make<HoverBox>(nested, 10, 10, 60, 60);
-  inner->Margins = {6, 6, 6, 6};
-  inner->SetQuickFlags(inner->QuickFlags() | qfHotMargins);
+  const HoverScene scene(root);
+  auto *opaque = scene.Opaque, *transparent = scene.Transparent, *translucent = scene.Translucent, *inner = scene.Inner;
+  TestPanel* nested = scene.Nested;
 
   const int64_t copiesBefore = QuickPaintStats().WindowCopies;
   root.SetParentWindow(Host);
