@@ -215,15 +215,8 @@ void TVectorSlider::RunPainter(graphics::TDIB* surface, bool measuring, TRect* o
   const std::vector<float> pauses = PausePositions();
   graphics::TSliderPaintContext ctx;
   FillPaintContext(ctx, surface, pauses);
-  if (CachingImage) {
-    look.PointerStyle = graphics::VSP_None;
-    ctx.FXLevel = ImageCachePressed ? 1.0f : 0.0f;
-    ctx.Pauses = nullptr;
-    ctx.PauseCount = 0;
-  }
-  ctx.Measuring = measuring;
-  graphics::TRect box{0, 0, Width(), Height()};
-  ctx.OutsideRect = &box;
+  graphics::TRect box;
+  FinishPaintContext(ctx, look.PointerStyle, graphics::VSP_None, measuring, box);
   if (measuring || CachingImage)
     graphics::PaintSlider(look, ctx);
   else

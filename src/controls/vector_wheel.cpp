@@ -325,15 +325,8 @@ void TVectorWheel::RunPainter(graphics::TDIB* surface, bool measuring, TRect* ou
     ctx.GhostF1 = AngleAt(to);
   }
   ctx.BackColor = uint32_t(ParentBackColor(this));
-  if (CachingImage) {
-    look.PointerStyle = graphics::VWP_None;
-    ctx.FXLevel = ImageCachePressed ? 1.0f : 0.0f;
-    ctx.Pauses = nullptr;
-    ctx.PauseCount = 0;
-  }
-  ctx.Measuring = measuring;
-  graphics::TRect box{0, 0, Width(), Height()};
-  ctx.OutsideRect = &box;
+  graphics::TRect box;
+  FinishPaintContext(ctx, look.PointerStyle, graphics::VWP_None, measuring, box);
   // A still image for CacheImage is drawn afresh; a repaint at rest copies the last picture.
   if (measuring || CachingImage)
     graphics::PaintKnob(look, ctx);

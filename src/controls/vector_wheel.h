@@ -85,6 +85,22 @@ class TBaseVectorWheel : public TCustomWheel {
       ctx.PauseCount = int(pauses.size());
     }
   }
+  // The rest of the context, after the control's own additions: a still image for CacheImage
+  // has no pointer and no pause marks and the highlight of its variant; box is the outside
+  // rectangle the painter grows while measuring.
+  template <class Context, class PointerStyle>
+  void FinishPaintContext(Context& ctx, PointerStyle& pointer, PointerStyle none, bool measuring,
+                          graphics::TRect& box) const {
+    if (CachingImage) {
+      pointer = none;
+      ctx.FXLevel = ImageCachePressed ? 1.0f : 0.0f;
+      ctx.Pauses = nullptr;
+      ctx.PauseCount = 0;
+    }
+    ctx.Measuring = measuring;
+    box = {0, 0, Width(), Height()};
+    ctx.OutsideRect = &box;
+  }
 
   void BoundsChanged() override;
   void ParentChanged(uint32_t notification) override;

@@ -75,25 +75,36 @@ int ScaleKeepParity(int v, int ppi) {
   return s;
 }
 
-}  // namespace
-
-TEditorControl<TKnobLook> EditorKnob(int ppi) {
-  TDispMetrics m;
-  m.SetPPI(ppi, ppi);
-  TEditorControl<TKnobLook> c;
-  c.Look = EditorKnobLook();
-  c.Width = ScaleKeepParity(46, m.PPI);
-  c.Height = (40 * m.PPI + 48) / 96;
+// The look at a density, with that density's pixel scale and outline width; the caller sets
+// the size.
+template <class Look>
+TEditorControl<Look> AtDensity(const Look& look, const TDispMetrics& m) {
+  TEditorControl<Look> c;
+  c.Look = look;
   c.PixelScale = m.PixelScaleF;
   c.OutlineWidth = m.OutlineWidthF;
   return c;
 }
 
-TEditorControl<TSliderLook> EditorGauge(int ppi) {
+TDispMetrics MetricsAt(int ppi) {
   TDispMetrics m;
   m.SetPPI(ppi, ppi);
-  TEditorControl<TSliderLook> c;
-  c.Look = EditorGaugeLook();
+  return m;
+}
+
+}  // namespace
+
+TEditorControl<TKnobLook> EditorKnob(int ppi) {
+  const TDispMetrics m = MetricsAt(ppi);
+  TEditorControl<TKnobLook> c = AtDensity(EditorKnobLook(), m);
+  c.Width = ScaleKeepParity(46, m.PPI);
+  c.Height = (40 * m.PPI + 48) / 96;
+  return c;
+}
+
+TEditorControl<TSliderLook> EditorGauge(int ppi) {
+  const TDispMetrics m = MetricsAt(ppi);
+  TEditorControl<TSliderLook> c = AtDensity(EditorGaugeLook(), m);
   c.Width = (108 * m.PPI + 48) / 96;
   c.Height = ScaleKeepParity(14, m.PPI);
   TSliderLook& s = c.Look;
@@ -101,20 +112,14 @@ TEditorControl<TSliderLook> EditorGauge(int ppi) {
   s.RailPressedSize = ScaleKeepParity(s.RailPressedSize, m.PPI);
   // The handle's lowest bit follows the outline width's, so the rail sits centred.
   s.HandleSize = ((s.HandleSize * m.PPI + 48) / 96 & ~1) | (m.OutlineWidth & 1);
-  c.PixelScale = m.PixelScaleF;
-  c.OutlineWidth = m.OutlineWidthF;
   return c;
 }
 
 TEditorControl<TSwitchLook> EditorSwitch(int ppi) {
-  TDispMetrics m;
-  m.SetPPI(ppi, ppi);
-  TEditorControl<TSwitchLook> c;
-  c.Look = EditorSwitchLook();
+  const TDispMetrics m = MetricsAt(ppi);
+  TEditorControl<TSwitchLook> c = AtDensity(EditorSwitchLook(), m);
   c.Width = (41 * m.PPI + 48) / 96;
   c.Height = (26 * m.PPI + 48) / 96;
-  c.PixelScale = m.PixelScaleF;
-  c.OutlineWidth = m.OutlineWidthF;
   return c;
 }
 
