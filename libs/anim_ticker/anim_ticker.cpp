@@ -112,7 +112,7 @@ int32_t ZELKO_STDCALL OpRemoveStepsOf(TAnimTickerObject* self, void* data) {
 }
 
 const TAnimTickerOps kOps = {
-    &OpStub, &OpElapsedTicks, &OpTickInterval, &OpStub, &OpSetTickInterval, &OpStub,
+    &OpStub, &OpElapsedTicks, &OpTickInterval, &OpStub,       &OpSetTickInterval, &OpStub,
     &OpStub, &OpWake,         &OpAddStep,      &OpRemoveStep, &OpRemoveStepsOf,
 };
 
@@ -291,29 +291,52 @@ void TAnimTicker::Tick(int32_t missed) {
   if (Steps.empty()) Sleep();
 }
 
-TAnimTicker*& Shared() {
-  static TAnimTicker* ticker = nullptr;
-  return ticker;
+struct SharedTicker {
+  TAnimTicker* Ticker = nullptr;
+  int32_t Users = 0;
+  bool OwnerEnded = false;
+};
+
+SharedTicker& Shared() {
+  static SharedTicker shared;  // trivially destructible: still valid while other modules end
+  return shared;
+}
+
+void FreeShared() {
+  SharedTicker& s = Shared();
+  delete s.Ticker;
+  s = SharedTicker{};
 }
 
 }  // namespace
 
 TAnimTickerObject* AcquireSharedAnimTicker() {
-  TAnimTicker*& shared = Shared();
-  if (!shared) {
+  SharedTicker& s = Shared();
+  if (!s.Ticker) {
     auto* t = new TAnimTicker;
     if (!t->Ready()) {
       delete t;
       return nullptr;
     }
-    shared = t;
+    s.Ticker = t;
   }
-  return &shared->Object;
+  ++s.Users;
+  return &s.Ticker->Object;
+}
+
+void LetGoSharedAnimTicker(TAnimTickerObject* ticker) {
+  SharedTicker& s = Shared();
+  if (!ticker || !s.Ticker || ticker != &s.Ticker->Object || s.Users <= 0) return;
+  if (--s.Users == 0 && s.OwnerEnded) FreeShared();
 }
 
 void ReleaseSharedAnimTicker() {
-  delete Shared();
-  Shared() = nullptr;
+  SharedTicker& s = Shared();
+  if (s.Users > 0) {
+    s.OwnerEnded = true;
+    return;
+  }
+  FreeShared();
 }
 
 }  // namespace zelko::anim

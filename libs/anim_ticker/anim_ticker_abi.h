@@ -47,6 +47,10 @@ struct TAnimTickerObject {
 // The font-cache library's export "AcquireSharedAnimTimer": the process's ticker, created on
 // the first call; null when it cannot be made.
 using TAcquireSharedAnimTimer = TAnimTickerObject*(ZELKO_STDCALL*)();
+// Its export "ReleaseSharedAnimTimer": the caller of an acquire is done with the ticker (at its
+// module's end, after its last step is removed). Libraries without it keep the ticker until
+// their own end.
+using TReleaseSharedAnimTimer = void(ZELKO_STDCALL*)(TAnimTickerObject* ticker);
 
 // The Win32 product's layout: eleven 4-byte slots.
 static_assert(sizeof(void*) != 4 || sizeof(TAnimTickerOps) == 44);

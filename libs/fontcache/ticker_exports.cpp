@@ -5,7 +5,8 @@
 
 namespace {
 
-// The ticker's timer and window go when the library is unloaded.
+// The ticker's timer and window go when the library is unloaded, or, while a module that
+// acquired it has not let go yet, when that module does.
 struct TickerOwner {
   ~TickerOwner() { zelko::anim::ReleaseSharedAnimTicker(); }
 } gTickerOwner;
@@ -14,6 +15,10 @@ struct TickerOwner {
 
 extern "C" ZELKO_EXPORT zelko::anim::TAnimTickerObject* ZELKO_STDCALL AcquireSharedAnimTimer() {
   return zelko::anim::AcquireSharedAnimTicker();
+}
+
+extern "C" ZELKO_EXPORT void ZELKO_STDCALL ReleaseSharedAnimTimer(zelko::anim::TAnimTickerObject* ticker) {
+  zelko::anim::LetGoSharedAnimTicker(ticker);
 }
 
 // No worker threads are shared by this library's users: there is no bank to hand out.

@@ -248,26 +248,28 @@ bool RouteWheel(vcl::TControl* from, TMessage& m, bool direct) {
   return m.Result != 0;
 }
 
-bool HandleTopWindowWheel(vcl::TControl* self, TMessage& m, bool& routing,
+bool HandleTopWindowWheel(vcl::TControl* self, TMessage& m, TWheelRouting& routing,
                           const std::function<void(TMessage&)>& inherited) {
   if (m.Msg != p::WM_MOUSEWHEEL && m.Msg != p::CM_MOUSEWHEEL) return false;
-  if (m.Result || (m.Msg == p::CM_MOUSEWHEEL && routing)) return true;
+  bool& inside = m.Msg == p::WM_MOUSEWHEEL ? routing.Message : routing.Notification;
+  if (m.Result) return true;
+  if (inside) {
+    m.Result = 0;
+    return true;
+  }
   if (AnyMouseCapture()) {
     m.Result = 1;
     return true;
   }
+  struct Entered {
+    bool& Flag;
+    explicit Entered(bool& flag) : Flag(flag) { Flag = true; }
+    ~Entered() { Flag = false; }
+  } entered(inside);
   if (m.Msg == p::WM_MOUSEWHEEL) {
     if (!RouteWheel(self, m, true)) inherited(m);
   } else {
-    // The notification may come back here from the control it is routed to.
-    routing = true;
-    try {
-      RouteWheel(self, m, false);
-    } catch (...) {
-      routing = false;
-      throw;
-    }
-    routing = false;
+    RouteWheel(self, m, false);
     if (!m.Result)
       self->DoMouseWheel(vcl::ShiftFromMouseKeys(p::LowWord(m.WParam)), static_cast<int16_t>(p::HighWord(m.WParam)),
                          vcl::PointFromLParam(m.LParam));

@@ -63,7 +63,7 @@ class TWPControlForm : public TWPControl {
   void WndProc(vcl::TMessage& message) override;
 
  private:
-  bool RoutingWheel = false;
+  TWheelRouting RoutingWheel;
 };
 
 // ---- Shared by the editor panel and the forms -----------------------------------------------
@@ -77,9 +77,12 @@ bool AnyMouseCapture();
 // The wheel at an editor's top window (its panel or its form), both stages: the wheel message
 // goes straight to the control under the mouse, falling back to the window's own handling
 // (inherited); the wheel notification is routed on as a notification, falling back to the
-// window's wheel handler, with routing as the re-entry guard. Both are swallowed while a window
-// holds the capture, and always answered. False for any other message.
-bool HandleTopWindowWheel(vcl::TControl* self, vcl::TMessage& message, bool& routing,
+// window's wheel handler. Both are swallowed while a window holds the capture, and always
+// answered. A stage that comes back while the window is still handling it is answered 0: a host
+// that forwards wheels to its child window would otherwise bounce the message between the
+// editor's default handling (which hands it to the parent) and itself for ever. False for any
+// other message; the re-entry flags are TWheelRouting's.
+bool HandleTopWindowWheel(vcl::TControl* self, vcl::TMessage& message, TWheelRouting& routing,
                           const std::function<void(vcl::TMessage&)>& inherited);
 // The key step of an editor panel: the usual handling, then a key no one used goes on to the
 // parent window with the same message and parameters.

@@ -138,7 +138,7 @@ class TPluginSupportForm : public TCustomWPForm {
   void KeepReachable(int&, int&, int, int) const override {}
 
  private:
-  bool RoutingWheel = false;
+  TWheelRouting RoutingWheel;
 };
 
 }  // namespace zelko::editor

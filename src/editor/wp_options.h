@@ -22,4 +22,10 @@ enum TWPControlOption {
 };
 using TWPControlOptions = vcl::TSet<TWPControlOption>;
 
+// Which stage of the wheel an editor's top window is handling now (HandleTopWindowWheel).
+struct TWheelRouting {
+  bool Message = false;       // inside WM_MOUSEWHEEL
+  bool Notification = false;  // inside CM_MOUSEWHEEL
+};
+
 }  // namespace zelko::editor

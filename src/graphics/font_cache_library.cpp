@@ -40,6 +40,7 @@ bool LoadFontCacheLibrary(const std::vector<std::u16string>& candidates) {
     e.GetStats = reinterpret_cast<fontcache::GetStatsFn>(symbol(fontcache::kGetStatsName));
     e.AcquireSharedThreadBank = symbol("AcquireSharedThreadBank");
     e.AcquireSharedAnimTimer = symbol("AcquireSharedAnimTimer");
+    e.ReleaseSharedAnimTimer = symbol("ReleaseSharedAnimTimer");
     if (e.AcquireFont) {
       s.Exports = e;
       ++s.Generation;

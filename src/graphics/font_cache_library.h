@@ -21,6 +21,7 @@ struct TFontCacheExports {
   // Kept for the thread and timer services; their types belong to those services.
   void* AcquireSharedThreadBank = nullptr;
   void* AcquireSharedAnimTimer = nullptr;
+  void* ReleaseSharedAnimTimer = nullptr;
 };
 
 // Loads the first candidate file that exists (see TCompanionLibrary). Without a usable library (no file, a file that

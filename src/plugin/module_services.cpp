@@ -52,7 +52,8 @@ void StartModuleServices() {
   graphics::InitFonts();
   // Every module of the family shares the one ticker the font-cache library hands out.
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
-    SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire));
+    SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire),
+                        reinterpret_cast<anim::TReleaseSharedAnimTimer>(graphics::FontCache().ReleaseSharedAnimTimer));
   InitAnimInterval();
   InitTouchEngine();
   // Faults in our own module and in the companions loaded above reach the host.

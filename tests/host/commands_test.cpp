@@ -397,6 +397,40 @@ TEST_F(Commands, editor_script_works_again_after_the_plug_in_was_unloaded) {
   }
 }
 
+// The host window hands every wheel to the editor, whose default handling gives what no
+// control takes back to its parent: over a label, a gap, a bevel's edge or outside the editor
+// the turn must end there, in both directions.
+TEST_F(Commands, editor_script_wheel_that_no_control_takes_ends) {
+  const char* places[] = {"5 5", "120 3", "250 60", "499 104", "-20 -20", "600 50"};
+  for (const char* place : places) {
+    SCOPED_TRACE(place);
+    int rc = 0;
+    const std::string out =
+        PlayScript(std::string("move ") + place + "\nwait 20\nwheel 1\nwheel -2\nmods ctrl\nwheel 3\nmods none\n", rc);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out.find("\"param_change\""), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"event\":\"done\",\"params\":[1024,205,1024,0,512,0],\"center\":1}"), std::string::npos)
+        << out;
+  }
+}
+
+// An item chosen by key starts the menu's closing fade; the plug-in unloaded at once, before
+// the fade ends, takes the fade down with it and the next load starts afresh.
+TEST_F(Commands, editor_script_menu_item_chosen_by_key_then_unloaded) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 195 28\ndrag 0 -20\nclick right\nwait 60\nkey Down\nkey Enter\n");
+  for (int round = 0; round < 2; ++round) {
+    Context ctx;  // unloaded at the end of the round
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    testing::internal::CaptureStdout();
+    std::vector<std::string> args{"--script", script};
+    ASSERT_EQ(kEditorCommand.Run(ctx, args), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("{\"event\":\"request\",\"code\":18,\"index\":1,"), std::string::npos) << out;
+  }
+}
+
 TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script, "move 30 78\nclick left\nwait 20\nwheel 1\nwait 20\nmods ctrl\nwheel 1\nwait 20\nmods none\n");

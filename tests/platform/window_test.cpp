@@ -52,6 +52,27 @@ TEST_F(WindowTest, sent_message_runs_at_once_inside_the_sender) {
   EXPECT_EQ(Sequence(a, {kFirst}).size() + Sequence(b, {kSecond}).size(), 2u);
 }
 
+// Two windows that keep sending a message to each other (a host that forwards wheels to its
+// child, whose default handling gives them back) end: the nested call past the limit is
+// answered 0 without reaching a procedure.
+TEST_F(WindowTest, window_procedures_nest_only_so_deep) {
+  WindowHandle a = TopLevel(0, 0, 50, 50), b = TopLevel(60, 0, 50, 50);
+  int calls = 0;
+  auto bounce = [&](WindowHandle other) {
+    return [&calls, other](WindowHandle, uint32_t m, uintptr_t, intptr_t, intptr_t& result) {
+      if (m != kFirst) return false;
+      ++calls;
+      result = SendWindowMessage(other, kFirst, 0, 0) + 1;
+      return true;
+    };
+  };
+  Of(a).React = bounce(b);
+  Of(b).React = bounce(a);
+  const intptr_t depth = SendWindowMessage(a, kFirst, 0, 0);
+  EXPECT_EQ(depth, calls);
+  EXPECT_EQ(calls, 65);
+}
+
 TEST_F(WindowTest, messages_posted_from_another_thread_arrive_in_order) {
   WindowHandle w = TopLevel(0, 0, 50, 50);
   std::atomic<bool> posted{false};

@@ -57,8 +57,7 @@ TEST(TickMs, from_compositor_refresh_period) {
       {500, 0},     // below a millisecond: no period to double
       {0, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TickMsFromComposition(c.period, 1000000), c.expected) << c.period;
+  for (const Case& c : cases) EXPECT_EQ(TickMsFromComposition(c.period, 1000000), c.expected) << c.period;
   EXPECT_EQ(TickMsFromComposition(16667, 0), 0);
 }
 
@@ -143,6 +142,39 @@ TEST_F(AnimTest, add_anim_step_calls_new_step_at_once_only_when_asked) {
   EXPECT_TRUE(RemoveAnimStepsOf(&r));
   EXPECT_TRUE(RemoveAnimStep(&RecordStep, &q));
   EXPECT_FALSE(RemoveAnimStep(&RecordStep, &q));
+}
+
+// A process that exits with a plug-in still loaded may end the ticker's library before the
+// plug-in's module, which then still removes its steps: the ticker lives until its last user
+// lets go.
+TEST_F(AnimTest, owner_ending_first_leaves_the_ticker_to_its_last_user) {
+  Recorder r;
+  ASSERT_TRUE(AddAnimStep(false, &RecordStep, &r));
+  anim::TAnimTickerObject* other = anim::AcquireSharedAnimTicker();  // a second module
+  ASSERT_EQ(other, AnimTicker());
+  anim::ReleaseSharedAnimTicker();  // the owner's end
+  anim::LetGoSharedAnimTicker(other);
+  EXPECT_TRUE(RemoveAnimStep(&RecordStep, &r));
+  EXPECT_EQ(AnimTicker()->Ops->AddStep(AnimTicker(), &OtherStep, &r), 1);
+  EXPECT_TRUE(RemoveAnimStepsOf(&r));
+  ForgetAnimTicker();  // the last user: the ticker goes
+  // The next use makes a working one.
+  EXPECT_TRUE(AddAnimStep(false, &RecordStep, &r));
+  EXPECT_TRUE(platform::RunMessagesUntil([&] { return !r.Elapsed.empty(); }, 5000));
+  EXPECT_TRUE(RemoveAnimStep(&RecordStep, &r));
+}
+
+TEST_F(AnimTest, users_letting_go_first_leave_the_ticker_to_its_owner) {
+  anim::TAnimTickerObject* t = AnimTicker();
+  ASSERT_NE(t, nullptr);
+  ForgetAnimTicker();
+  anim::LetGoSharedAnimTicker(t);  // a let-go too many is ignored
+  Recorder r;
+  EXPECT_EQ(t->Ops->AddStep(t, &OtherStep, &r), 1);  // still the owner's
+  EXPECT_EQ(t->Ops->RemoveStep(t, &OtherStep, &r), 1);
+  anim::ReleaseSharedAnimTicker();
+  EXPECT_TRUE(AddAnimStep(false, &RecordStep, &r));
+  EXPECT_TRUE(RemoveAnimStep(&RecordStep, &r));
 }
 
 TEST_F(AnimTest, real_ticker_runs_step_until_it_removes_itself) {
@@ -266,10 +298,10 @@ TEST_F(AnimTest, startup_tick_prefers_compositor_then_display_settings) {
     uint32_t hz;
     int32_t expected;
   } cases[] = {
-      {true, 6944, 144, 12},   // compositor
-      {false, 0, 144, 13},     // display settings
-      {true, 33333, 60, 16},   // compositor's answer unknown: display settings
-      {false, 0, 0, 0},        // nothing known
+      {true, 6944, 144, 12},  // compositor
+      {false, 0, 144, 13},    // display settings
+      {true, 33333, 60, 16},  // compositor's answer unknown: display settings
+      {false, 0, 0, 0},       // nothing known
   };
   for (const Case& c : cases) {
     hl::SetCompositionTiming(c.composition, c.period, 0);

@@ -232,8 +232,19 @@ Region VisibleArea(Win* w, bool clientOnly) {
 
 // ---- Messages to procedures ----
 
+// Like Win32 under Wine, a thread's window procedures nest only so deep (this many calls
+// inside the outermost one); a message sent deeper is answered 0 unseen, so two windows that
+// keep handing a message to each other end.
+constexpr int kMaxProcedureNesting = 64;
+
 intptr_t Send(Win* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!w || !W(w)) return 0;
+  thread_local int nesting = 0;
+  if (nesting > kMaxProcedureNesting) return 0;
+  struct Nested {
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+  } nested;
   for (auto& h : D().Hooks)
     if (h->Call) h->Call(h->Context, w, message, wParam, lParam);
   return w->Cls.Proc(w->Context, w, message, wParam, lParam);

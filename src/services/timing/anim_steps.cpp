@@ -16,9 +16,11 @@ constexpr double kLnOnePercent = -4.605170185988091;
 constexpr double kSmoothingMsPerUnit = 1.07421875;
 
 anim::TAnimTickerObject* ZELKO_STDCALL AcquireLinkedTicker() { return anim::AcquireSharedAnimTicker(); }
+void ZELKO_STDCALL ReleaseLinkedTicker(anim::TAnimTickerObject* ticker) { anim::LetGoSharedAnimTicker(ticker); }
 
 struct AnimState {
   anim::TAcquireSharedAnimTimer Acquire = &AcquireLinkedTicker;
+  anim::TReleaseSharedAnimTimer Release = &ReleaseLinkedTicker;
   anim::TAnimTickerObject* Ticker = nullptr;
   int32_t TickMs = 0;
   int32_t SmoothingFactor = 128;
@@ -49,9 +51,10 @@ void RecomputeSmoothing() { RecomputeSmoothing(A()); }
 
 }  // namespace
 
-void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire) {
+void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release) {
+  ForgetAnimTicker();
   A().Acquire = acquire;
-  A().Ticker = nullptr;
+  A().Release = release;
 }
 
 anim::TAnimTickerObject* AnimTicker() {
@@ -63,7 +66,12 @@ anim::TAnimTickerObject* AnimTicker() {
   return a.Ticker;
 }
 
-void ForgetAnimTicker() { A().Ticker = nullptr; }
+void ForgetAnimTicker() {
+  AnimState& a = A();
+  anim::TAnimTickerObject* t = a.Ticker;
+  a.Ticker = nullptr;
+  if (t && a.Release) a.Release(t);
+}
 
 bool AddAnimStep(bool callNow, TAnimStepProc step, void* data) {
   anim::TAnimTickerObject* t = AnimTicker();

@@ -9,12 +9,13 @@ namespace zelko {
 
 using anim::TAnimStepProc;
 
-// Where the ticker comes from. By default the ticker library linked into this module; the
-// font-cache library's "AcquireSharedAnimTimer" export can be set instead.
-void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire);
+// Where the ticker comes from and where it is let go. By default the ticker library linked into
+// this module; the font-cache library's "AcquireSharedAnimTimer" and "ReleaseSharedAnimTimer"
+// exports can be set instead (release may be null). The ticker obtained so far is let go.
+void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release);
 // The process's ticker, obtained on first use and kept; null while it cannot be had.
 anim::TAnimTickerObject* AnimTicker();
-// Forgets the ticker obtained (library end, or a new source).
+// Lets go of the ticker obtained (module end, or a new source); the next use obtains it again.
 void ForgetAnimTicker();
 
 // Registers the step; with callNow a step that was not registered yet also runs once at
