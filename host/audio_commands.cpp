@@ -146,7 +146,9 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
   for (const auto& c : initial) ApplyChecked(plug, c);
 
   OutputFile outFile(args[1]);
-  WavWriter writer(outFile, rate);
+  // The render writes a frame for every frame read: a known input length is the output's.
+  const WavInfo& info = reader->Info();
+  WavWriter writer(outFile, rate, WavWriter::kRiffLimit, info.LengthKnown ? info.Frames : WavWriter::kUnknownFrames);
   std::vector<float> in(2 * static_cast<size_t>(block)), out(in.size());
   Progress progress(rate, reader->Info());
   size_t next = 0;
@@ -176,11 +178,14 @@ int RunRender(Context& ctx, const std::vector<std::string>& argsIn) {
     ++calls;
     progress.Update(pos);
   }
-  writer.Finish();
+  const uint64_t padded = writer.Finish();
   outFile.Commit();
   if (reader->MissingBytes())
     std::fprintf(stderr, "zelkohost: warning: %s ended %llu bytes before the length its header gives\n", inName.c_str(),
                  static_cast<unsigned long long>(reader->MissingBytes()));
+  if (padded)
+    std::fprintf(stderr, "zelkohost: warning: the output ends with %llu frames of silence, to the length given\n",
+                 static_cast<unsigned long long>(padded));
   for (size_t k = next; k < timed.size(); ++k)
     std::fprintf(stderr, "zelkohost: warning: --at %lld is past the end of the input (%lld frames); not applied\n",
                  static_cast<long long>(timed[k].Frame), static_cast<long long>(pos));

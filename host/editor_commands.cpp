@@ -317,6 +317,10 @@ class ScriptPlayer {
       Finished = true;
       return;
     }
+    // The plug-in may have moved the pointer itself (a knob puts it back where its drag began):
+    // every command starts from where the system has it.
+    p::Point screen{0, 0};
+    if (p::CursorPosition(screen)) Cursor = p::ScreenToClient(Session.Window, screen);
     Run(Lines[Next++]);
   }
 
@@ -460,12 +464,22 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
 }
 
 int RunShow(Context& ctx, const std::vector<std::string>& argsIn) {
+#if !defined(_WIN32)
+  // The headless screen shows nobody anything, and a loop that waits for a person to close
+  // it would wait for ever.
+  (void)ctx;
+  (void)argsIn;
+  throw HostError(
+      "show needs a display, which the native build does not have; run the Win32 build "
+      "(scripts/zelkohost show) or use editor --script with shot lines");
+#else
   auto args = argsIn;
   EditorSession session(ctx, args, true, true);
   RejectUnknownOptions(args);
   RejectLeftovers(args);
   while (!session.State.Closed) p::RunMessagesUntil([&] { return session.State.Closed; }, 1000);
   return 0;
+#endif
 }
 
 }  // namespace
@@ -477,7 +491,9 @@ extern const Command kEditorCommand = {
     "editor --script FILE [--ppi N] [--shot OUT.png]\n"
     "    script lines, coordinates in editor pixels: move X Y | move menu X Y (from the top-left\n"
     "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
-    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment",
+    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment\n"
+    "    every command starts where the system has the pointer: after a drag that is where the\n"
+    "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",
     RunEditor};
 extern const Command kShowCommand = {"show", "show [--ppi N]", RunShow};
 

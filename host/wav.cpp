@@ -20,6 +20,9 @@ bool Is(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0;
 
 constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+// The data size streaming writers (sox among them) give when they cannot know it; readers take
+// it as "to the end of the file".
+constexpr uint32_t kStreamedSize = 0x7FFFF000u;
 
 // Reads exactly size bytes or throws with what.
 void ReadExactly(ByteSource& in, void* data, size_t size, const char* what) {
@@ -59,7 +62,7 @@ WavReader::WavReader(ByteSource& in) : In(in), Seekable(in.Remaining() >= 0) {
       if (I.Rf64 && size == kUnknownSize) {
         if (!haveDs64) throw HostError("RF64 file has no ds64 chunk");
         LeftBytes = ds64Data;
-      } else if (size == kUnknownSize) {
+      } else if (size == kUnknownSize || (size == kStreamedSize && !(Known(In) && Left(In) >= size))) {
         I.LengthKnown = false;  // a writer that streamed the file could not go back
       } else {
         LeftBytes = size;  // 0 is a file without audio
@@ -187,15 +190,28 @@ size_t WavReader::Read(float* stereo, size_t maxFrames) {
 namespace {
 constexpr size_t kJunkAt = 12, kFmtAt = kJunkAt + 8 + 28, kFactAt = kFmtAt + 8 + 18, kDataAt = kFactAt + 8 + 4,
                  kHeaderBytes = kDataAt + 8;
-}
 
-WavWriter::WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit) : Out(out), RiffLimit(riffLimit) {
-  uint8_t h[kHeaderBytes] = {};
-  std::memcpy(h, "RIFF", 4);
-  Put(h + 4, kUnknownSize, 4);
+// The whole header for dataBytes of audio, or for a length not known (kUnknownFrames).
+std::vector<uint8_t> WavHeader(int32_t rate, uint64_t dataBytes, uint64_t riffLimit) {
+  std::vector<uint8_t> bytes(kHeaderBytes, 0);
+  uint8_t* h = bytes.data();
+  const bool known = dataBytes != WavWriter::kUnknownFrames;
+  const uint64_t data = known ? dataBytes : kStreamedSize;
+  const uint64_t riff = kHeaderBytes - 8 + data;
+  const bool rf64 = known && riff > riffLimit;
+  std::memcpy(h, rf64 ? "RF64" : "RIFF", 4);
+  Put(h + 4, rf64 ? kUnknownSize : riff, 4);  // RF64: "see ds64"
   std::memcpy(h + 8, "WAVE", 4);
-  std::memcpy(h + kJunkAt, "JUNK", 4);
-  Put(h + kJunkAt + 4, 28, 4);
+  if (rf64) {
+    std::memcpy(h + kJunkAt, "ds64", 4);
+    Put(h + kJunkAt + 4, 28, 4);
+    Put(h + kJunkAt + 8, riff, 8);
+    Put(h + kJunkAt + 16, data, 8);
+    Put(h + kJunkAt + 24, data / 8, 8);
+  } else {
+    std::memcpy(h + kJunkAt, "JUNK", 4);  // room for ds64 when a file outgrows RIFF
+    Put(h + kJunkAt + 4, 28, 4);
+  }
   std::memcpy(h + kFmtAt, "fmt ", 4);
   Put(h + kFmtAt + 4, 18, 4);
   Put(h + kFmtAt + 8, kFloat, 2);
@@ -207,10 +223,18 @@ WavWriter::WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit) : Out(out)
   Put(h + kFmtAt + 24, 0, 2);
   std::memcpy(h + kFactAt, "fact", 4);
   Put(h + kFactAt + 4, 4, 4);
-  Put(h + kFactAt + 8, kUnknownSize, 4);
+  Put(h + kFactAt + 8, rf64 ? kUnknownSize : data / 8, 4);
   std::memcpy(h + kDataAt, "data", 4);
-  Put(h + kDataAt + 4, kUnknownSize, 4);
-  Out.Write(h, sizeof h);
+  Put(h + kDataAt + 4, rf64 ? kUnknownSize : data, 4);
+  return bytes;
+}
+
+}  // namespace
+
+WavWriter::WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit, uint64_t frames)
+    : Out(out), RiffLimit(riffLimit), Rate(rate), Promised(frames) {
+  const auto h = WavHeader(rate, frames == kUnknownFrames ? kUnknownFrames : frames * 8, riffLimit);
+  Out.Write(h.data(), h.size());
 }
 
 void WavWriter::Write(const float* stereo, size_t frames) {
@@ -219,27 +243,17 @@ void WavWriter::Write(const float* stereo, size_t frames) {
   DataBytes += uint64_t{frames} * 8;
 }
 
-void WavWriter::Finish() {
-  const uint64_t riff = kHeaderBytes - 8 + DataBytes;
-  const uint64_t frames = DataBytes / 8;
-  uint8_t v[4];
-  if (riff <= RiffLimit) {
-    Put(v, riff, 4);
-    if (!Out.Patch(4, v, 4)) return;
-    Put(v, frames, 4);
-    Out.Patch(kFactAt + 8, v, 4);
-    Put(v, DataBytes, 4);
-    Out.Patch(kDataAt + 4, v, 4);
-    return;
+uint64_t WavWriter::Finish() {
+  const auto h = WavHeader(Rate, DataBytes, RiffLimit);
+  if (Out.Patch(0, h.data(), h.size()) || Promised == kUnknownFrames || Frames() >= Promised) return 0;
+  const uint64_t missing = Promised - Frames();
+  const std::vector<float> silence(2 * 1024, 0.0f);
+  for (uint64_t left = missing; left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, 1024));
+    Write(silence.data(), n);
+    left -= n;
   }
-  uint8_t ds64[8 + 28] = {};
-  std::memcpy(ds64, "ds64", 4);
-  Put(ds64 + 4, 28, 4);
-  Put(ds64 + 8, riff, 8);
-  Put(ds64 + 16, DataBytes, 8);
-  Put(ds64 + 24, frames, 8);
-  if (!Out.Patch(kJunkAt, ds64, sizeof ds64)) return;
-  Out.Patch(0, "RF64", 4);  // the 32-bit sizes stay 0xFFFFFFFF: "see ds64"
+  return missing;
 }
 
 Audio ParseWav(const std::vector<uint8_t>& bytes) {

@@ -45,15 +45,22 @@ class WavWriter {
  public:
   // RIFF sizes are 32 bits; the limit is lower only to try the RF64 switch on small files.
   static constexpr uint64_t kRiffLimit = 0xFFFFFFFFu;
-  WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit = kRiffLimit);
+  static constexpr uint64_t kUnknownFrames = ~uint64_t{0};
+  // With the number of frames to come, the header gives the exact sizes from the start, so a
+  // sink that cannot go back (a pipe) still gets a true header; without it, that sink gets the
+  // "length unknown" sizes streaming writers use.
+  WavWriter(ByteSink& out, int32_t rate, uint64_t riffLimit = kRiffLimit, uint64_t frames = kUnknownFrames);
   void Write(const float* stereo, size_t frames);
-  // Fills in the sizes; a sink that cannot go back keeps the "length unknown" header.
-  void Finish();
+  // Fills in the sizes. A sink that cannot go back, promised more frames than were written,
+  // gets silence up to the promise, so the file is what its header says; answers those frames.
+  uint64_t Finish();
   uint64_t Frames() const { return DataBytes / 8; }
 
  private:
   ByteSink& Out;
   uint64_t RiffLimit;
+  int32_t Rate;
+  uint64_t Promised;
   uint64_t DataBytes = 0;
 };
 

@@ -18,7 +18,7 @@
 
 namespace zelkohost {
 
-extern const Command kRenderCommand, kStateCommand, kSetCommand, kEditorCommand, kEditorImageCommand;
+extern const Command kRenderCommand, kStateCommand, kSetCommand, kEditorCommand, kEditorImageCommand, kShowCommand;
 
 namespace {
 
@@ -397,6 +397,19 @@ TEST_F(Commands, editor_script_works_again_after_the_plug_in_was_unloaded) {
   }
 }
 
+#if !defined(_WIN32)
+// The native build has no display: show says so at once instead of waiting for a person who
+// can never close the window.
+TEST_F(Commands, show_without_a_display_says_so_and_ends) {
+  try {
+    Run(kShowCommand, {});
+    ADD_FAILURE() << "show ran";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("show needs a display"), std::string::npos) << e.what();
+  }
+}
+#endif
+
 // The host window hands every wheel to the editor, whose default handling gives what no
 // control takes back to its parent: over a label, a gap, a bevel's edge or outside the editor
 // the turn must end there, in both directions.
@@ -429,6 +442,15 @@ TEST_F(Commands, editor_script_menu_item_chosen_by_key_then_unloaded) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("{\"event\":\"request\",\"code\":18,\"index\":1,"), std::string::npos) << out;
   }
+}
+
+// A knob's drag leaves the pointer where the press was; the next drag starts from there, so two
+// drags of 10 pixels move the cutoff as far as one of 20.
+TEST_F(Commands, editor_script_drag_starts_where_the_system_has_the_pointer) {
+  int rc = 0;
+  const std::string twice = PlayScript("move 30 28\ndrag 0 10\nwait 20\ndrag 0 10\nwait 20\n", rc);
+  ASSERT_EQ(rc, 0) << twice;
+  EXPECT_NE(twice.find("\"params\":[1004,"), std::string::npos) << twice;
 }
 
 TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {

@@ -221,15 +221,38 @@ TEST(Wav, output_past_the_riff_limit_becomes_rf64) {
   }
 }
 
-TEST(Wav, output_to_a_pipe_says_its_length_is_unknown_and_reads_back) {
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// A pipe's reader sees the header as it was first written (94 bytes): the RIFF, fact and data sizes
+// (offsets 4, 82 and 90) must be true, or the ones readers take as "to the end".
+TEST(Wav, output_to_a_pipe_gives_true_sizes_or_the_streamed_ones) {
   const auto frames = Ramp(5);
-  MemorySink sink;
-  sink.Seekable = false;
-  WavWriter w(sink, 8000);
-  w.Write(frames.data(), 5);
-  w.Finish();
-  EXPECT_EQ(sink.Bytes[90] & sink.Bytes[91] & sink.Bytes[92] & sink.Bytes[93], 0xFF);
-  EXPECT_EQ(ParseWav(sink.Bytes).Frames, frames);
+  const struct {
+    const char* What;
+    uint64_t Promised;
+    uint32_t Riff, Fact, Data;
+    size_t Frames;  // in the file
+  } cases[] = {
+      {"length known in advance", 5, 86 + 40, 5, 40, 5},
+      {"length not known", WavWriter::kUnknownFrames, 86 + 0x7FFFF000u, 0x7FFFF000u / 8, 0x7FFFF000u, 5},
+      {"fewer frames than promised: silence to the promise", 8, 86 + 64, 8, 64, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    MemorySink sink;
+    sink.Seekable = false;
+    WavWriter w(sink, 8000, WavWriter::kRiffLimit, c.Promised);
+    w.Write(frames.data(), 5);
+    EXPECT_EQ(w.Finish(), c.Frames - 5);
+    EXPECT_EQ(Le32(sink.Bytes, 4), c.Riff);
+    EXPECT_EQ(Le32(sink.Bytes, 82), c.Fact);
+    EXPECT_EQ(Le32(sink.Bytes, 90), c.Data);
+    auto expected = frames;
+    expected.resize(2 * c.Frames, 0.0f);
+    EXPECT_EQ(ParseWav(sink.Bytes).Frames, expected);
+  }
 }
 
 // A pipe whose writer could not go back to the header: the data ends early.
