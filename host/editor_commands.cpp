@@ -120,7 +120,13 @@ void UseDensity(const std::vector<std::string>& ppis) {
 #endif
 }
 
+// Events name their instance only when a session shows more than one editor; the calls of an
+// editor made for a check are not the session's and stay unprinted.
+bool gEventsNameInstance = false;
+bool gPrintEvents = true;
+
 void PrintEvent(const HostCall& c) {
+  if (!gPrintEvents) return;
   JsonWriter j;
   if (c.What == "notify") {
     j.BeginObject().Key("event").String("param_change").Key("index").Int(c.Index).Key("value").Int(c.Value);
@@ -132,44 +138,64 @@ void PrintEvent(const HostCall& c) {
     j.BeginObject().Key("event").String("request").Key("code").Int(c.Id).Key("index").Int(c.Index).Key("value").Int(
         c.Value);
   }
+  if (gEventsNameInstance) j.Key("instance").Int(c.Tag);
   j.EndObject();
   std::printf("%s\n", j.Text().c_str());
   std::fflush(stdout);
 }
 
+// What an editor session starts from.
+struct SessionSetup {
+  std::vector<std::string> Ppis;
+  std::vector<IndexValue> Values;
+  std::vector<uint8_t> State;
+  bool HasState = false;
+  bool Events = false;
+  bool Framed = false;  // a window with a title bar that a person can move and close
+  int32_t Tag = 1;
+  int32_t Top = 100;  // of the host window, on the screen
+
+  // Takes --ppi, --set and --state from args.
+  static SessionSetup From(std::vector<std::string>& args, bool events, bool framed = false) {
+    SessionSetup s;
+    s.Ppis = TakeOption(args, "--ppi");
+    for (const auto& v : TakeOption(args, "--set")) s.Values.push_back(ParseIndexValue(v));
+    const auto states = TakeOption(args, "--state");
+    if (!states.empty()) {
+      s.State = ReadStateFile(states.back());
+      const std::string problem = StateBlockProblem(s.State);
+      if (!problem.empty()) throw HostError(states.back() + ": " + problem + ", which the plug-in ignores");
+      s.HasState = true;
+    }
+    s.Events = events;
+    s.Framed = framed;
+    return s;
+  }
+};
+
 // The plug-in with its editor shown in a window of this host.
 class EditorSession {
  public:
-  // framed: a window with a title bar that a person can move and close.
-  EditorSession(Context& ctx, std::vector<std::string>& args, bool events, bool framed = false) {
-    const auto ppis = TakeOption(args, "--ppi");
-    const auto sets = TakeOption(args, "--set");
-    const auto states = TakeOption(args, "--state");
-    std::vector<IndexValue> values;
-    for (const auto& s : sets) values.push_back(ParseIndexValue(s));
-    std::vector<uint8_t> state;
-    if (!states.empty()) {
-      state = ReadStateFile(states.back());
-      const std::string problem = StateBlockProblem(state);
-      if (!problem.empty()) throw HostError(states.back() + ": " + problem + ", which the plug-in ignores");
-    }
-    UseDensity(ppis);
-    if (events) ctx.Host.OnCall = PrintEvent;
+  EditorSession(Context& ctx, std::vector<std::string>& args, bool events, bool framed = false)
+      : EditorSession(ctx, SessionSetup::From(args, events, framed)) {}
+  EditorSession(Context& ctx, const SessionSetup& setup) {
+    UseDensity(setup.Ppis);
+    if (setup.Events) ctx.Host.OnCall = PrintEvent;
     ctx.Host.KeepLog = ctx.Trace != nullptr;
-    Plug = std::make_unique<Instance>(ctx.Library(), ctx.Host, 1);
-    if (!states.empty()) Plug->LoadState(state);
-    for (const auto& v : values) Plug->Apply(v.Index, v.Value, PF_Store | PF_MoveControl);
+    Plug = std::make_unique<Instance>(ctx.Library(), ctx.Host, setup.Tag);
+    if (setup.HasState) Plug->LoadState(setup.State);
+    for (const auto& v : setup.Values) Plug->Apply(v.Index, v.Value, PF_Store | PF_MoveControl);
 
     p::WindowClass wc;
     wc.Name = kHostWindowClass;
     wc.Proc = HostWindowProc;
-    p::RegisterWindowClass(wc);
+    p::RegisterWindowClass(wc);  // once for all sessions of the process
     p::WindowCreation c;
     c.ClassName = kHostWindowClass;
     c.Title = u"Zelko Filter";
-    c.Style = (framed ? p::WS_OVERLAPPEDWINDOW : p::WS_POPUP) | p::WS_VISIBLE;
+    c.Style = (setup.Framed ? p::WS_OVERLAPPEDWINDOW : p::WS_POPUP) | p::WS_VISIBLE;
     c.X = 100;
-    c.Y = 100;
+    c.Y = setup.Top;
     c.Width = 500;
     c.Height = 105;
     c.Context = &State;
@@ -192,7 +218,7 @@ class EditorSession {
     if (Plug && !State.Closed) Plug->Request(PR_Editor, 0, 0);
     if (!State.Closed) p::DestroyWindowHandle(Window);
     Plug.reset();
-    p::UnregisterWindowClass(kHostWindowClass);
+    p::UnregisterWindowClass(kHostWindowClass);  // refused while another session's window is open
   }
 
   void Settle(uint32_t ms) {
@@ -227,6 +253,7 @@ class EditorSession {
 struct ScriptLine {
   int Number;
   std::vector<std::string> Words;
+  bool Optional = false;  // a "try" line: what cannot be done is skipped
 };
 
 p::MouseButton ButtonNamed(const ScriptLine& l) {
@@ -264,6 +291,11 @@ std::vector<ScriptLine> ReadScript(const std::string& path) {
     ScriptLine l{n, {}};
     for (std::string w; words >> w;) l.Words.push_back(w);
     if (l.Words.empty() || l.Words[0][0] == '#') continue;
+    // "try move menu X Y": the same, but no menu to move in (after the wait) is no error.
+    if (l.Words.size() > 1 && l.Words[0] == "try") {
+      l.Words.erase(l.Words.begin());
+      l.Optional = true;
+    }
     static const char* known[] = {"move", "down", "up", "click", "drag", "mods", "wheel", "key", "wait", "shot"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return l.Words[0] == k; }) ==
         std::end(known))
@@ -335,10 +367,9 @@ class ScriptPlayer {
   bool MoveInMenu(int32_t x, int32_t y) {
     p::Point mouse{0, 0};
     p::CursorPosition(mouse);
-    const WindowHandle host = p::RootWindow(Session.Window);
     for (const p::Point d : {p::Point{0, 0}, p::Point{4, 4}, p::Point{-4, 4}, p::Point{4, -4}, p::Point{-4, -4}}) {
       const WindowHandle w = p::WindowAtPoint({mouse.X + d.X, mouse.Y + d.Y});
-      if (!w || p::RootWindow(w) == host) continue;
+      if (!w || p::WindowClassName(p::RootWindow(w)) == kHostWindowClass) continue;
       const p::Rect menu = p::WindowRect(p::RootWindow(w));
       const p::Point screen{menu.Left + x, menu.Top + y};
       Cursor = p::ScreenToClient(Session.Window, screen);
@@ -360,8 +391,10 @@ class ScriptPlayer {
       // A menu may take a moment to show: the line is tried again on the next ticks.
       if (MoveInMenu(Number(l, 2), Number(l, 3))) {
         MenuWaitTicks = 0;
-      } else if (++MenuWaitTicks < kMenuWaitTicks) {
+      } else if (++MenuWaitTicks < (l.Optional ? kTryMenuWaitTicks : kMenuWaitTicks)) {
         --Next;
+      } else if (l.Optional) {
+        MenuWaitTicks = 0;
       } else {
         throw HostError("line " + std::to_string(l.Number) + ": no menu is open at the mouse");
       }
@@ -408,6 +441,7 @@ class ScriptPlayer {
 
   static constexpr int kMaxEscapesAfterEnd = 10;
   static constexpr int kMenuWaitTicks = 2000 / static_cast<int>(kScriptTickMs);
+  static constexpr int kTryMenuWaitTicks = 300 / static_cast<int>(kScriptTickMs);
   int MenuWaitTicks = 0;
   EditorSession& Session;
   std::vector<ScriptLine> Lines;
@@ -422,13 +456,63 @@ class ScriptPlayer {
 
 void TickPlayer(ScriptPlayer* player) { player->Tick(); }
 
-void PrintDone(const Instance& plug) {
+void PrintDone(const Instance& plug, bool nameInstance) {
   JsonWriter j;
-  j.BeginObject().Key("event").String("done").Key("params").BeginArray();
+  j.BeginObject().Key("event").String("done");
+  if (nameInstance) j.Key("instance").Int(plug.Raw()->InstanceTag);
+  j.Key("params").BeginArray();
   for (int32_t i = 0; i < 6; ++i) j.Int(plug.Apply(i, 0, PF_Fetch));
   j.EndArray();
   const std::vector<uint8_t> state = plug.SaveState();
   j.Key("center").Int(state.size() >= 29 ? state[28] & 1 : 0).EndObject();
+  std::printf("%s\n", j.Text().c_str());
+}
+
+// Visible top-level windows of this thread that are not a host window: menus left open.
+int OpenForeignWindows() {
+  int n = 0;
+  for (WindowHandle w : p::ThreadTopLevelWindows())
+    if (p::WindowVisible(w) && p::WindowClassName(w) != kHostWindowClass) ++n;
+  return n;
+}
+
+// After a session: no window of the plug-in is left open, and each editor looks as a new
+// editor of the same state looks, so every gauge shows its knob's value. The pointer rests
+// outside the editors, long enough for gauges and highlights to settle.
+void PrintCheck(Context& ctx, std::vector<std::unique_ptr<EditorSession>>& sessions, const SessionSetup& base,
+                const std::string& imagesDir) {
+  // The slowest fade, a knob's highlight going out, takes about 1.5 s from full.
+  constexpr uint32_t kSettleMs = 2500;
+  p::SendMouseMove(p::ClientToScreen(sessions.front()->Window, {-40, -40}));
+  sessions.front()->Settle(kSettleMs);
+  JsonWriter j;
+  j.BeginObject().Key("event").String("check").Key("open_windows").Int(OpenForeignWindows());
+  j.Key("gauges_match").BeginArray();
+  gPrintEvents = false;
+  for (auto& s : sessions) {
+    std::vector<uint8_t> shown, fresh;
+    int w = 0, h = 0, fw = 0, fh = 0;
+    s->Image(shown, w, h);
+    SessionSetup again = base;
+    again.State = s->Plug->SaveState();
+    again.HasState = true;
+    again.Values.clear();
+    again.Events = false;
+    again.Tag = 100 + s->Plug->Raw()->InstanceTag;
+    again.Top = 400;
+    EditorSession check(ctx, again);
+    check.Settle(kSettleMs);
+    check.Image(fresh, fw, fh);
+    const bool same = w > 0 && w == fw && h == fh && shown == fresh;
+    j.Bool(same);
+    if (!same && !imagesDir.empty()) {
+      const std::string stem = imagesDir + "/check-" + std::to_string(s->Plug->Raw()->InstanceTag);
+      if (w > 0) WritePng(stem + "-shown.png", shown, w, h);
+      if (fw > 0) WritePng(stem + "-fresh.png", fresh, fw, fh);
+    }
+  }
+  gPrintEvents = true;
+  j.EndArray().EndObject();
   std::printf("%s\n", j.Text().c_str());
 }
 
@@ -445,11 +529,26 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
   const auto scripts = TakeOption(args, "--script");
   const auto shots = TakeOption(args, "--shot");
+  const auto instanceCounts = TakeOption(args, "--instances");
+  const bool check = TakeFlag(args, "--check");
+  const auto checkImages = TakeOption(args, "--check-images");
   if (scripts.empty()) throw UsageError("editor needs --script FILE");
+  const int32_t instances = instanceCounts.empty() ? 1 : ParseInt(instanceCounts.back(), "instances");
+  if (instances < 1 || instances > 2) throw UsageError("--instances takes 1 or 2");
   std::vector<ScriptLine> lines = ReadScript(scripts.back());
-  EditorSession session(ctx, args, true);
+  const SessionSetup setup = SessionSetup::From(args, true);
   RejectUnknownOptions(args);
   RejectLeftovers(args);
+  gEventsNameInstance = instances > 1;
+  std::vector<std::unique_ptr<EditorSession>> sessions;
+  for (int32_t i = 0; i < instances; ++i) {
+    // Further editors sit below the first, 20 pixels apart; script coordinates stay the first's.
+    SessionSetup s = setup;
+    s.Tag = i + 1;
+    if (i > 0) s.Top = p::WindowRect(sessions.back()->Window).Bottom + 20;
+    sessions.push_back(std::make_unique<EditorSession>(ctx, s));
+  }
+  EditorSession& session = *sessions.front();
   ScriptPlayer player(session, std::move(lines));
   session.State.Player = &player;
   p::SetWindowTimer(session.Window, kScriptTimer, kScriptTickMs);
@@ -459,7 +558,11 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
   if (!player.Error.empty()) throw HostError(player.Error);
   session.Settle(50);
   if (!shots.empty()) session.Shot(shots.back());
-  PrintDone(*session.Plug);
+  for (auto& s : sessions) PrintDone(*s->Plug, instances > 1);
+  if (check) PrintCheck(ctx, sessions, setup, checkImages.empty() ? "" : checkImages.back());
+  gEventsNameInstance = false;
+  // The last session made goes first: the window class goes with the first.
+  while (!sessions.empty()) sessions.pop_back();
   return 0;
 }
 
@@ -488,10 +591,17 @@ extern const Command kEditorImageCommand = {
     "editor-image", "editor-image OUT.png [--ppi N] [--set I=V]... [--state FILE]", RunEditorImage};
 extern const Command kEditorCommand = {
     "editor",
-    "editor --script FILE [--ppi N] [--shot OUT.png]\n"
+    "editor --script FILE [--ppi N] [--set I=V]... [--state FILE] [--shot OUT.png] [--instances 1|2]\n"
+    "    [--check [--check-images DIR]]\n"
+    "    --instances 2: a second editor below the first, in the same process, coordinates\n"
+    "    still the first's (events then name their instance); --check: after the script, a\n"
+    "    line saying how many windows of the plug-in are left open and, per editor, whether\n"
+    "    it looks as a new editor of its state does (every gauge at its knob's value) once\n"
+    "    the pointer has rested outside for 2.5 s; the two images of one that does not go to DIR\n"
     "    script lines, coordinates in editor pixels: move X Y | move menu X Y (from the top-left\n"
     "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
-    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment\n"
+    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment;\n"
+    "    try move menu X Y: the same, skipped when no menu shows within 0.3 s\n"
     "    every command starts where the system has the pointer: after a drag that is where the\n"
     "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",
     RunEditor};
