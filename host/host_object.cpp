@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "base/text.h"
+#include "plugin.h"
 
 namespace zelkohost {
 namespace {
@@ -27,6 +29,18 @@ TestHost::TestHost() {
   Shape = Shell{{&ops, {0, 0}, nullptr}, this};
   PathShape = PathManagerShell{{&pathOps}, this};
   TranslatorShape = TranslatorShell{{&translatorOps}, this};
+}
+
+void TestHost::LoadCatalogue(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw HostError("cannot open catalogue " + path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    Catalogue[line.substr(0, eq)] = line.substr(eq + 1);
+  }
 }
 
 void TestHost::Record(HostCall call) {

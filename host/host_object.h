@@ -26,7 +26,9 @@ class TestHost {
 
   std::map<int32_t, std::string> Paths;          // path-manager answers by ID
   std::map<std::string, std::string> Catalogue;  // translator answers by message ID
-  bool Translator = true;                        // answer request 86 with the translator
+  // Adds the lines "msgid=text" of a file to Catalogue ("#" starts a comment line).
+  void LoadCatalogue(const std::string& path);
+  bool Translator = true;  // answer request 86 with the translator
   std::string LastHint;
   std::vector<std::string> Exceptions;  // "message\nstack" as reported by request 85
   bool Quiet = false;                   // no exception echo on stderr

@@ -1,7 +1,6 @@
 // zelkohost: loads the plug-in through its binary interface and runs one command.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "base/text.h"
 #include "commands.h"
@@ -44,18 +43,6 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "audio in: WAV or RF64, mono or stereo, 8/16/24/32-bit PCM or 32/64-bit float;\n"
                "audio out: 32-bit float stereo WAV (RF64 beyond 4 GiB)\n");
-}
-
-void LoadCatalogue(TestHost& host, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostError("cannot open catalogue " + path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-    host.Catalogue[line.substr(0, eq)] = line.substr(eq + 1);
-  }
 }
 
 void WriteTrace(Context& ctx) {
@@ -102,7 +89,7 @@ int Run(int argc, char** argv) {
       if (eq == std::string::npos) throw UsageError("--path needs ID=DIR");
       ctx.Host.Paths[ParseInt(spec.substr(0, eq), "path ID")] = spec.substr(eq + 1);
     } else if (a == "--catalog") {
-      LoadCatalogue(ctx.Host, value(a));
+      ctx.Host.LoadCatalogue(value(a));
     } else if (a == "--no-translator") {
       ctx.Host.Translator = false;
     } else if (a == "--trace") {

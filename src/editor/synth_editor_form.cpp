@@ -162,6 +162,26 @@ TCustomSelector* PopupSelector(vcl::TObject* menuOrItem) {
   return dynamic_cast<TCustomSelector*>(gModule->WheelMenu->PopupComponent());
 }
 
+// The user's language for every text a description gave its components: captions, switch
+// captions and hints (whole, "|" and "^" codes included, since those are the messages). The
+// catalogue's header hides behind the empty text, and a separator line is no text.
+void TranslateTexts(vcl::TComponent& root) {
+  auto each = [](std::u16string& text) { text = Tr(text); };
+  if (auto* form = dynamic_cast<vcl::TCustomForm*>(&root)) each(form->Caption);
+  for (vcl::TComponent* c : root.Components()) {
+    if (auto* control = dynamic_cast<vcl::TControl*>(c)) each(control->Hint);
+    if (auto* label = dynamic_cast<TQuickLabel*>(c)) label->SetCaption(Tr(label->Caption()));
+    if (auto* cells = dynamic_cast<TNoPaintSelector*>(c))
+      for (std::u16string& hint : cells->Hints) each(hint);
+    if (auto* sw = dynamic_cast<TSwitchSelector*>(c))
+      for (std::u16string& caption : sw->Captions) each(caption);
+    if (auto* item = dynamic_cast<vcl::TMenuItem*>(c); item && !item->IsLine()) {
+      each(item->Caption);
+      each(item->Hint);
+    }
+  }
+}
+
 // The filter editor holding a control, through its owner.
 TSynthEditorForm* EditorOf(vcl::TComponent* control) {
   return control ? dynamic_cast<TSynthEditorForm*>(control->Owner()) : nullptr;
@@ -189,7 +209,7 @@ void TSynthResModule::Describe(vcl::TFormReader& reader) {
 }
 
 void TSynthResModule::SynthResModuleCreate(vcl::TObject*) {
-  ResetMenu->Caption = Tr(ResetMenu->Caption);
+  TranslateTexts(*this);
   menus::Tint(menus::MenuProp(), kMenuTint);
 }
 
@@ -301,7 +321,7 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
 }
 
 void TSynthEditorForm::FormCreate(vcl::TObject*) {
-  Caption = Tr(Caption);
+  TranslateTexts(*this);
   for (int i = 0; i < SynthPanel->ControlCount(); ++i) {
     vcl::TControl* c = SynthPanel->Controls(i);
     if (auto* slider = dynamic_cast<TVectorSlider*>(c); slider && c->Tag < 0) {

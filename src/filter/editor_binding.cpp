@@ -36,6 +36,12 @@ void TTestPlug::CreateEditor() {
     if (form->Controls[i]) ParamValues[i] = form->Controls[i]->Value();
 }
 
+std::u16string TTestPlug::ParamHint(int index) const {
+  const editor::TSynthEditorForm* form = FormOf(this);
+  if (!form || index < 0 || index >= kNumParams || !form->Controls[index]) return {};
+  return form->Controls[index]->Hint;
+}
+
 void TTestPlug::PlaceEditor(WindowHandle window) {
   editor::TSynthEditorForm* form = FormOf(this);
   if (!form) return;

@@ -25,6 +25,9 @@ class TTestPlug : public TZelkoPlugBase {
   int32_t ApplyParam(int32_t index, int32_t value, int32_t recFlags) override;
   void RenderEffect(const float* src, float* dst, int32_t length) override;
 
+  // The hint of parameter index's control, as its form translated it: its long part names
+  // the parameter for the host (codes kept) and, stripped of its codes, in the hint bar.
+  std::u16string ParamHint(int index) const;
   std::u16string DisplayName(int index) const;
   std::u16string ValueText(int index) const;
   // Range of a parameter, as its control holds it.

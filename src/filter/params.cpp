@@ -13,6 +13,9 @@ namespace {
 
 const TPlugInfo kInfo = {1, "Zelko Filter", "Filter", 0x400000, kNumParams, {}};
 
+// The most a parameter's name takes in the host's buffer, its terminating zero included.
+constexpr size_t kMaxNameBytes = 64;
+
 // 2^-30 as the single-precision constant it is written as.
 constexpr float kNormalizedStep = 9.313226e-10f;
 const double kLn26 = dsp::DetLog(26.0);
@@ -120,7 +123,7 @@ void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
   }
 }
 
-std::u16string TTestPlug::DisplayName(int index) const { return StripHintCodes(LongHint(kParamTable[index].Hint)); }
+std::u16string TTestPlug::DisplayName(int index) const { return StripHintCodes(LongHint(ParamHint(index))); }
 
 std::u16string TTestPlug::ValueText(int index) const {
   if (index == P_X2) return Tr(X2() ? u"on" : u"off");
@@ -131,7 +134,14 @@ std::u16string TTestPlug::ValueText(int index) const {
 
 void TTestPlug::QueryName(int32_t section, int32_t index, int32_t value, char* name) {
   if (section != 0 || index < 0 || index >= kNumParams) return;
-  const std::string text = Utf16ToUtf8(LongHint(kParamTable[index].Hint));
+  std::string text = Utf16ToUtf8(LongHint(ParamHint(index)));
+  // The host gives no size. Our own names are at most 20 bytes; a translated one is cut to what
+  // a host's name buffer surely holds, at a character's start.
+  if (text.size() >= kMaxNameBytes) {
+    size_t cut = kMaxNameBytes - 1;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xc0) == 0x80) --cut;
+    text.resize(cut);
+  }
   std::memcpy(name, text.c_str(), text.size() + 1);
 }
 

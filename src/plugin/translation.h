@@ -1,11 +1,13 @@
 #pragma once
 // The translation service: a language, a folder, and named domains. A domain with a host
-// translator asks it; without one the text stays untranslated (no catalogue files are read).
+// translator asks it; without one it serves the catalogue file it read from the folder, in the
+// layout of GNU gettext: FOLDER/LANG/LC_MESSAGES/<domain in lower case>.mo.
 #include <map>
 #include <memory>
 #include <string>
 
 #include "plugin/host_abi.h"
+#include "plugin/mo_catalogue.h"
 
 namespace zelko {
 
@@ -13,10 +15,22 @@ class TTranslationDomain {
  public:
   TTranslationDomain(std::u16string name, std::u16string folder, std::u16string language)
       : Name(std::move(name)), Folder(std::move(folder)), Language(std::move(language)) {}
+  // The text itself when nothing translates it; an empty text stays empty.
   std::u16string Translate(const std::u16string& msgId) const;
+
+  // Reads the catalogue file for Folder and Language, replacing the one read before; tries
+  // the language as given, then without its codeset and modifier ("de_AT.UTF-8@euro" gives
+  // "de_AT"), then without its region ("de"). No file is no catalogue. Returns what was wrong
+  // with a damaged file, naming it; the domain then has no catalogue.
+  std::string ReadCatalogue();
+  void ForgetCatalogue() { Catalogue.Clear(); }
+  size_t CatalogueSize() const { return Catalogue.Count(); }
 
   std::u16string Name, Folder, Language;
   THostTranslator* Translator = nullptr;
+
+ private:
+  TMoCatalogue Catalogue;
 };
 
 class TTranslationService {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/os/modules.h"
 #include "base/text.h"
+#include "controls/quick_label.h"
 #include "controls/selector.h"
 #include "controls/vector_slider.h"
 #include "controls/vector_wheel.h"
@@ -12,6 +14,7 @@
 #include "filter/filter_plugin.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
+#include "plugin/startup.h"
 #include "services/display_metrics.h"
 #include "support/fake_host.h"
 
@@ -106,6 +109,7 @@ TEST_F(EditorForm, controls_are_collected_by_tag_gauges_disabled_and_ranges_matc
   for (int i = 0; i < kNumParams; ++i) {
     EXPECT_EQ(Form().Controls[i]->Min(), Plug.Spec(i).Min) << i;
     EXPECT_EQ(Form().Controls[i]->Max(), Plug.Spec(i).Max) << i;
+    EXPECT_EQ(Form().Controls[i]->DefaultValue(), Plug.Spec(i).Initial) << i;
     EXPECT_EQ(Plug.ParamValues[i], Form().Controls[i]->Value()) << i;
   }
   // The gauges show their parameter from the start.
@@ -211,6 +215,73 @@ TEST_F(EditorForm, center_menu_asks_the_host_for_index_minus_1_and_sends_the_cho
 
 namespace zelko {
 namespace {
+
+// Every text an editor shows goes through the translation as the editor is made; the names the
+// host and its hint bar show are the translated hints of the controls.
+TEST(TranslatedEditor, labels_switch_captions_hints_caption_and_menu_are_translated_as_they_are_made) {
+  editor::FreeSynthResModule();  // the next form makes the menu module again, translated
+  {
+    test::FakeHost host;
+    host.Translations = {{"CUTOFF FREQ", "GRENZFREQUENZ"},
+                         {"CENTER", "MITTE"},
+                         {"Off", "Aus"},
+                         {"On", "Ein"},
+                         {"|^b^aCutoff frequency", "|^b^aGrenzfrequenz"},
+                         {"|^b^aX 2", "|^b^aX 2 (zweistufig)"},
+                         {"|^aRemove DC offset", "|^aGleichanteil entfernen"},
+                         {"SynthForm", "Filterfenster"},
+                         {"&Reset",
+                          "&Zur\xc3\xbc"
+                          "cksetzen"},
+                         {"off", "aus"}};
+    RunStartupServices(host.Object(), 1);
+    TTestPlug plug(host.Object(), 1);
+    auto& form = *static_cast<TSynthEditorForm*>(plug.EditorForm.get());
+    auto label = [&](const char16_t* name) {
+      auto* l = dynamic_cast<controls::TQuickLabel*>(form.FindComponent(name));
+      return l ? l->Caption() : u"<none>";
+    };
+    EXPECT_EQ(label(u"CutoffFreqLabel"), u"GRENZFREQUENZ");
+    EXPECT_EQ(label(u"CenterLabel"), u"MITTE");
+    EXPECT_EQ(label(u"ResoLabel"), u"RESONANCE");  // the translator does not know it
+    for (controls::TSwitchSelector* s : {form.X2CheckBox, form.CenterSelector})
+      EXPECT_EQ(s->Captions, (std::vector<std::u16string>{u"Aus", u"Ein"}));
+    EXPECT_EQ(form.Controls[0]->Hint, u"|^b^aGrenzfrequenz");
+    EXPECT_EQ(form.CenterSelector->Hint, u"|^aGleichanteil entfernen");
+    EXPECT_EQ(form.Caption, u"Filterfenster");
+    EXPECT_EQ(editor::SynthResModule()->ResetMenu->Caption, u"&Zur\u00fccksetzen");
+
+    // The host's name keeps the codes; the hint bar shows the name without them.
+    char name[64];
+    plug.QueryName(0, 0, 0, name);
+    EXPECT_STREQ(name, "^b^aGrenzfrequenz");
+    plug.QueryName(0, 1, 0, name);
+    EXPECT_STREQ(name, "^b^aResonance");
+    host.Calls.clear();
+    plug.ApplyParam(5, 0, PF_Hint);
+    plug.ApplyParam(0, 0, PF_Hint);
+    EXPECT_EQ(host.Hints(),
+              (std::vector<std::string>{"X 2 (zweistufig): aus", "Grenzfrequenz: " + std::string(19, '|')}));
+  }
+  editor::FreeSynthResModule();
+}
+
+// The host gives no size for a name: a long translation is cut at a character's start, within
+// 64 bytes with its zero.
+TEST(TranslatedEditor, a_long_translated_name_is_cut_to_fit_the_hosts_buffer) {
+  test::FakeHost host;
+  std::string longName = "|^b^a";
+  for (int i = 0; i < 40; ++i) longName += "\xc3\xa4";  // two bytes each
+  host.Translations = {{"|^b^aResonance", longName}};
+  RunStartupServices(host.Object(), 1);
+  TTestPlug plug(host.Object(), 1);
+  char name[128];
+  std::memset(name, '#', sizeof name);
+  plug.QueryName(0, 1, 0, name);
+  const std::string got = name;
+  EXPECT_EQ(got.size(), 62u);  // 4 code bytes and 29 whole characters; 63 would cut one
+  EXPECT_EQ(got, longName.substr(1, 62));
+}
 
 TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
   ApplyPPI(192, 192, 192, 192, 192);

@@ -1,5 +1,6 @@
 // Writes small valid images of every kind the readers take, one folder per fuzz target:
-// make_corpus ROOT gives ROOT/fuzz_bmp, ROOT/fuzz_png, ROOT/fuzz_targa and ROOT/fuzz_clipboard.
+// make_corpus ROOT gives ROOT/fuzz_bmp, ROOT/fuzz_png, ROOT/fuzz_targa, ROOT/fuzz_clipboard, and
+// ROOT/fuzz_mo with translation catalogues.
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "graphics/dib.h"
 #include "image_fixtures.h"
 #include "platform/clipboard.h"
+#include "plugin/mo_catalogue.h"
+#include "support/mo_writer.h"
 
 namespace {
 
@@ -27,6 +30,12 @@ int g_written = 0;
 // Seeds are only useful when valid: each one is loaded by its reader before it is written.
 void LoadAs(const std::string& target, const Bytes& bytes) {
   TDIB dib;
+  if (target == "fuzz_mo") {
+    zelko::TMoCatalogue catalogue;
+    const std::string reason = catalogue.Read(bytes.data(), bytes.size());
+    if (!reason.empty()) throw std::runtime_error(reason);
+    return;
+  }
   if (target == "fuzz_png") {
     dib.LoadFromPNG(bytes.data(), bytes.size());
   } else if (target == "fuzz_targa") {
@@ -306,6 +315,24 @@ void WriteTarga() {
 
 }  // namespace
 
+// Catalogues in both byte orders, with a plural, a context and an untranslated message.
+void WriteMo() {
+  using zelko::test::MoBytes;
+  using zelko::test::MoHeader;
+  const std::vector<zelko::test::MoMessage> messages = {MoHeader(),
+                                                        {"CENTER", "MITTE"},
+                                                        {"&Reset",
+                                                         "&Zur\xc3\xbc"
+                                                         "cksetzen"},
+                                                        {std::string("one\0many", 8), std::string("eins\0viele", 10)},
+                                                        {"menu\x04Off", "Aus"},
+                                                        {"Open", ""}};
+  Write("fuzz_mo", "little_endian.mo", MoBytes(messages, false));
+  Write("fuzz_mo", "big_endian.mo", MoBytes(messages, true));
+  Write("fuzz_mo", "header_only.mo", MoBytes({MoHeader()}));
+  Write("fuzz_mo", "empty.mo", MoBytes({}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus FOLDER\n");
@@ -316,6 +343,7 @@ int main(int argc, char** argv) {
     WriteBmpAndClipboard();
     WritePng();
     WriteTarga();
+    WriteMo();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_corpus: %s\n", e.what());
     return 1;

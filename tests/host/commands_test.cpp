@@ -14,6 +14,7 @@
 #include "files.h"
 #include "parameters.h"
 #include "platform/file_stream.h"
+#include "platform/registry.h"
 #include "wav.h"
 
 namespace zelkohost {
@@ -538,6 +539,62 @@ TEST_F(Commands, editor_script_cutoff_gauge_ends_at_the_knob_value) {
   for (int y = 34; y < 48; ++y)  // CutoffFreqValueSlider
     for (int x = 56; x < 164; ++x) differing += a.At(x, y) != b.At(x, y);
   EXPECT_EQ(differing, 0) << "cutoff " << cutoff;
+}
+
+// The editor through the host in either build: the host's translator, and without one the
+// catalogue file for the language of the shared settings, translate its labels and switch
+// captions alike; nothing else in the image changes.
+TEST_F(Commands, editor_image_translated_by_the_host_or_by_the_catalogue_file) {
+  const std::u16string key = u"Software\\Orbanic\\Shared\\Language";
+  struct LanguageSetting {  // the shared settings of a German user, for this test only
+    const std::u16string& Key;
+    explicit LanguageSetting(const std::u16string& k) : Key(k) {
+      p::RegWriteString(p::RegRoot::CurrentUser, Key, u"Program Language", u"de");
+    }
+    ~LanguageSetting() { p::RegRemoveValue(p::RegRoot::CurrentUser, Key, u"Program Language"); }
+  };
+  auto image = [](Context& ctx, const std::string& out) {
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    std::vector<std::string> args{out, "--ppi", "96"};
+    EXPECT_EQ(kEditorImageCommand.Run(ctx, args), 0) << out;
+    EXPECT_TRUE(ctx.Host.Exceptions.empty()) << out << ": " << ctx.Host.Exceptions.front();
+    return ReadHostPng(out);
+  };
+  Context plainCtx, hostCtx, filesCtx;
+  const HostImage plain = image(plainCtx, "host_cmd_plain.png");
+  hostCtx.Host.LoadCatalogue(ZELKO_TEST_HOST_FILES "/catalog_de.txt");
+  const HostImage byHost = image(hostCtx, "host_cmd_by_host.png");
+  HostImage byFiles;
+  {
+    LanguageSetting german(key);
+    filesCtx.Host.Translator = false;
+    filesCtx.Host.Paths[1039] = ZELKO_TEST_LOCALE;
+    byFiles = image(filesCtx, "host_cmd_by_files.png");
+  }
+  ASSERT_EQ(plain.Width, 500);
+  ASSERT_EQ(byHost.Width, 500);
+
+  // The five knob titles, CENTER and both switches; "X 2" stays as it is.
+  struct Box {
+    int Left, Top, Width, Height;
+    bool Holds(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
+  };
+  const Box translated[] = {{59, 5, 106, 16},   {224, 5, 106, 16}, {389, 5, 106, 16}, {59, 55, 106, 16},
+                            {224, 55, 106, 16}, {434, 55, 60, 16}, {339, 73, 41, 26}, {421, 73, 41, 26}};
+  std::vector<int> changedIn(std::size(translated), 0);
+  int changedElsewhere = 0;
+  for (int y = 0; y < plain.Height; ++y)
+    for (int x = 0; x < plain.Width; ++x) {
+      if (plain.At(x, y) == byHost.At(x, y)) continue;
+      bool inside = false;
+      for (size_t i = 0; i < std::size(translated); ++i)
+        if (translated[i].Holds(x, y)) ++changedIn[i], inside = true;
+      changedElsewhere += !inside;
+    }
+  for (size_t i = 0; i < std::size(translated); ++i) EXPECT_GT(changedIn[i], 20) << "box " << i;
+  EXPECT_EQ(changedElsewhere, 0);
+  EXPECT_TRUE(byFiles.Raw == byHost.Raw) << "the catalogue file translates as the host does";
 }
 
 // Golden editor images, kept as hashes of their pixels so both builds are held to the same

@@ -85,12 +85,12 @@ class MenuTest : public ::testing::Test {
     Menu = new TQuickPopupMenu(nullptr);
     Reset = Add(u"&Reset");
     Add(u"-");
-    Edit = Add(u"Edit events");
-    Init = Add(u"Init song with this parameter");
-    Init->Checked = true;
-    Link = Add(u"Link to controller...");
-    Link->Enabled = false;
-    Copy = Add(u"Copy value");
+    // The host's entries as zelkohost answers them.
+    Automate = Add(u"Automate");
+    Learn = Add(u"MIDI learn");
+    Learn->Checked = true;
+    Unlink = Add(u"Unlink");
+    Unlink->Enabled = false;
   }
 
   // The host window, activated and with the keyboard (the loop tests need one).
@@ -204,7 +204,7 @@ class MenuTest : public ::testing::Test {
   static inline WindowHandle Host = nullptr;
   static inline std::vector<uint32_t> HostLog;
   TQuickPopupMenu* Menu = nullptr;
-  TQuickMenuItem *Reset = nullptr, *Edit = nullptr, *Init = nullptr, *Link = nullptr, *Copy = nullptr;
+  TQuickMenuItem *Reset = nullptr, *Automate = nullptr, *Learn = nullptr, *Unlink = nullptr;
   std::vector<Step> Steps;
   size_t Next = 0;
   bool TimedOut = false;

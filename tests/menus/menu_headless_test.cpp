@@ -96,7 +96,7 @@ TEST_F(MenuTest, hovering_an_item_with_children_opens_it_after_the_timer_and_a_l
                    {Levels(Menu, 2),
                     [&] {
                       openedAt = h::ClockMs();
-                      p::SendMouseMove(CentreOf(Menu, Copy));
+                      p::SendMouseMove(CentreOf(Menu, Automate));
                     }},
                    {Levels(Menu, 1), [&] {
                       closedAt = h::ClockMs();
@@ -148,12 +148,12 @@ TEST_F(MenuTest, wheel_moves_the_selection_of_the_deepest_level) {
                       hot = Menu->Windows()[0]->HotItem();
                       Type(p::VK_ESCAPE);
                     }}});
-  EXPECT_EQ(hot, Edit);
+  EXPECT_EQ(hot, Automate);
 }
 
 TEST_F(MenuTest, navigate_menu_drives_the_open_menu) {
   bool clicked = false;
-  Edit->OnClick = [&](vcl::TObject*) { clicked = true; };
+  Automate->OnClick = [&](vcl::TObject*) { clicked = true; };
   std::vector<vcl::TMenuItem*> hot;
   PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] {
                                       Menu->NavigateMenu(14, 1);
@@ -164,18 +164,19 @@ TEST_F(MenuTest, navigate_menu_drives_the_open_menu) {
                                       Menu->NavigateMenu(13, 0);  // needs a direction of at least 1
                                       Menu->NavigateMenu(10, 1);
                                     }}});
-  EXPECT_EQ(hot, (std::vector<vcl::TMenuItem*>{Reset, Edit}));
+  EXPECT_EQ(hot, (std::vector<vcl::TMenuItem*>{Reset, Automate}));
   EXPECT_TRUE(PumpUntil([&] { return clicked; }));
 }
 
 TEST_F(MenuTest, high_visibility_gives_items_their_caption_as_hint) {
   SharedSettings.HighVisibility = true;
-  Edit->Hint = u"Own hint";
+  Automate->Hint = u"Own hint";
   PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { Type(p::VK_ESCAPE); }}});
   SharedSettings.HighVisibility = false;
   EXPECT_EQ(Reset->Hint, u"Reset");
-  EXPECT_EQ(Edit->Hint, u"Own hint");
-  EXPECT_EQ(Link->Hint, u"");  // disabled
+  EXPECT_EQ(Automate->Hint, u"Own hint");
+  EXPECT_EQ(Learn->Hint, u"MIDI learn");
+  EXPECT_EQ(Unlink->Hint, u"");  // disabled
   EXPECT_EQ(Menu->Items()->Items(1)->Hint, u"");
 }
 

@@ -34,31 +34,31 @@ TEST_F(MenuTest, typing_r_selects_and_clicks_the_only_item_with_that_accelerator
 }
 
 TEST_F(MenuTest, accelerators_count_matches_and_click_only_a_single_one) {
-  // Two items begin with "c" and have no "&": the first is selected, not clicked; typing "c"
+  // Two items begin with "a" and have no "&": the first is selected, not clicked; typing "a"
   // again moves on to the second.
-  auto* cut = Add(u"Cut value");
-  bool copied = false, cutDone = false;
-  Copy->OnClick = [&](vcl::TObject*) { copied = true; };
-  cut->OnClick = [&](vcl::TObject*) { cutDone = true; };
+  auto* assign = Add(u"Assign to a controller");
+  bool automated = false, assigned = false;
+  Automate->OnClick = [&](vcl::TObject*) { automated = true; };
+  assign->OnClick = [&](vcl::TObject*) { assigned = true; };
   vcl::TMenuItem* afterFirst = nullptr;
   vcl::TMenuItem* afterSecond = nullptr;
   PopupWithScript(Menu, 200, 150,
-                  {{Levels(Menu, 1), [&] { Type('C'); }},
+                  {{Levels(Menu, 1), [&] { Type('A'); }},
                    {[&] { return Menu->Windows()[0]->HotItem() != nullptr; },
                     [&] {
                       afterFirst = Menu->Windows()[0]->HotItem();
-                      Type('C');
+                      Type('A');
                     }},
                    {[&] { return Menu->Windows()[0]->HotItem() != afterFirst; },
                     [&] {
                       afterSecond = Menu->Windows()[0]->HotItem();
                       Type(p::VK_ESCAPE);
                     }}});
-  EXPECT_EQ(afterFirst, Copy);
-  EXPECT_EQ(afterSecond, cut);
+  EXPECT_EQ(afterFirst, Automate);
+  EXPECT_EQ(afterSecond, assign);
   Pump(50);
-  EXPECT_FALSE(copied);
-  EXPECT_FALSE(cutDone);
+  EXPECT_FALSE(automated);
+  EXPECT_FALSE(assigned);
 }
 
 TEST_F(MenuTest, right_click_on_autocheck_item_toggles_it_and_stays_open_left_click_closes) {
@@ -222,7 +222,7 @@ TEST_F(MenuTest, help_shows_the_selected_items_context_else_the_nearest_above_el
     std::vector<int32_t> Shown;
     std::function<bool()> Done = nullptr;  // when the request has surely been seen; else a show
   };
-  const auto selectionMoved = [this] { return !Menu->Windows().empty() && Menu->Windows()[0]->HotItem() == Edit; };
+  const auto selectionMoved = [this] { return !Menu->Windows().empty() && Menu->Windows()[0]->HotItem() == Automate; };
   const Case cases[] = {
       {"the selected item's own", {[] { Type(p::VK_HOME); }, f1}, 1, {11}},
       {"the menu's own for an item without one", {[] { Type(p::VK_HOME), Type(p::VK_DOWN); }, f1}, 1, {5}},

@@ -228,17 +228,19 @@ TEST_F(MenuWindow, min_width_widens_the_last_column) {
 
 TEST_F(MenuWindow, keyboard_moves_skip_separators_and_disabled_items_and_wrap) {
   auto w = Level({0, 0, 1200, 800}, 10, 10);
-  // Selectable: Reset, Edit, Init, Copy (the separator and the disabled entry are skipped).
+  // Selectable: Reset, Automate, MIDI learn (the separator and the disabled last entry are
+  // skipped, also when the selection wraps).
   struct Case {
     std::function<void(TQuickPopupMenuWindow&)> Move;
     vcl::TMenuItem* Expected;
   };
   const Case cases[] = {
-      {[](auto& x) { x.MoveSelection(1); }, Reset}, {[](auto& x) { x.MoveSelection(1); }, Edit},
-      {[](auto& x) { x.MoveSelection(2); }, Copy},  {[](auto& x) { x.MoveSelection(1); }, Reset},
-      {[](auto& x) { x.MoveSelection(-1); }, Copy}, {[](auto& x) { x.SelectFirst(false); }, Reset},
-      {[](auto& x) { x.SelectFirst(true); }, Copy}, {[](auto& x) { x.MoveSelection(8); }, Copy},
-      {[](auto& x) { x.MoveSelection(-8); }, Copy}, {[](auto& x) { x.Wheel(-120); }, Reset},
+      {[](auto& x) { x.MoveSelection(1); }, Reset},   {[](auto& x) { x.MoveSelection(1); }, Automate},
+      {[](auto& x) { x.MoveSelection(1); }, Learn},   {[](auto& x) { x.MoveSelection(1); }, Reset},
+      {[](auto& x) { x.MoveSelection(-1); }, Learn},  {[](auto& x) { x.MoveSelection(-2); }, Reset},
+      {[](auto& x) { x.SelectFirst(false); }, Reset}, {[](auto& x) { x.SelectFirst(true); }, Learn},
+      {[](auto& x) { x.MoveSelection(6); }, Learn},   {[](auto& x) { x.MoveSelection(-6); }, Learn},
+      {[](auto& x) { x.Wheel(-120); }, Reset},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -248,21 +250,21 @@ TEST_F(MenuWindow, keyboard_moves_skip_separators_and_disabled_items_and_wrap) {
 }
 
 TEST_F(MenuWindow, default_item_starts_selected_and_hide_if_child_items_show_on_the_root_only) {
-  Edit->Default = true;
-  Copy->Flags += qmfHideIfChild;
+  Automate->Default = true;
+  Learn->Flags += qmfHideIfChild;
   auto root = Level({0, 0, 1200, 800}, 10, 10);
-  EXPECT_EQ(root->HotItem(), Edit);
-  EXPECT_TRUE(root->Items()[5].Visible);
+  EXPECT_EQ(root->HotItem(), Automate);
+  EXPECT_TRUE(root->Items()[3].Visible);
   TQuickPopupMenuWindow sub(Menu, Menu->Items(), 1);
   sub.WorkAreaOverride = vcl::TRect{0, 0, 1200, 800};
   sub.Layout(10, 10, vcl::paLeft);
-  EXPECT_FALSE(sub.Items()[5].Visible);
-  EXPECT_FALSE(sub.Items()[5].Selectable);
+  EXPECT_FALSE(sub.Items()[3].Visible);
+  EXPECT_FALSE(sub.Items()[3].Selectable);
 }
 
 TEST_F(MenuWindow, painting_frame_back_selection_separator_and_glass_opacity) {
   auto w = Level({0, 0, 1200, 800}, 10, 10);
-  w->SelectItem(Edit);
+  w->SelectItem(Automate);
   graphics::TDIB s;
   w->PaintTo(s);
   s.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/") + u"menu_window_knob_menu.png");
@@ -272,8 +274,8 @@ TEST_F(MenuWindow, painting_frame_back_selection_separator_and_glass_opacity) {
   const graphics::TRect area = w->ItemArea();
   EXPECT_EQ(s.Pixel32(area.Left, area.Top), Opaque(p.BackColor));
   // The selected item is filled with the text colour; its empty gutter shows the fill.
-  const TMenuItemLayout& edit = w->Items()[2];
-  EXPECT_EQ(s.Pixel32(edit.Rect.Left + 1, edit.Rect.Top + 1), Opaque(p.TextColor));
+  const TMenuItemLayout& automate = w->Items()[2];
+  EXPECT_EQ(s.Pixel32(automate.Rect.Left + 1, automate.Rect.Top + 1), Opaque(p.TextColor));
   const TMenuItemLayout& reset = w->Items()[0];
   EXPECT_EQ(s.Pixel32(reset.Rect.Left + 1, reset.Rect.Top + 1), Opaque(p.BackColor));
   const TMenuItemLayout& line = w->Items()[1];
@@ -281,8 +283,8 @@ TEST_F(MenuWindow, painting_frame_back_selection_separator_and_glass_opacity) {
   EXPECT_EQ(s.Pixel32((line.Rect.Left + line.Rect.Right) / 2, midY), Opaque(p.LineColor));
   // Some of the caption is drawn in the selected colours.
   bool brightText = false;
-  for (int x = edit.Rect.Left; x < edit.Rect.Right; ++x)
-    for (int y = edit.Rect.Top; y < edit.Rect.Bottom; ++y)
+  for (int x = automate.Rect.Left; x < automate.Rect.Right; ++x)
+    for (int y = automate.Rect.Top; y < automate.Rect.Bottom; ++y)
       brightText = brightText || s.Pixel32(x, y) != Opaque(p.TextColor);
   EXPECT_TRUE(brightText);
 

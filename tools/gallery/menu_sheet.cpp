@@ -66,11 +66,11 @@ void Draw(graphics::TDIB& dib, double scale) {
   MenuPicture knob;
   knob.Add(u"&Reset");
   knob.Add(u"-");
-  auto* edit = knob.Add(u"Edit events");
-  knob.Add(u"Init song with this parameter")->Checked = true;
-  knob.Add(u"Link to controller...")->Enabled = false;
-  knob.Add(u"Copy value");
-  knob.Open(knob.Menu.Items(), prop, screen, s(12), s(12)).SelectItem(edit);
+  // The host's entries as zelkohost answers them.
+  auto* automate = knob.Add(u"Automate");
+  knob.Add(u"MIDI learn")->Checked = true;
+  knob.Add(u"Unlink")->Enabled = false;
+  knob.Open(knob.Menu.Items(), prop, screen, s(12), s(12)).SelectItem(automate);
   knob.PaintOnto(dib);
 
   MenuPicture two;

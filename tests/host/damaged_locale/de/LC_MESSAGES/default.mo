@@ -1,0 +1,1 @@
+This is no message catalogue: a text file under the catalogue name.
