@@ -5,5 +5,10 @@ namespace zelko::platform {
 
 // The most memory this process has held resident at once so far, in bytes (0 when unknown).
 uint64_t PeakResidentBytes();
+// The memory this process holds resident now, in bytes (0 when unknown).
+uint64_t ResidentBytes();
+// The process's graphics and window-system objects; false where the system does not count
+// them (the headless desktop has none; Wine answers 0 for both).
+bool GuiObjectCounts(uint32_t& gdiObjects, uint32_t& userObjects);
 
 }  // namespace zelko::platform

@@ -1,4 +1,7 @@
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/process_memory.h"
 
@@ -8,6 +11,21 @@ uint64_t PeakResidentBytes() {
   struct rusage usage {};
   if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
   return static_cast<uint64_t>(usage.ru_maxrss) * 1024;  // Linux counts in KiB
+}
+
+uint64_t ResidentBytes() {
+  // statm: total and resident size in pages.
+  unsigned long long total = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  const bool read = std::fscanf(f, "%llu %llu", &total, &resident) == 2;
+  std::fclose(f);
+  return read ? resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool GuiObjectCounts(uint32_t& gdiObjects, uint32_t& userObjects) {
+  gdiObjects = userObjects = 0;
+  return false;
 }
 
 }  // namespace zelko::platform

@@ -1,0 +1,148 @@
+// What a long host session does to the process: the editor shown and hidden many times, the
+// plug-in loaded, used and unloaded many times. Memory, windows and (where the system counts
+// them) graphics and window objects stay flat; the figures are printed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "base/os/modules.h"
+#include "base/os/timer_queue.h"
+#include "commands.h"
+#include "platform/messages.h"
+#include "platform/process_memory.h"
+#include "platform/window.h"
+
+namespace zelkohost {
+namespace {
+
+namespace p = zelko::platform;
+
+std::u16string StagedPlugin() {
+  return p::FolderOf(p::ExecutablePath()) + u".." + p::PathSeparator() + u"stage" + p::PathSeparator() +
+         p::LibraryFileName(u"ZelkoPlug");
+}
+
+int CountWindows(const std::vector<zelko::WindowHandle>& windows) {
+  int n = 0;
+  for (zelko::WindowHandle w : windows) n += 1 + CountWindows(p::ChildWindows(w));
+  return n;
+}
+
+struct Figures {
+  uint64_t Resident = 0;
+  int Windows = 0;
+  uint32_t Gdi = 0, User = 0;
+  bool Counted = false;
+  static Figures Now() {
+    Figures f;
+    f.Resident = p::ResidentBytes();
+    f.Windows = CountWindows(p::ThreadTopLevelWindows());
+    f.Counted = p::GuiObjectCounts(f.Gdi, f.User);
+    return f;
+  }
+};
+
+void Print(const char* what, const Figures& first, const Figures& last) {
+  std::printf("%s: resident %.1f -> %.1f MiB, windows %d -> %d", what, first.Resident / 1048576.0,
+              last.Resident / 1048576.0, first.Windows, last.Windows);
+  if (first.Counted && last.Counted)
+    std::printf(", GDI objects %u -> %u, USER objects %u -> %u", first.Gdi, last.Gdi, first.User, last.User);
+  else
+    std::printf(", GDI and USER objects not counted by this system");
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void ExpectFlat(const Figures& first, const Figures& last, bool holdMemory = true) {
+  EXPECT_EQ(last.Windows, first.Windows);
+  // Allocators keep some memory they were given back; a leak of a few hundred bytes a round
+  // would still show as megabytes here.
+  if (holdMemory) EXPECT_LT(static_cast<double>(last.Resident), first.Resident + 4.0 * 1048576);
+  if (first.Counted && last.Counted) {
+    EXPECT_LE(last.Gdi, first.Gdi + 2);
+    EXPECT_LE(last.User, first.User + 2);
+  }
+}
+
+constexpr char16_t kClass[] = u"ZelkoLifetimesHost";
+
+intptr_t HostProc(void*, zelko::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
+  return p::DefaultWindowProc(w, m, wp, lp);
+}
+
+struct HostWindow {
+  zelko::WindowHandle Handle = nullptr;
+  HostWindow() {
+    p::WindowClass wc;
+    wc.Name = kClass;
+    wc.Proc = HostProc;
+    p::RegisterWindowClass(wc);
+    p::WindowCreation c;
+    c.ClassName = kClass;
+    c.Style = p::WS_POPUP | p::WS_VISIBLE;
+    c.X = 50;
+    c.Y = 50;
+    c.Width = 500;
+    c.Height = 105;
+    Handle = p::CreateWindowOfClass(c);
+  }
+  ~HostWindow() {
+    p::DestroyWindowHandle(Handle);
+    p::UnregisterWindowClass(kClass);
+  }
+};
+
+// Shows the editor in the window, lets it paint and tick, and hides it again.
+void ShowAndHide(const Instance& plug, zelko::WindowHandle window) {
+  plug.Request(zelko::PR_Editor, 0, reinterpret_cast<zelko::HostInt>(window));
+  p::RunMessagesUntil([] { return false; }, 20);
+  plug.Request(zelko::PR_Editor, 0, 0);
+  p::RunMessagesUntil([] { return false; }, 5);
+}
+
+TEST(Lifetimes, editor_shown_and_hidden_500_times_stays_flat) {
+  HostWindow host;
+  ASSERT_NE(host.Handle, nullptr);
+  Context ctx;
+  ctx.PluginPath = StagedPlugin();
+  ctx.Host.Quiet = true;
+  ctx.Host.KeepLog = false;
+  Instance plug(ctx.Library(), ctx.Host, 1);
+  for (int i = 0; i < 20; ++i) ShowAndHide(plug, host.Handle);  // caches and pools fill first
+  const Figures first = Figures::Now();
+  for (int i = 0; i < 500; ++i) ShowAndHide(plug, host.Handle);
+  const Figures last = Figures::Now();
+  Print("editor shown and hidden 500 times", first, last);
+  ExpectFlat(first, last);
+}
+
+TEST(Lifetimes, plug_in_loaded_used_and_unloaded_100_times_stays_flat) {
+  HostWindow host;
+  ASSERT_NE(host.Handle, nullptr);
+  std::vector<float> in(2 * 512, 0.25f), out(in.size());
+  auto round = [&] {
+    Context ctx;  // its own load of the library, unloaded at the end
+    ctx.PluginPath = StagedPlugin();
+    ctx.Host.Quiet = true;
+    ctx.Host.KeepLog = false;
+    Instance plug(ctx.Library(), ctx.Host, 1);
+    plug.Render(in.data(), out.data(), 512);
+    ShowAndHide(plug, host.Handle);
+  };
+  for (int i = 0; i < 5; ++i) round();
+  const Figures first = Figures::Now();
+  for (int i = 0; i < 100; ++i) round();
+  const Figures last = Figures::Now();
+  Print("plug-in loaded, used and unloaded 100 times", first, last);
+#if defined(_WIN32)
+  // Open: under Wine each load and unload of the three DLLs keeps about 280 KiB; printed, not
+  // yet held.
+  ExpectFlat(first, last, false);
+#else
+  ExpectFlat(first, last);
+#endif
+}
+
+}  // namespace
+}  // namespace zelkohost
