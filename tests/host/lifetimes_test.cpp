@@ -58,7 +58,9 @@ void ExpectFlat(const Figures& first, const Figures& last, bool holdMemory = tru
   EXPECT_EQ(last.Windows, first.Windows);
   // Allocators keep some memory they were given back; a leak of a few hundred bytes a round
   // would still show as megabytes here.
-  if (holdMemory) EXPECT_LT(static_cast<double>(last.Resident), first.Resident + 4.0 * 1048576);
+  if (holdMemory) {
+    EXPECT_LT(static_cast<double>(last.Resident), first.Resident + 4.0 * 1048576);
+  }
   if (first.Counted && last.Counted) {
     EXPECT_LE(last.Gdi, first.Gdi + 2);
     EXPECT_LE(last.User, first.User + 2);
