@@ -2,6 +2,9 @@
 // touch engine: one finger pans it, a double tap resets it, two fingers zoom, rotate or tap.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "../touch/touch_fixture.h"
 #include "controls/wheel.h"
 #include "platform/headless/timer_testing.h"
@@ -181,6 +184,53 @@ TEST_F(WheelGestures, a_double_tap_resets_the_knob_unless_too_slow_too_far_apart
   EXPECT_EQ(Knob->Value(), 500);
   EXPECT_FALSE(Knob->Pressed);
   EXPECT_EQ(Knob->DragState, dsIdle);
+}
+
+// Any sequence of fingers, taps and mouse input: values stay in range, and once every finger
+// has lifted and the button is up no knob is left pressed or dragging, and nothing is left open.
+TEST_F(WheelGestures, random_fingers_and_mouse_leave_the_knobs_sound) {
+  auto* second = Scene->Add<CountingWheel>(70, 10, 46, 40);
+  second->SetMax(1024);
+  second->MoveSpeed = 16;
+  std::mt19937 random(20270104);
+  auto coordinate = [&](int range) { return std::uniform_int_distribution<int>(-10, range + 10)(random); };
+  std::map<uint32_t, p::Point> down;
+  for (int round = 0; round < 3000; ++round) {
+    const int what = std::uniform_int_distribution<int>(0, 9)(random);
+    const p::Point at = p::ClientToScreen(Scene->Panel->Handle(), {coordinate(130), coordinate(60)});
+    const uint32_t id = std::uniform_int_distribution<uint32_t>(1, 3)(random);
+    const bool isDown = down.count(id) > 0;
+    if (what < 7) {
+      const p::TouchAction action = !isDown    ? p::TouchAction::Down
+                                    : what < 5 ? p::TouchAction::Move
+                                               : p::TouchAction::Up;
+      ASSERT_TRUE(p::SendTouchContacts({{id, at, action}}));
+      if (action == p::TouchAction::Up)
+        down.erase(id);
+      else
+        down[id] = at;
+    } else if (what == 7) {
+      p::SendMouseMove(at);
+    } else {
+      p::SendMouseButton(p::MouseButton::Left, what == 8);
+    }
+    if (round % 7 == 0) hl::AdvanceClock(std::uniform_int_distribution<uint32_t>(1, 400)(random));
+    hl::DeliverMessages();
+    for (CountingWheel* k : {Knob, second}) {
+      ASSERT_GE(k->Value(), 0);
+      ASSERT_LE(k->Value(), 1024);
+    }
+  }
+  for (const auto& [id, at] : down) ASSERT_TRUE(p::SendTouchContacts({{id, at, p::TouchAction::Up}}));
+  p::SendMouseButton(p::MouseButton::Left, false);
+  hl::AdvanceClock(2000);
+  for (CountingWheel* k : {Knob, second}) {
+    EXPECT_GT(k->Counts.size(), 100u);  // the fingers did reach both
+    EXPECT_EQ(k->DragState, dsIdle);
+    EXPECT_FALSE(k->Pressed);
+  }
+  EXPECT_TRUE(TouchEngine()->Contacts().empty());
+  EXPECT_EQ(hl::OpenTouchHandles(), 0u);
 }
 
 }  // namespace
