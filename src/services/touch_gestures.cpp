@@ -5,8 +5,10 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/display_metrics.h"
+#include "services/gui_hooks.h"
 #include "services/touch_engine.h"
 #include "vcl/gestures.h"
+#include "vcl/win_control.h"
 
 namespace zelko {
 namespace {
@@ -26,6 +28,17 @@ TTouchContact* FindContact(TTouchEngine& engine, uint32_t id) {
 
 // Screen y grows downwards: counter-clockwise as seen is a positive angle, as the platform's.
 double LineAngle(const TTouchContact& a, const TTouchContact& b) { return std::atan2(-(b.Y - a.Y), b.X - a.X); }
+
+// While a popup menu runs, a window other than the menu's takes no gesture, as when the
+// platform's gesture notification comes (a menu that closes on any touch outside closes).
+bool GesturesBlocked(vcl::TControl& control) {
+  const auto& gate = GuiHooks().MenuGestures;
+  if (!gate) return false;
+  for (vcl::TControl* c = &control; c; c = c->Parent())
+    if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && w->HandleAllocated())
+      return gate(w->Handle()) == TMenuGestures::Blocked;
+  return false;
+}
 
 }  // namespace
 
@@ -55,7 +68,7 @@ TTouchGestures::TResult TTouchGestures::Feed(vcl::TControl& control, TTouchEngin
     PairTime = std::max(a.Time, b.Time);
     PairMoved = false;
     LastTapValid = false;
-    Phase = TPhase::TwoFingers;
+    Phase = GesturesBlocked(control) ? TPhase::Finished : TPhase::TwoFingers;
     r.Taken = true;
   };
 

@@ -9,6 +9,7 @@
 #include "controls/wheel.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
+#include "services/gui_hooks.h"
 #include "services/touch_gestures.h"
 
 namespace zelko::controls {
@@ -127,6 +128,25 @@ TEST_F(WheelGestures, two_fingers_zoom_and_rotate_the_knob_as_the_platforms_gest
     EXPECT_FALSE(Knob->Pressed);
     EXPECT_EQ(Releases, 1);
   }
+}
+
+TEST_F(WheelGestures, while_a_popup_menu_runs_two_fingers_neither_zoom_nor_tap) {
+  auto& gate = GuiHooks().MenuGestures;
+  const auto saved = gate;
+  std::vector<WindowHandle> asked;
+  gate = [&](WindowHandle w) {
+    asked.push_back(w);
+    return TMenuGestures::Blocked;
+  };
+  Frame(0, {{1, Down, 30, 30}, {2, Down, 50, 30}});
+  Frame(20, {{1, Move, 20, 30}, {2, Move, 60, 30}});
+  Frame(20, {{1, Up, 20, 30}, {2, Up, 60, 30}});
+  Frame(100, {{1, Down, 30, 30}, {2, Down, 45, 30}});
+  Frame(50, {{1, Up, 30, 30}, {2, Up, 45, 30}});
+  gate = saved;
+  EXPECT_EQ(Knob->Value(), 500);
+  EXPECT_FALSE(Knob->Pressed);
+  EXPECT_EQ(asked, (std::vector<WindowHandle>{Scene->Panel->Handle(), Scene->Panel->Handle()}));
 }
 
 TEST_F(WheelGestures, two_fingers_put_down_and_lifted_without_moving_reset_the_knob) {
