@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "base/os/timer_queue.h"
@@ -296,10 +297,14 @@ std::vector<ScriptLine> ReadScript(const std::string& path) {
       l.Words.erase(l.Words.begin());
       l.Optional = true;
     }
-    static const char* known[] = {"move", "down", "up", "click", "drag", "mods", "wheel", "key", "wait", "shot"};
+    static const char* known[] = {"move",  "down", "up",   "click", "drag", "mods",
+                                  "wheel", "key",  "wait", "shot",  "touch"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return l.Words[0] == k; }) ==
         std::end(known))
       throw UsageError("line " + std::to_string(n) + ": unknown command '" + l.Words[0] + "'");
+    if (l.Words[0] == "touch" && !p::TouchInjectionPresent())
+      throw HostError("line " + std::to_string(n) +
+                      ": this system cannot inject touch input (InjectTouchInput is missing)");
     lines.push_back(std::move(l));
   }
   return lines;
@@ -346,6 +351,9 @@ class ScriptPlayer {
     }
     if (Next >= Lines.size()) {
       SetMods(0);
+      // Fingers still down leave the glass, as keys still held are let go.
+      for (const auto& [id, at] : Fingers) p::SendTouchContacts({{id, at, p::TouchAction::Up}});
+      Fingers.clear();
       Finished = true;
       return;
     }
@@ -433,10 +441,43 @@ class ScriptPlayer {
       p::SendKey(key, false);
     } else if (c == "wait") {
       WaitTicks = std::max(0, Number(l, 1)) / static_cast<int32_t>(kScriptTickMs);
+    } else if (c == "touch") {
+      Touch(l);
     } else if (c == "shot") {
       if (l.Words.size() < 2) throw UsageError("line " + std::to_string(l.Number) + ": shot needs a file");
       Session.Shot(l.Words[1]);
     }
+  }
+
+  // `touch down X Y [ID]`, `touch move X Y [ID]`, `touch up [ID]`: one finger (1 unless
+  // named) of the touch screen; up lifts it where it is.
+  void Touch(const ScriptLine& l) {
+    const std::string what = l.Words.size() > 1 ? l.Words[1] : "";
+    const std::string line = "line " + std::to_string(l.Number) + ": ";
+    p::TouchContactInput t;
+    size_t idAt = 4;
+    if (what == "down" || what == "move") {
+      t.Action = what == "down" ? p::TouchAction::Down : p::TouchAction::Move;
+      t.Screen = p::ClientToScreen(Session.Window, {Number(l, 2), Number(l, 3)});
+    } else if (what == "up") {
+      t.Action = p::TouchAction::Up;
+      idAt = 2;
+    } else {
+      throw UsageError(line + "touch down, move or up expected");
+    }
+    const int32_t id = l.Words.size() > idAt ? Number(l, idAt) : 1;
+    if (id < 0) throw UsageError(line + "a finger number is 0 or more");
+    t.Id = static_cast<uint32_t>(id);
+    const auto finger = Fingers.find(t.Id);
+    if ((t.Action == p::TouchAction::Down) != (finger == Fingers.end()))
+      throw HostError(line + "finger " + std::to_string(id) +
+                      (finger == Fingers.end() ? " is not down" : " is down already"));
+    if (t.Action == p::TouchAction::Up) t.Screen = finger->second;
+    if (!p::SendTouchContacts({t})) throw HostError(line + "the system refused the touch input");
+    if (t.Action == p::TouchAction::Up)
+      Fingers.erase(t.Id);
+    else
+      Fingers[t.Id] = t.Screen;
   }
 
   static constexpr int kMaxEscapesAfterEnd = 10;
@@ -452,6 +493,7 @@ class ScriptPlayer {
   p::Point Cursor{0, 0}, DragFrom{0, 0}, DragBy{0, 0};
   int32_t DragSteps = 0, DragLeft = 0;
   uint32_t Mod = 0;
+  std::map<uint32_t, p::Point> Fingers;  // down, by number: where each is
 };
 
 void TickPlayer(ScriptPlayer* player) { player->Tick(); }
@@ -600,7 +642,8 @@ extern const Command kEditorCommand = {
     "    the pointer has rested outside for 2.5 s; the two images of one that does not go to DIR\n"
     "    script lines, coordinates in editor pixels: move X Y | move menu X Y (from the top-left\n"
     "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
-    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE | # comment;\n"
+    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE |\n"
+    "    touch down|move X Y [ID] | touch up [ID] (finger ID, 1 by default) | # comment;\n"
     "    try move menu X Y: the same, skipped when no menu shows within 0.3 s\n"
     "    every command starts where the system has the pointer: after a drag that is where the\n"
     "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",

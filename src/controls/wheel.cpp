@@ -679,6 +679,13 @@ void TCustomWheel::DoTouch() {
   if (!engine || engine->ContactCount() <= 0) return;
   TTouchContact& c = engine->Contact(0);
   if (c.IsDown()) c.StartFromCurrent();
+  const TTouchGestures::TResult made = TouchGestures.Feed(*this, *engine);
+  if (made.Taken) {
+    // A second finger or a double tap ends the pan the first finger began.
+    if (DragState == dsTouchPan) TouchPanEnd();
+    if (made.DoubleTap && HasDefault()) ResetToDefault();
+    return;
+  }
   const TTouchPoint point{c.X, c.Y, c.StartX, c.StartY, c.IsDown(), c.IsUp()};
   TouchContacts(&point, 1, WithKeyboardAlt({vcl::ssTouch}));
 }
@@ -691,16 +698,19 @@ bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {
       if (begin) {
         SetPressed(true);
         BeginDrag();
+        // Zoom steps carry the fingers' distance; rotate steps after the first carry the turn
+        // since it, so the first one's angle is not a reference.
         GestureDistance = info.Distance;
-        GestureAngle = info.Angle;
+        GestureAngle = 0;
         GestureRunning = true;
       } else if (GestureRunning) {
-        if (info.GestureID == GID_ZOOM)
+        if (info.GestureID == GID_ZOOM) {
           MoveBy({}, (info.Distance - GestureDistance) * 0.5);
-        else
+          GestureDistance = info.Distance;
+        } else {
           MoveBy({}, (GestureAngle - info.Angle) * 64);
-        GestureDistance = info.Distance;
-        GestureAngle = info.Angle;
+          GestureAngle = info.Angle;
+        }
       }
       if (end && GestureRunning) {
         GestureRunning = false;

@@ -10,6 +10,7 @@
 
 #include "controls/selector.h"
 #include "services/timing/timers.h"
+#include "services/touch_gestures.h"
 
 namespace zelko::controls {
 
@@ -154,10 +155,12 @@ class TCustomWheel : public TCustomSelector {
   // The contacts of this control (the engine's DoTouch passes them on): the first one pans,
   // from its touch-down to its lift.
   void TouchContacts(const TTouchPoint* contacts, int count, vcl::TShiftState shift);
-  // The touch engine's contacts of this control: the first one pans.
+  // The touch engine's contacts of this control: one finger pans, a double tap resets, two
+  // fingers zoom, rotate or tap (the gestures made from them, as a window registered for raw
+  // touch gets none from the platform).
   void DoTouch() override;
-  // A gesture step the platform recognised; true when handled. Zoom and rotate turn the knob,
-  // a two-finger tap resets it; others go to OnGesture.
+  // A gesture step (the platform's or one made from raw contacts); true when handled. Zoom
+  // and rotate turn the knob, a two-finger tap resets it; others go to OnGesture.
   bool DoGesture(const vcl::TGestureEventInfo& info) override;
 
   // Ticker and timer steps.
@@ -200,6 +203,7 @@ class TCustomWheel : public TCustomSelector {
   std::unique_ptr<TQuickTimer> RepeatTimer;
   std::unique_ptr<TQuickTimer> DelayTimer;
   // Gesture state.
+  TTouchGestures TouchGestures;
   int32_t GestureDistance = 0;
   double GestureAngle = 0;
   bool GestureRunning = false;

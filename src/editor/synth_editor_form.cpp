@@ -249,6 +249,8 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
   Scaled = false;
   PixelsPerInch = 96;
   OnCreate = vcl::TNotifyEvent(this, &TSynthEditorForm::FormCreate);
+  // Fingers reach the knobs as raw touch; their gestures come from the touch engine then.
+  Options += wpRawTouch;
 
   SynthPanel = &reader.Add<TWPControlForm>(u"SynthPanel", [this](TWPControlForm& p) {
     p.SetParent(this);
@@ -258,6 +260,7 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
     p.SetQuickFlags(p.QuickFlags() & ~qfTransparent);
     p.SetColor(graphics::kEditorBackColor);
     p.SetParentShowHint(true);
+    p.Options += wpRawTouch;
   });
   auto bevel = [&](const char16_t* name, int l, int t, int w, int h) {
     reader.Add<TVectorBevel>(name, [&](TVectorBevel& b) {

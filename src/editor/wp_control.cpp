@@ -6,6 +6,7 @@
 #include "graphics/color_math.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "services/touch_engine.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::editor {
@@ -54,6 +55,7 @@ void TWPControl::FrameChanged() {
 
 void TWPControl::CreateHandleDone() {
   TExtraQuickCustomControl::CreateHandleDone();
+  if (Options.Has(wpRawTouch)) p::RegisterTouch(Handle(), 0);
   // The window's first frame was computed before it reached this control.
   if (!(WindowBorderValue == TRect{})) FrameChanged();
 }
@@ -102,6 +104,10 @@ void TWPControl::WndProc(TMessage& m) {
     case p::WM_ERASEBKGND:
       m.Result = 1;
       return;
+    case p::WM_TOUCH:
+      // The engine reads and closes the input; the default handling still follows.
+      if (TTouchEngine* engine = TouchEngine()) engine->HandleTouchMessage(this, m);
+      break;
     default:
       break;
   }

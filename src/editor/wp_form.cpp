@@ -202,6 +202,7 @@ void TCustomWPForm::CreateHandleDone() {
   ApplyFormWindowStyles();
   // Where the platform has no touch hit testing the system's own choice stands.
   p::RegisterTouchHitTesting(Handle(), p::TOUCH_HIT_TESTING_CLIENT);
+  if (Options.Has(wpRawTouch)) p::RegisterTouch(Handle(), 0);
   // The window's first frame was computed before it reached this form.
   if (!(NCBorderValue == TRect{}))
     p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,

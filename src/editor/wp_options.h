@@ -18,7 +18,10 @@ enum TWPControlOption {
   wpSnapHResize,
   wpSnapVResize,
   wpMovable,
-  wpNoMoveFromClient
+  wpNoMoveFromClient,
+  // The window registers for raw touch (where the platform has it) as it is made, and hands
+  // every raw touch message to the touch engine; it then gets no gesture messages.
+  wpRawTouch
 };
 using TWPControlOptions = vcl::TSet<TWPControlOption>;
 

@@ -298,6 +298,22 @@ bool SendMouseButton(MouseButton button, bool down);
 bool SendMouseWheel(int32_t delta);
 bool SendKey(uint32_t virtualKey, bool down);
 
+// One finger of a frame of touch input (InjectTouchInput), at a screen pixel. A finger stays
+// with the window under its touch-down until it lifts; a window registered for touch
+// (RegisterTouch) gets the frame's fingers on it as WM_TOUCH, and the system makes mouse
+// input of the first finger down, marked as made from touch (PointerOriginOf).
+enum class TouchAction { Down, Move, Up };
+struct TouchContactInput {
+  uint32_t Id = 0;  // the caller's finger number
+  Point Screen;
+  TouchAction Action = TouchAction::Move;
+};
+// Whether the platform can inject touch (the injection functions are looked up by name).
+bool TouchInjectionPresent();
+// One frame: a down for a finger already down, or a move or up of one that is not, fails the
+// whole frame; so does a platform without touch injection.
+bool SendTouchContacts(const std::vector<TouchContactInput>& contacts);
+
 // ---- Monitors -----------------------------------------------------------------------------
 
 using MonitorHandle = void*;

@@ -188,10 +188,10 @@ TEST_F(Timing, zoom_and_rotate_gestures_turn_the_knob_and_a_two_finger_tap_reset
   g = {};
   g.GestureID = GID_ROTATE;
   g.Flags = {vcl::gfBegin};
-  g.Angle = 1.0;
+  g.Angle = 1.0;  // the fingers' angle: the steps after it carry the turn since the begin
   k->DoGesture(g);
   g.Flags = {vcl::gfEnd};
-  g.Angle = 1.0 - 5.0 / 64;
+  g.Angle = -5.0 / 64;
   k->DoGesture(g);
   EXPECT_EQ(k->Value(), 515);
   g = {};

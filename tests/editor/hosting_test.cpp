@@ -7,6 +7,10 @@
 #include "editor/wp_control.h"
 #include "editor/wp_form.h"
 #include "editor_fixture.h"
+#include "services/touch_engine.h"
+#if !defined(_WIN32)
+#include "platform/headless/timer_testing.h"
+#endif
 
 namespace zelko::editor {
 namespace {
@@ -61,6 +65,54 @@ TEST_F(Hosting, show_in_a_close_show_in_b_leaves_a_visible_child_of_b_and_report
   EXPECT_TRUE(e.Panel->Visible());
   EXPECT_FALSE(p::WindowVisible(formWindow));
   EXPECT_TRUE(p::IsDescendant(b, e.Panel->Handle()));
+}
+
+struct TouchBox : controls::TQuickGraphicControl {
+  explicit TouchBox(vcl::TComponent* owner) : TQuickGraphicControl(owner) { ControlStyle += vcl::csTouch; }
+  int Touches = 0;
+  void DoTouch() override { ++Touches; }
+};
+
+// A window registered for raw touch gets no gesture messages: only the windows that ask for
+// it register, each time the platform makes them again, and a finger on the hosted panel
+// reaches the control under it.
+TEST_F(Hosting, with_raw_touch_the_panel_and_the_form_register_as_they_are_made_and_fingers_reach_the_controls) {
+  InitTouchEngine();
+  {
+    WindowHandle a = MakeHost(100, 100), b = MakeHost(100, 300);
+    ASSERT_TRUE(a && b) << "no display for real windows";
+    // What the platform offers: Wine's touch functions are stubs that register nothing.
+    const bool platformRegisters = p::RegisterTouch(a, 0) && p::IsTouchRegistered(a);
+    p::UnregisterTouch(a);
+    for (const bool raw : {false, true}) {
+      SCOPED_TRACE(raw ? "raw touch" : "no raw touch");
+      Editor e;
+      if (raw) {
+        e.Panel->Options += wpRawTouch;
+        e.Form->Options += wpRawTouch;
+      }
+      auto* box = new TouchBox(e.Panel);
+      box->SetBounds(20, 20, 40, 40);
+      box->SetParent(e.Panel);
+      e.Form->HandleNeeded();
+      EXPECT_EQ(p::IsTouchRegistered(e.Form->Handle()), raw && platformRegisters);
+      for (WindowHandle host : {a, b}) {
+        ShowInWindow(e.Panel, host);
+        ASSERT_TRUE(e.Panel->HandleAllocated());
+        EXPECT_EQ(p::IsTouchRegistered(e.Panel->Handle()), raw && platformRegisters);
+      }
+#if !defined(_WIN32)
+      const vcl::TPoint at = e.Panel->ClientToScreen({30, 30});
+      ASSERT_TRUE(p::SendTouchContacts({{1, {at.X, at.Y}, p::TouchAction::Down}}));
+      ASSERT_TRUE(p::SendTouchContacts({{1, {at.X, at.Y + 5}, p::TouchAction::Up}}));
+      p::headless::DeliverMessages();
+      EXPECT_EQ(box->Touches, raw ? 2 : 0);
+      EXPECT_EQ(p::headless::OpenTouchHandles(), 0u);
+#endif
+      ShowInWindow(e.Panel, nullptr);
+    }
+  }
+  FinalizeTouchEngine();
 }
 
 TEST_F(Hosting, close_before_show_keeps_the_panel_in_its_hidden_form) {

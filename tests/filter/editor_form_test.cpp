@@ -14,6 +14,7 @@
 #include "filter/filter_plugin.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
+#include "platform/com_stream.h"
 #include "plugin/startup.h"
 #include "services/display_metrics.h"
 #include "support/fake_host.h"
@@ -140,6 +141,32 @@ TEST_F(EditorForm, the_plug_in_moves_knob_and_gauge_without_telling_anyone) {
   EXPECT_EQ(Form().Controls[8]->Value(), 100);
   EXPECT_EQ(Form().Controls[5]->Value(), 1);
   EXPECT_TRUE(Notifies().empty());
+}
+
+// A project loaded by the host puts every control where the state says, CENTER too, and
+// tells the host nothing back.
+TEST_F(EditorForm, a_state_restore_moves_knobs_gauges_and_switches) {
+  std::vector<uint8_t> block;
+  auto put = [&](int32_t v) {
+    for (int k = 0; k < 4; ++k) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+  };
+  for (const bool center : {false, true}) {
+    SCOPED_TRACE(center ? "CENTER on" : "CENTER off");
+    const int32_t values[6] = {100, 900, 3, 40, 500, center ? 0 : 1};
+    block.clear();
+    put(2);
+    for (int32_t v : values) put(v);
+    block.push_back(center ? 1 : 0);
+    Host.Calls.clear();
+    IStreamShape* stream = platform::CreateMemoryStream(block);
+    Plug.TransferState(stream, false);
+    stream->Ops->Release(stream);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Form().Controls[i]->Value(), values[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Form().Controls[6 + i]->Value(), values[i]) << "gauge " << i;
+    EXPECT_EQ(Form().CenterSelector->Value(), center ? 1 : 0);
+    EXPECT_EQ(Plug.Center.load(), center);
+    EXPECT_TRUE(Notifies().empty());
+  }
 }
 
 TEST_F(EditorForm, center_switch_sets_the_plug_in_without_the_host) {

@@ -15,6 +15,7 @@
 #include "parameters.h"
 #include "platform/file_stream.h"
 #include "platform/registry.h"
+#include "platform/window.h"
 #include "wav.h"
 
 namespace zelkohost {
@@ -481,6 +482,85 @@ TEST_F(Commands, editor_script_wheel_moves_the_knob_under_the_mouse_without_a_cl
   }
 }
 
+// Fingers on the editor's knobs, injected as a touch screen makes them. Where the platform
+// cannot inject touch (Wine), the script is refused before the editor shows.
+TEST_F(Commands, editor_script_touch_pans_double_taps_pinches_and_rotates_the_knobs) {
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::vector<std::string> Present;  // in this order
+    std::string DoneParams;
+  } cases[] = {
+      // 12 pixels down, a finger moving twice as far as the mouse.
+      {"a finger dragged down over the cutoff lowers it",
+       "touch down 30 20\ntouch move 30 24\ntouch move 30 28\ntouch move 30 32\ntouch up\nwait 30\n",
+       {"{\"event\":\"param_change\",\"index\":0,\"value\":1016}",
+        "{\"event\":\"param_change\",\"index\":0,\"value\":1000}"},
+       "[1000,205,1024,0,512,0]"},
+      {"a double tap on the resonance after moving it resets it",
+       "touch down 195 30\ntouch move 195 20\ntouch up\nwait 100\n"
+       "touch down 195 28\nwait 40\ntouch up\nwait 100\ntouch down 197 29\nwait 40\ntouch up\nwait 30\n",
+       {"{\"event\":\"param_change\",\"index\":1,\"value\":225}",
+        "{\"event\":\"param_change\",\"index\":1,\"value\":205}"},
+       "[1024,205,1024,0,512,0]"},
+      // 20 then 30 then 40 pixels apart: half the way, a value a pixel.
+      {"two fingers pinched apart on the resonance raise it",
+       "touch down 185 28 1\ntouch down 205 28 2\ntouch move 175 28 1\ntouch move 215 28 2\n"
+       "touch up 1\ntouch up 2\nwait 30\n",
+       {"{\"event\":\"param_change\",\"index\":1,\"value\":210}",
+        "{\"event\":\"param_change\",\"index\":1,\"value\":215}"},
+       "[1024,215,1024,0,512,0]"},
+      // The line between the fingers turns clockwise by 0.26 radians: 64 values a radian.
+      {"two fingers turned clockwise on the high pass raise it",
+       "touch down 180 78 1\ntouch down 210 78 2\ntouch move 180 74 1\ntouch move 210 82 2\n"
+       "touch up 1\ntouch up 2\nwait 30\n",
+       {"{\"event\":\"param_change\",\"index\":4,\"value\":520}",
+        "{\"event\":\"param_change\",\"index\":4,\"value\":529}"},
+       "[1024,205,1024,0,529,0]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int rc = 0;
+    const std::string out = PlayScript(c.Script, rc);
+    if (!p::TouchInjectionPresent()) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_NE(out.find("error: line 1: this system cannot inject touch input"), std::string::npos) << out;
+      EXPECT_EQ(out.find("\"event\""), std::string::npos) << out;
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << out;
+    size_t at = 0;
+    for (const auto& text : c.Present) {
+      at = out.find(text, at);
+      EXPECT_NE(at, std::string::npos) << text << "\n" << out;
+      if (at == std::string::npos) break;
+    }
+    const std::string last = out.substr(out.rfind("{\"event\":\"done\""));
+    EXPECT_NE(last.find("\"params\":" + c.DoneParams), std::string::npos) << last;
+  }
+}
+
+TEST_F(Commands, editor_script_touch_lines_name_their_faults) {
+  const struct {
+    std::string Script, Error;
+  } cases[] = {
+      {"touch lift\n", "line 1: touch down, move or up expected"},
+      {"touch up\n", "line 1: finger 1 is not down"},
+      {"touch move 10 10 3\n", "line 1: finger 3 is not down"},
+      {"touch down 30 20\ntouch down 40 20 1\n", "line 2: finger 1 is down already"},
+      {"touch down 30\n", "line 1: a number is missing"},
+      {"touch down 30 20 -1\n", "line 1: a finger number is 0 or more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    int rc = 0;
+    const std::string out = PlayScript(c.Script, rc);
+    EXPECT_EQ(rc, -1);
+    const std::string expected = p::TouchInjectionPresent() ? c.Error : "line 1: this system cannot inject touch input";
+    EXPECT_NE(out.find("error: " + expected), std::string::npos) << out;
+  }
+}
+
 // The host's editor images are 8-bit RGB PNG files with unfiltered rows: Raw holds each row's
 // filter byte, then its pixels.
 struct HostImage {
@@ -595,6 +675,37 @@ TEST_F(Commands, editor_image_translated_by_the_host_or_by_the_catalogue_file) {
   for (size_t i = 0; i < std::size(translated); ++i) EXPECT_GT(changedIn[i], 20) << "box " << i;
   EXPECT_EQ(changedElsewhere, 0);
   EXPECT_TRUE(byFiles.Raw == byHost.Raw) << "the catalogue file translates as the host does";
+}
+
+// The knobs light up while the mouse is over them and fade back when it leaves: the editor
+// image with the mouse on the resonance knob differs there only, and after the fade-out it is
+// the image of the editor never hovered. Headless, where the clock is the test's, the glow is
+// still on its way up 30 ms after the mouse arrived.
+TEST_F(Commands, editor_script_hovered_knob_glows_and_fades_back) {
+  int rc = 0;
+  const std::string out = PlayScript(
+      "move 300 100\nwait 200\nshot host_cmd_rest.png\nmove 195 28\nwait 30\nshot host_cmd_rising.png\n"
+      "wait 800\nshot host_cmd_lit.png\nmove 300 100\nwait 2000\nshot host_cmd_faded.png\n",
+      rc);
+  ASSERT_EQ(rc, 0) << out;
+  const HostImage rest = ReadHostPng("host_cmd_rest.png"), rising = ReadHostPng("host_cmd_rising.png"),
+                  lit = ReadHostPng("host_cmd_lit.png"), faded = ReadHostPng("host_cmd_faded.png");
+  ASSERT_EQ(rest.Width, 500);
+  ASSERT_EQ(lit.Width, 500);
+  int inKnob = 0, elsewhere = 0;
+  for (int y = 0; y < rest.Height; ++y)
+    for (int x = 0; x < rest.Width; ++x) {
+      if (rest.At(x, y) == lit.At(x, y)) continue;
+      const bool knob = x >= 172 - 4 && x < 218 + 4 && y >= 8 && y < 48;  // ResoWheel and its hot sides
+      (knob ? inKnob : elsewhere)++;
+    }
+  EXPECT_GT(inKnob, 50);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(faded.Raw, rest.Raw);
+#if !defined(_WIN32)
+  EXPECT_NE(rising.Raw, rest.Raw);
+  EXPECT_NE(rising.Raw, lit.Raw);
+#endif
 }
 
 // Golden editor images, kept as hashes of their pixels so both builds are held to the same

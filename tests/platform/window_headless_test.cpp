@@ -222,6 +222,83 @@ TEST_F(WindowTest, touch_contacts_arrive_for_registered_windows_and_are_read_by_
   EXPECT_FALSE(IsTouchRegistered(w));
 }
 
+// Touch frames as a touch screen makes them: each finger stays with the window under its
+// touch-down; a registered window gets its fingers as WM_TOUCH and no gesture messages; the
+// mouse follows the primary finger, marked as made from touch.
+TEST_F(WindowTest, injected_touch_frames_reach_registered_windows_and_the_mouse_follows_the_first_finger) {
+  WindowHandle reg = TopLevel(0, 0, 80, 60), plain = TopLevel(100, 0, 80, 60);
+  ASSERT_TRUE(RegisterTouch(reg, 0));
+  std::vector<uintptr_t> downInfo;
+  Of(reg).React = [&](WindowHandle, uint32_t m, uintptr_t, intptr_t, intptr_t&) {
+    if (m == WM_LBUTTONDOWN) downInfo.push_back(LastMessageExtraInfo());
+    return false;
+  };
+  const Point inReg = ClientToScreen(reg, {10, 10}), inPlain = ClientToScreen(plain, {10, 10});
+  auto inputs = [&](WindowHandle w) {
+    std::vector<TouchInput> all;
+    for (const Received& r : Log) {
+      if (r.Window != w || r.Message != WM_TOUCH) continue;
+      std::vector<TouchInput> read(LowWord(r.WParam));
+      EXPECT_TRUE(ReadTouchInputs(r.LParam, static_cast<uint32_t>(read.size()), read.data()));
+      all.insert(all.end(), read.begin(), read.end());
+    }
+    Log.clear();
+    return all;
+  };
+  ASSERT_TRUE(SendTouchContacts({{1, inReg, TouchAction::Down}, {2, inPlain, TouchAction::Down}}));
+  Pump();
+  EXPECT_FALSE(Got(plain, WM_TOUCH));
+  auto got = inputs(reg);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Id, 1u);
+  EXPECT_EQ(got[0].X, inReg.X * 100);
+  EXPECT_EQ(got[0].Flags, uint32_t{TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE | TOUCHEVENTF_PRIMARY});
+  ASSERT_EQ(downInfo.size(), 1u);
+  EXPECT_EQ(PointerOriginOf(downInfo[0]), PointerOrigin::Touch);
+  // A finger moved off its window stays with it; every finger on it comes along.
+  ASSERT_TRUE(SendTouchContacts({{1, inPlain, TouchAction::Move}, {3, inReg, TouchAction::Down}}));
+  Pump();
+  got = inputs(reg);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].Flags, uint32_t{TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE | TOUCHEVENTF_PRIMARY});
+  EXPECT_EQ(got[0].X, inPlain.X * 100);
+  EXPECT_EQ(got[1].Flags, uint32_t{TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE});
+  // Frames that do not fit the fingers down are refused whole.
+  for (const std::vector<TouchContactInput>& bad :
+       std::vector<std::vector<TouchContactInput>>{{{1, inReg, TouchAction::Down}},
+                                                   {{9, inReg, TouchAction::Move}},
+                                                   {{3, inReg, TouchAction::Move}, {3, inReg, TouchAction::Up}},
+                                                   {{4, inReg, TouchAction::Down}, {9, inReg, TouchAction::Up}},
+                                                   {}})
+    EXPECT_FALSE(SendTouchContacts(bad));
+  Pump();
+  EXPECT_TRUE(inputs(reg).empty());
+  ASSERT_TRUE(
+      SendTouchContacts({{1, inPlain, TouchAction::Up}, {2, inPlain, TouchAction::Up}, {3, inReg, TouchAction::Up}}));
+  Pump();
+  got = inputs(reg);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].Flags & TOUCHEVENTF_UP, uint32_t{TOUCHEVENTF_UP});
+  EXPECT_EQ(got[1].Flags & TOUCHEVENTF_UP, uint32_t{TOUCHEVENTF_UP});
+  // The registered window gets no gestures; the other one does.
+  GestureInfo zoom;
+  zoom.Id = GID_ZOOM;
+  zoom.Flags = GF_BEGIN | GF_END;
+  zoom.Location = inReg;
+  EXPECT_EQ(headless::InjectGesture(reg, {zoom}), 0u);
+  zoom.Location = inPlain;
+  EXPECT_EQ(headless::InjectGesture(plain, {zoom}), 1u);
+  Pump();
+  EXPECT_FALSE(Got(reg, WM_GESTURENOTIFY));
+  EXPECT_TRUE(Got(plain, WM_GESTURE));
+  // Without the injection functions (as under Wine) nothing goes.
+  headless::VirtualTouchHardware hw;
+  hw.Injection = false;
+  headless::SetTouchHardware(hw);
+  EXPECT_FALSE(TouchInjectionPresent());
+  EXPECT_FALSE(SendTouchContacts({{1, inReg, TouchAction::Down}}));
+}
+
 TEST_F(WindowTest, dropped_files_arrive_at_accepting_windows_and_are_read_once_by_handle) {
   WindowHandle w = TopLevel(0, 0, 80, 60);
   const std::vector<std::u16string> files{u"C:\\a.wav", u"D:\\M\u00fcsik\\b.wav"};

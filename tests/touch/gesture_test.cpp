@@ -24,7 +24,8 @@ uint64_t RotateArgument(double angle) {
 struct GestureTest : ::testing::Test {
   void SetUp() override {
     hl::ResetDesktop();
-    Scene = std::make_unique<TouchScene>();
+    // Gesture messages reach only a window that is not registered for raw touch.
+    Scene = std::make_unique<TouchScene>(false);
     ASSERT_TRUE(Scene->Panel && Scene->Panel->HandleAllocated());
     // The panel pans; its children pass what they do not take on to it.
     Scene->Panel->Touch.InteractiveGestures = {vcl::igPan};

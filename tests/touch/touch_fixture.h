@@ -43,13 +43,15 @@ struct TouchKnob : controls::TQuickGraphicControl {
   }
 };
 
+// rawTouch: the panel registers for raw touch (and so gets no gesture messages).
 struct TouchPanel : controls::TQuickCustomControl {
-  using TQuickCustomControl::TQuickCustomControl;
+  TouchPanel(vcl::TComponent* owner, bool rawTouch) : TQuickCustomControl(owner), RawTouch(rawTouch) {}
+  const bool RawTouch;
   bool Registered = false;
   int DefaultTouchMessages = 0;  // touch messages that went on to the default handling
   void CreateHandleDone() override {
     TQuickCustomControl::CreateHandleDone();
-    Registered = p::RegisterTouch(Handle(), 0);
+    if (RawTouch) Registered = p::RegisterTouch(Handle(), 0);
   }
   void WndProc(vcl::TMessage& m) override {
     if (m.Msg == p::WM_TOUCH) {
@@ -66,12 +68,12 @@ struct TouchScene {
   WindowHandle Host = nullptr;
   TouchPanel* Panel = nullptr;
 
-  TouchScene() {
+  explicit TouchScene(bool rawTouch = true) {
     InitTouchEngine();
     Window = std::make_unique<test_host::HostWindow>(u"TouchHost", 100, 100, 440, 140);
     Host = Window->Handle();
     if (!Host) return;
-    Panel = new TouchPanel(nullptr);
+    Panel = new TouchPanel(nullptr, rawTouch);
     Panel->SetBounds(20, 20, 400, 100);
     Panel->SetParentWindow(Host);
   }

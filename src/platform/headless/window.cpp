@@ -100,6 +100,14 @@ struct ClickMemory {
   bool Armed = false;
 };
 
+// A finger down on the touch screen: it stays with the window under its touch-down.
+struct ActiveTouch {
+  uint32_t Id = 0;
+  WindowHandle Target = nullptr;
+  Point Pos;
+  bool Primary = false;  // the first finger down when none was: the system's mouse follows it
+};
+
 struct Tracking {
   Win* Window = nullptr;
   uint32_t Flags = 0;
@@ -145,6 +153,7 @@ struct Desktop {
   std::vector<std::unique_ptr<Hook>> Hooks;
   std::vector<std::unique_ptr<Cursor>> Cursors;
   headless::VirtualTouchHardware Touch;
+  std::vector<ActiveTouch> Touches;  // in the order they went down
 };
 
 Desktop& D() {
@@ -1809,7 +1818,80 @@ std::map<intptr_t, std::vector<TouchInput>>& TouchHandles() {
   static auto& handles = *new std::map<intptr_t, std::vector<TouchInput>>;
   return handles;
 }
+
+void PostTouch(Win* w, const std::vector<TouchInput>& contacts) {
+  static intptr_t next = 0x1000;
+  const intptr_t handle = next++;
+  TouchHandles()[handle] = contacts;
+  Post(w, WM_TOUCH, contacts.size() & 0xFFFF, handle);
+}
+
+// The mouse input Windows makes of the primary finger, marked as made from touch.
+void EmulateMouse(const TouchContactInput& c) {
+  auto& d = D();
+  const uintptr_t saved = d.InputExtraInfo;
+  d.InputExtraInfo = 0xFF515780;
+  SendMouseMove(c.Screen);
+  if (c.Action != TouchAction::Move) SendMouseButton(MouseButton::Left, c.Action == TouchAction::Down);
+  d.InputExtraInfo = saved;
+}
 }  // namespace
+
+bool TouchInjectionPresent() { return D().Touch.Injection; }
+
+bool SendTouchContacts(const std::vector<TouchContactInput>& contacts) {
+  auto& d = D();
+  if (!TouchInjectionPresent() || contacts.empty()) return false;
+  auto active = [&](uint32_t id) {
+    return std::find_if(d.Touches.begin(), d.Touches.end(), [&](const ActiveTouch& t) { return t.Id == id; });
+  };
+  // The whole frame is checked first: a refused frame changes nothing.
+  std::set<uint32_t> seen;
+  for (const TouchContactInput& c : contacts) {
+    if (!seen.insert(c.Id).second) return false;
+    if ((c.Action == TouchAction::Down) == (active(c.Id) != d.Touches.end())) return false;
+  }
+  std::vector<WindowHandle> targets;
+  std::map<uint32_t, uint32_t> flagsOf;
+  const bool anyDown = !d.Touches.empty();
+  for (const TouchContactInput& c : contacts) {
+    if (c.Action == TouchAction::Down) {
+      Win* under = WindowAt(c.Screen);
+      d.Touches.push_back({c.Id, under, c.Screen, !anyDown && c.Id == contacts.front().Id});
+      flagsOf[c.Id] = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
+    } else {
+      active(c.Id)->Pos = c.Screen;
+      flagsOf[c.Id] = c.Action == TouchAction::Up ? TOUCHEVENTF_UP : TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
+    }
+    const WindowHandle t = active(c.Id)->Target;
+    if (t && std::find(targets.begin(), targets.end(), t) == targets.end()) targets.push_back(t);
+  }
+  // A registered window gets every finger on it, the ones that did not change as moves.
+  for (WindowHandle t : targets) {
+    Win* w = W(t);
+    if (!w || !w->TouchRegistered) continue;
+    std::vector<TouchInput> inputs;
+    for (const ActiveTouch& a : d.Touches) {
+      if (a.Target != t) continue;
+      TouchInput i;
+      i.X = a.Pos.X * 100;
+      i.Y = a.Pos.Y * 100;
+      i.Id = a.Id;
+      const auto f = flagsOf.find(a.Id);
+      i.Flags = (f != flagsOf.end() ? f->second : TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE) |
+                (a.Primary ? TOUCHEVENTF_PRIMARY : 0);
+      i.Time = NowMs();
+      inputs.push_back(i);
+    }
+    PostTouch(w, inputs);
+  }
+  for (const TouchContactInput& c : contacts) {
+    const auto a = active(c.Id);
+    if (a->Primary) EmulateMouse(c);
+    if (c.Action == TouchAction::Up) d.Touches.erase(a);
+  }
+  return true;
+}
 
 bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs) {
   if (!TouchFunctionsPresent()) return false;
@@ -2083,6 +2165,7 @@ void ResetDesktop() {
   d.Ready.clear();
   d.Monitors = DefaultMonitors();
   d.Touch = {};
+  d.Touches.clear();
   d.InputExtraInfo = d.LastExtraInfo = 0;
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
@@ -2163,10 +2246,7 @@ void TypeKey(uint32_t virtualKey) {
 bool InjectTouch(WindowHandle window, const std::vector<TouchInput>& contacts) {
   Win* w = W(window);
   if (!w || !w->TouchRegistered || contacts.empty()) return false;
-  static intptr_t next = 0x1000;
-  const intptr_t handle = next++;
-  TouchHandles()[handle] = contacts;
-  Post(w, WM_TOUCH, contacts.size() & 0xFFFF, handle);
+  PostTouch(w, contacts);
   return true;
 }
 
@@ -2174,7 +2254,8 @@ size_t OpenTouchHandles() { return TouchHandles().size(); }
 
 size_t InjectGesture(WindowHandle window, const std::vector<GestureInfo>& steps) {
   Win* w = W(window);
-  if (!w || steps.empty() || !D().Touch.GestureFunctions) return 0;
+  // As on Windows, a window registered for raw touch gets no gesture messages.
+  if (!w || steps.empty() || !D().Touch.GestureFunctions || w->TouchRegistered) return 0;
   GestureNotify notify;
   notify.Size = sizeof notify;
   notify.Target = window;

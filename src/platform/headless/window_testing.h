@@ -71,7 +71,8 @@ size_t OpenTouchHandles();
 // the first step's location (as when the fingers touch down), then posts WM_GESTURE for each
 // step the window's gesture configuration lets through (GID_BEGIN and GID_END always), to be
 // read back through ReadGestureInfo with the message's handle until CloseGestureInfo. Returns
-// how many were posted: 0 when the window is gone or the gesture functions are missing.
+// how many were posted: 0 when the window is gone, the gesture functions are missing, or the
+// window is registered for raw touch (as on Windows, it gets WM_TOUCH instead).
 size_t InjectGesture(WindowHandle window, const std::vector<GestureInfo>& steps);
 size_t OpenGestureHandles();
 // What ConfigureGestures left for a gesture identifier, or the system's default for it.
@@ -99,6 +100,9 @@ struct VirtualTouchHardware {
   bool ProximityEvaluation = false;
   // The gesture functions (reading a step, closing its handle, configuring a window).
   bool GestureFunctions = true;
+  // Touch injection (SendTouchContacts), which Wine lacks. The desktop makes no gestures of
+  // injected fingers: tests inject the gesture steps themselves (InjectGesture).
+  bool Injection = true;
 };
 void SetTouchHardware(const VirtualTouchHardware& hardware);
 // The registration of RegisterTouchHitTesting (TOUCH_HIT_TESTING_DEFAULT when none).

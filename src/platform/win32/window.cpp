@@ -799,6 +799,89 @@ bool CloseTouchHandle(intptr_t touchHandle) {
   return Touch().All() && Touch().Close(reinterpret_cast<HANDLE>(touchHandle));
 }
 
+// ---- Touch injection, looked up by name ----
+
+namespace {
+constexpr UINT32 kInjectedFingers = 10;
+
+struct TouchInjection {
+  BOOL(WINAPI* Initialize)(UINT32, DWORD) = nullptr;
+  BOOL(WINAPI* Inject)(UINT32, const POINTER_TOUCH_INFO*) = nullptr;
+  bool Ready = false;  // initialised once, for kInjectedFingers fingers
+};
+TouchInjection& Injection() {
+  static TouchInjection t = [] {
+    TouchInjection f;
+    f.Initialize = Lookup<decltype(f.Initialize)>("user32.dll", "InitializeTouchInjection");
+    f.Inject = Lookup<decltype(f.Inject)>("user32.dll", "InjectTouchInput");
+    f.Ready = f.Initialize && f.Inject && f.Initialize(kInjectedFingers, TOUCH_FEEDBACK_DEFAULT);
+    return f;
+  }();
+  return t;
+}
+
+// A finger down: the platform's pointer number (0 .. kInjectedFingers - 1) and where it is.
+struct InjectedFinger {
+  uint32_t Id = 0;
+  UINT32 Pointer = 0;
+  POINT At{};
+};
+std::vector<InjectedFinger>& InjectedFingers() {
+  static std::vector<InjectedFinger> fingers;
+  return fingers;
+}
+}  // namespace
+
+bool TouchInjectionPresent() { return Injection().Ready; }
+
+bool SendTouchContacts(const std::vector<TouchContactInput>& contacts) {
+  if (!Injection().Ready || contacts.empty()) return false;
+  std::vector<InjectedFinger> fingers = InjectedFingers();
+  auto find = [&](uint32_t id) {
+    return std::find_if(fingers.begin(), fingers.end(), [&](const InjectedFinger& f) { return f.Id == id; });
+  };
+  std::vector<std::pair<uint32_t, POINTER_FLAGS>> changed;
+  for (const TouchContactInput& c : contacts) {
+    for (const auto& seen : changed)
+      if (seen.first == c.Id) return false;
+    auto f = find(c.Id);
+    if ((c.Action == TouchAction::Down) == (f != fingers.end())) return false;
+    if (c.Action == TouchAction::Down) {
+      UINT32 pointer = 0;
+      while (std::any_of(fingers.begin(), fingers.end(), [&](const InjectedFinger& g) { return g.Pointer == pointer; }))
+        ++pointer;
+      if (pointer >= kInjectedFingers) return false;
+      fingers.push_back({c.Id, pointer, {c.Screen.X, c.Screen.Y}});
+    } else {
+      f->At = {c.Screen.X, c.Screen.Y};
+    }
+    const POINTER_FLAGS flags =
+        c.Action == TouchAction::Down   ? POINTER_FLAG_DOWN | POINTER_FLAG_INRANGE | POINTER_FLAG_INCONTACT
+        : c.Action == TouchAction::Move ? POINTER_FLAG_UPDATE | POINTER_FLAG_INRANGE | POINTER_FLAG_INCONTACT
+                                        : POINTER_FLAG_UP;
+    changed.emplace_back(c.Id, flags);
+  }
+  // Every frame carries every finger that is down; the unchanged ones as updates.
+  std::vector<POINTER_TOUCH_INFO> frame;
+  for (const InjectedFinger& f : fingers) {
+    POINTER_TOUCH_INFO t{};
+    t.pointerInfo.pointerType = PT_TOUCH;
+    t.pointerInfo.pointerId = f.Pointer;
+    t.pointerInfo.ptPixelLocation = f.At;
+    t.pointerInfo.pointerFlags = POINTER_FLAG_UPDATE | POINTER_FLAG_INRANGE | POINTER_FLAG_INCONTACT;
+    for (const auto& c : changed)
+      if (c.first == f.Id) t.pointerInfo.pointerFlags = c.second;
+    t.touchFlags = TOUCH_FLAG_NONE;
+    t.touchMask = TOUCH_MASK_NONE;
+    frame.push_back(t);
+  }
+  if (!Injection().Inject(static_cast<UINT32>(frame.size()), frame.data())) return false;
+  for (const TouchContactInput& c : contacts)
+    if (c.Action == TouchAction::Up) fingers.erase(find(c.Id));
+  InjectedFingers() = fingers;
+  return true;
+}
+
 // ---- Touch hit testing, looked up by name ----
 
 namespace {
