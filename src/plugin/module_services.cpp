@@ -11,6 +11,7 @@
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
+#include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
 #include "services/touch_engine.h"
@@ -46,6 +47,8 @@ void StartModuleServices() {
   InstallHooks();
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
+  // The control library's own setting: menus give their items spoken hints while it is on.
+  ReadHighVisibility();
   // Surfaces make their vector renderer from the signal library's factory "A".
   graphics::SetRendererFactory(dsp::Ipp().A);
   graphics::SetRendererDensity(MainMetrics ? MainMetrics->TruePPI : 96);

@@ -38,7 +38,7 @@ class ModuleStartup : public testing::Test {
     Clear();
   }
   static void Clear() {
-    for (const char16_t* name : {u"Smoothing factor", u"Main PPI"})
+    for (const char16_t* name : {u"Smoothing factor", u"Main PPI", u"High Visibility"})
       platform::RegRemoveValue(RegRoot::CurrentUser, SharedSettingsKey, name);
 #ifndef _WIN32
     platform::headless::ResetDisplay();
@@ -67,6 +67,21 @@ TEST_F(ModuleStartup, the_smoothing_factor_setting_reaches_the_ticker) {
     StopModuleServices();
     Clear();
   }
+}
+
+TEST_F(ModuleStartup, the_high_visibility_setting_is_read_at_the_start) {
+  // The menus give their items spoken hints while it is on.
+  for (const char16_t* text : {u"1", u"0", static_cast<const char16_t*>(nullptr), u"1"}) {
+    SCOPED_TRACE(text ? std::string(text, text + 1) : "none");
+    const bool on = text && text[0] == u'1';
+    SharedSettings.HighVisibility = !on;
+    if (text) Set(u"High Visibility", text);
+    RunCreationStartup(Host.Object(), 1);
+    EXPECT_EQ(SharedSettings.HighVisibility, on);
+    StopModuleServices();
+    Clear();
+  }
+  SharedSettings.HighVisibility = false;
 }
 
 TEST_F(ModuleStartup, the_scaling_notice_comes_in_the_hosts_language) {
