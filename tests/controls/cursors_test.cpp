@@ -18,7 +18,7 @@ using testing::Make;
 using testing::TestBox;
 using testing::TestPanel;
 
-TEST(QuickCursors, without_the_shared_tools_module_the_warning_comes_once_and_the_cursors_are_still_made) {
+TEST(QuickCursors, without_the_shared_tools_module_the_cursors_are_still_made_and_the_warning_never_repeats) {
   hl::ResetDesktop();
   hl::ClearDebugLines();
   platform::CursorHandle a = CreateQuickCursor(crIncVertIncrease, 96);
