@@ -6,6 +6,7 @@
 // backends in src/platform implement them.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/abi.h"
@@ -50,6 +51,8 @@ struct CompositionTiming {
 // False when composition is off, the compositor library or its routines are missing, or the
 // timing cannot be read.
 bool ReadCompositionTiming(CompositionTiming& timing);
+// Whether desktop composition is on; nothing when the system has no such query.
+std::optional<bool> CompositionEnabled();
 // Refresh frequency of the main display's current mode in Hz; 0 or 1 mean "hardware default".
 uint32_t DisplayRefreshHz();
 

@@ -1,15 +1,21 @@
 #pragma once
-// The library's own cursors: glyphs of the cursor glyph font. The maker's shared tools module
-// that would make them is not part of this system, so the library draws them itself: the
-// glyph with a shadow into a 32-bit surface.
+// The library's own cursors. The maker's shared tools module would make them from the glyphs
+// of its cursor font; neither is part of this system, so the library draws each glyph itself,
+// as vector strokes with a shadow in a 32-bit surface, and registers the cursors by number
+// with the screen, where controls find them as they find the system's.
 #include <cstdint>
 
 #include "graphics/dib.h"
-#include "graphics/quick_font.h"
 #include "platform/window.h"
 #include "vcl/control.h"
 
 namespace zelko::controls {
+
+// The library's cursor numbers: the increment cursors of the value controls.
+inline constexpr vcl::TCursor crIncHorzDecrease = 200, crIncHorzIncrease = 201, crIncVertIncrease = 202,
+                              crIncVertDecrease = 203;
+inline constexpr vcl::TCursor kQuickCursors[] = {crIncHorzDecrease, crIncHorzIncrease, crIncVertIncrease,
+                                                 crIncVertDecrease};
 
 struct TQuickCursorSize {
   int Width = 0, Height = 0;
@@ -19,12 +25,19 @@ struct TQuickCursorSize {
 // size.
 TQuickCursorSize QuickCursorSize(int systemWidth, int systemHeight, int ppi);
 
-// The glyph, centred, over its shadow; false when the font drew nothing.
-bool DrawQuickCursor(graphics::TDIB& target, char16_t glyph, const TQuickCursorSize& size, graphics::TQuickFont& font);
-// One of the library's cursors for that density; hotspot in 1/256 of the width and height.
-// The system's arrow when the glyph cannot be drawn. The caller destroys what it gets unless
-// it is the system's.
-platform::CursorHandle CreateQuickCursor(char16_t glyph, int ppi, int hotX256, int hotY256);
+// The cursor's glyph, centred, over its outline and shadow; false for a number that is not
+// one of the library's (the surface is then left empty).
+bool DrawQuickCursor(graphics::TDIB& target, vcl::TCursor cursor, const TQuickCursorSize& size);
+// One of the library's cursors for that density (below 96: the system's cursor size), its
+// hotspot in the middle; null for a number that is not the library's. The caller destroys it.
+platform::CursorHandle CreateQuickCursor(vcl::TCursor cursor, int ppi);
+
+// Makes every library cursor for the density and registers it with the screen; cursors made
+// before are replaced (a cursor on show moves to its new image) and destroyed.
+void LoadQuickCursors(int ppi);
+// Unregisters and destroys them; their numbers show the arrow again.
+void FreeQuickCursors();
+bool QuickCursorsLoaded();
 
 // Sets a control's cursor; it shows at once unless another control holds the mouse capture.
 void SetQuickCursor(vcl::TControl* control, vcl::TCursor cursor);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/quick_cursors.h"
 #include "controls/selector.h"
 #include "services/timing/timers.h"
 #include "services/touch_gestures.h"
@@ -54,10 +55,6 @@ enum : int32_t { dsTouchPan = -1, dsIdle = 0, dsDrag = 1, dsIncButton = 2, dsInc
 // Flags answered by ValueAtPoint.
 inline constexpr int kJumpToValue = 1;
 inline constexpr int kKeepDragging = 2;
-
-// The library's increment cursors.
-inline constexpr vcl::TCursor crIncHorzDecrease = 200, crIncHorzIncrease = 201, crIncVertIncrease = 202,
-                              crIncVertDecrease = 203;
 
 // Platform gesture identifiers (WM_GESTURE).
 enum : int32_t { GID_BEGIN = 1, GID_END = 2, GID_ZOOM = 3, GID_PAN = 4, GID_ROTATE = 5, GID_TWOFINGERTAP = 6 };

@@ -335,7 +335,8 @@ void TSynthEditorForm::FormCreate(vcl::TObject*) {
       if (c->Tag < 6) Controls[c->Tag] = selector;
     }
   }
-  if (MainMetrics && MainMetrics->PPI != 96) ApplyEditorMetrics(this, MainMetrics);
+  // At 96 too: the main metrics carry more than the density (the physical one, line widths).
+  if (MainMetrics) ApplyEditorMetrics(this, MainMetrics);
 }
 
 void TSynthEditorForm::ParamValueChange(vcl::TObject* sender) {

@@ -117,9 +117,11 @@ void FreeMenuProp() {
 
 int MenuTranslucencyMode() {
   if (!SharedSettings.MenuTransparency || SharedSettings.FancyAnimations <= 0) return 0;
-  // The compositor's timing answers only while composition is on.
-  platform::CompositionTiming timing;
-  return platform::ReadCompositionTiming(timing) ? 2 : 1;
+  // Without composition a layered window costs a copy for nothing: menus stay opaque. A
+  // system that cannot say still gets translucent windows, without their fades.
+  const std::optional<bool> composition = platform::CompositionEnabled();
+  if (!composition) return 1;
+  return *composition ? 2 : 0;
 }
 
 void SetupAppearance(TQuickMenuProp& p) { SetupAppearanceAt(p, PopupMetrics ? PopupMetrics->Scale : 1.0f); }

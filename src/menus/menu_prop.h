@@ -65,7 +65,8 @@ void SetBaseColors(TQuickMenuProp& prop, vcl::TColor back, vcl::TColor text, int
 // Re-colours back and text to the hue of color, keeping their lightness.
 void Tint(TQuickMenuProp& prop, vcl::TColor color);
 
-// 0: opaque menus; 1: translucent without a compositor's report; 2: the compositor is on.
+// 0: opaque menus (transparency off, no animations, or composition off); 1: translucent, the
+// system cannot say whether composition is on; 2: translucent with composition on.
 int MenuTranslucencyMode();
 
 }  // namespace zelko::menus

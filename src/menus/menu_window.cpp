@@ -7,6 +7,7 @@
 #include "fontcache/fontcache_abi.h"
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
+#include "menus/menu_glyphs.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/display_metrics.h"
@@ -583,39 +584,31 @@ void TQuickPopupMenuWindow::PaintItem(graphics::TDIB& s, const TMenuItemLayout& 
     const auto* quick = dynamic_cast<const TQuickMenuItem*>(item);
     int glyph = 0;
     if (l.Flags.Has(qmfDraggable))
-      glyph = 3;
+      glyph = mgDrag;
     else if (quick && quick->ImageIndex >= 0)
-      glyph = 12;
+      glyph = mgImage;
     else if (item->Checked)
-      glyph = item->RadioItem ? 9 : 1;
+      glyph = item->RadioItem ? mgRadio : mgCheck;
     else if (quick)
-      glyph = std::clamp(quick->GlyphIndex, 0, 12);
+      glyph = std::clamp(quick->GlyphIndex, 0, kLastMenuGlyph);
     if (glyph != 0) {
       const float slide = GlyphSlide != 0 ? std::sqrt(GlyphSlide) * 1.5f * p.MenuScale : 0.0f;
       const float cx = r.Left + gutter / 2.0f - slide, cy = (r.Top + r.Bottom - 1) / 2.0f;
-      if (GlyphFontPresent(p)) {
+      if (GlyphFontPresent(p))
         p.GlyphFont.DrawTextAt(s, GlyphText(glyph), 256, static_cast<uint32_t>(text),
                                graphics::QTF_HCenter | graphics::QTF_VCenter, Round(cy), Round(cx));
-      } else if (glyph == 9) {  // without the glyph font: the same marks as shapes
-        graphics::RingAA(s, glyphPixel, 1.0f, 3.2f * p.MenuScale, 0, cx, cy);
-      } else if (glyph == 1) {
-        const float u = p.MenuScale;
-        graphics::LineAA(s, glyphPixel, 0, cx - 4 * u, cy, cx - 1.2f * u, cy + 3 * u, 0.9f * u, 1.0f);
-        graphics::LineAA(s, glyphPixel, 0, cx - 1.2f * u, cy + 3 * u, cx + 4.5f * u, cy - 4 * u, 0.9f * u, 1.0f);
-      }
+      else
+        DrawMenuGlyph(s, glyph, cx, cy, p.MenuScale, glyphPixel);
     }
   }
   if (ShowArrows && item->Count() > 0) {
     const float shift = std::abs(l.ArrowAnim * 6 - 3) * p.MenuScale;
     const float cx = r.Right - arrow / 2.0f - shift + 3 * p.MenuScale, cy = (r.Top + r.Bottom - 1) / 2.0f;
-    if (GlyphFontPresent(p)) {
-      p.GlyphFont.DrawTextAt(s, GlyphText(4), 256, static_cast<uint32_t>(text),
+    if (GlyphFontPresent(p))
+      p.GlyphFont.DrawTextAt(s, GlyphText(mgArrowRight), 256, static_cast<uint32_t>(text),
                              graphics::QTF_HCenter | graphics::QTF_VCenter, Round(cy), Round(cx));
-    } else {
-      const float u = p.MenuScale;
-      graphics::LineAA(s, glyphPixel, 0, cx - 1.5f * u, cy - 3.5f * u, cx + 2 * u, cy, 0.8f * u, 1.0f);
-      graphics::LineAA(s, glyphPixel, 0, cx + 2 * u, cy, cx - 1.5f * u, cy + 3.5f * u, 0.8f * u, 1.0f);
-    }
+    else
+      DrawMenuGlyph(s, mgArrowRight, cx, cy, p.MenuScale, glyphPixel);
   }
 }
 

@@ -256,6 +256,13 @@ CursorHandle SystemCursor(uint32_t id);
 // A cursor from 32-bit premultiplied pixels (0xAARRGGBB, rows top-down).
 CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t hotX, int32_t hotY, const uint32_t* pixels);
 void DestroyCursorHandle(CursorHandle cursor);
+// What a cursor made from pixels shows: its size, hotspot and pixels as made.
+struct CursorImage {
+  int32_t Width = 0, Height = 0, HotX = 0, HotY = 0;
+  std::vector<uint32_t> Pixels;  // 0xAARRGGBB, rows top-down
+};
+// False for a system cursor or a handle that is no cursor.
+bool ReadCursorImage(CursorHandle cursor, CursorImage& image);
 // Returns the previous shape.
 CursorHandle SetCursorShape(CursorHandle cursor);
 CursorHandle CursorShape();

@@ -209,18 +209,13 @@ void AddHostParamMenu(TZelkoPlugBase* plug, vcl::TMenuItem* menu, int32_t paramI
                       int keepCount) {
   if (!menu) return;
   keepCount = std::max(0, keepCount);
-  vcl::TMenuItem* separator = nullptr;
-  if (keepCount > 0 && keepCount <= menu->Count() && menu->Items(keepCount - 1)->IsLine()) {
-    separator = menu->Items(keepCount - 1);
-    separator->Visible = false;
-  }
+  if (keepCount > 0 && keepCount <= menu->Count() && menu->Items(keepCount - 1)->IsLine())
+    menu->Items(keepCount - 1)->Visible = false;
   while (menu->Count() > keepCount) menu->Delete(menu->Count() - 1);
   for (int32_t n = 0;; ++n) {
     const auto* entry =
         reinterpret_cast<const THostParamMenuEntry*>(plug->HostRequest(HR_ParamMenuEntry, paramIndex, n));
     if (!entry) break;
-    // The separator only shows between the kept items and host entries.
-    if (separator) separator->Visible = true;
     auto* item = new vcl::TMenuItem(nullptr);
     item->Caption = Utf8ToUtf16(entry->Name ? entry->Name : "");
     item->Tag = n;

@@ -1,5 +1,6 @@
 #include "plugin/module_services.h"
 
+#include "controls/quick_cursors.h"
 #include "dsp/ipp_loader.h"
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
@@ -11,6 +12,7 @@
 #include "plugin/translation.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
+#include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 #include "services/timing/timers.h"
 #include "services/touch_engine.h"
@@ -20,7 +22,7 @@ namespace {
 
 struct TModuleServices {
   bool Started = false;
-  int SmoothingHook = 0, ScratchHook = 0;
+  int SmoothingHook = 0, ScratchHook = 0, CursorsHook = 0;
 };
 TModuleServices gServices;
 
@@ -30,6 +32,9 @@ void InstallHooks() {
   TGuiHooks& hooks = GuiHooks();
   gServices.SmoothingHook = hooks.SmoothingFactorChanged.Add(SetSmoothingFactorForTicker);
   gServices.ScratchHook = hooks.EmptyScratchPool.Add(graphics::EmptyScratchPool);
+  gServices.CursorsHook = hooks.RebuildCursors.Add([] {
+    if (controls::QuickCursorsLoaded()) controls::LoadQuickCursors(SharedSettings.CursorsPPI);
+  });
   hooks.Translate = [](const std::u16string& text) { return Tr(text); };
 }
 
@@ -37,6 +42,7 @@ void RemoveHooks() {
   TGuiHooks& hooks = GuiHooks();
   hooks.SmoothingFactorChanged.Remove(gServices.SmoothingHook);
   hooks.EmptyScratchPool.Remove(gServices.ScratchHook);
+  hooks.RebuildCursors.Remove(gServices.CursorsHook);
   hooks.Translate = nullptr;
 }
 
@@ -46,6 +52,10 @@ void StartModuleServices() {
   InstallHooks();
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
+  // The control library's own start: menus give their items spoken hints while "High
+  // Visibility" is on; the increment cursors are drawn for their density.
+  ReadHighVisibility();
+  controls::LoadQuickCursors(SharedSettings.CursorsPPI);
   // Surfaces make their vector renderer from the signal library's factory "A".
   graphics::SetRendererFactory(dsp::Ipp().A);
   graphics::SetRendererDensity(MainMetrics ? MainMetrics->TruePPI : 96);
@@ -78,6 +88,7 @@ void StopModuleServices() {
   FinalizeTouchEngine();
   // The menu appearance holds fonts of the font cache and hooks of the GUI settings.
   menus::FreeMenuProp();
+  controls::FreeQuickCursors();
   graphics::FinalizeFonts();
   // Pooled surfaces may hold renderers of the signal library, which is unloaded after this.
   graphics::FreeScratchPool();

@@ -44,7 +44,8 @@ class THookList {
 };
 
 struct TGuiHooks {
-  // The input device type changed: the library's cursors are drawn again.
+  // The input device type or the cursors' density changed: the library's cursors are drawn
+  // again.
   THookList<> RebuildCursors;
   // The shared popup menu appearance sets itself up again.
   THookList<> RefreshMenuAppearance;

@@ -24,8 +24,7 @@ std::optional<int32_t> ParseSettingInt(const std::u16string& text) {
     if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-    return std::nullopt;
+  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return std::nullopt;
   return static_cast<int32_t>(value);
 }
 
@@ -50,6 +49,7 @@ void ReadSharedSettings() {
   s.MainPPI = ReadSharedInt(u"Main PPI", 0);
   s.PopupsPPI = ReadSharedInt(u"Popups PPI", 0);
   s.ToolbarsPPI = ReadSharedInt(u"Toolbars PPI", 0);
+  // Stored only: the start-up draws the cursors once everything is read.
   s.CursorsPPI = ReadSharedInt(u"Cursors PPI", 0);
   s.RoundedPPI = ReadSharedInt(u"Rounded PPI", 0);
   s.TruePPI = ReadSharedInt(u"True PPI", 0);
@@ -69,6 +69,12 @@ void SetFancyAnimations(int32_t level) {
 void SetSmoothingFactor(int32_t value) {
   SharedSettings.SmoothingFactor = value;
   GuiHooks().SmoothingFactorChanged.Run(value);
+}
+
+void SetCursorsPPI(int32_t ppi) {
+  if (ppi == SharedSettings.CursorsPPI) return;
+  SharedSettings.CursorsPPI = ppi;
+  GuiHooks().RebuildCursors.Run();
 }
 
 void SetMenuTransparency(bool on) {

@@ -39,5 +39,7 @@ void ReadHighVisibility();
 void SetFancyAnimations(int32_t level);
 void SetSmoothingFactor(int32_t value);
 void SetMenuTransparency(bool on);
+// The density the library's cursors are sized for; they are drawn again when it changes.
+void SetCursorsPPI(int32_t ppi);
 
 }  // namespace zelko

@@ -18,6 +18,18 @@ void TScreen::SetCursor(TCursor cursor) {
   window_calls::SetCursorShape(cursor == crDefault ? crArrow : cursor);
 }
 
+void* TScreen::Cursors(TCursor cursor) const {
+  const auto own = OwnCursors.find(cursor);
+  return own != OwnCursors.end() ? own->second : window_calls::SystemCursorHandle(cursor);
+}
+
+void TScreen::SetCursors(TCursor cursor, void* handle) {
+  if (handle)
+    OwnCursors[cursor] = handle;
+  else
+    OwnCursors.erase(cursor);
+}
+
 void TScreen::AddForm(TCustomForm* form) { FormsList.push_back(form); }
 
 void TScreen::RemoveForm(TCustomForm* form) {

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/application.h"
+#include "vcl/screen.h"
 #include "vcl/win_control.h"
 
 namespace zelko::vcl::window_calls {
@@ -145,7 +146,9 @@ TPoint CursorPos() {
   return FromPlatform(p);
 }
 
-void SetCursorShape(TCursor cursor) { platform::SetCursorShape(platform::SystemCursor(SystemCursorOf(cursor))); }
+void SetCursorShape(TCursor cursor) { platform::SetCursorShape(Screen().Cursors(cursor)); }
+
+void* SystemCursorHandle(TCursor cursor) { return platform::SystemCursor(SystemCursorOf(cursor)); }
 
 TShiftState KeyboardShift() {
   TShiftState s;

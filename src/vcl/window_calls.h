@@ -61,7 +61,10 @@ void SetCapture(WindowHandle window);
 void ReleaseCapture();
 void TrackMouseLeave(WindowHandle window);
 TPoint CursorPos();
+// Shows the cursor of that number (Screen().Cursors).
 void SetCursorShape(TCursor cursor);
+// The system's cursor for a number: the arrow for numbers it does not know.
+void* SystemCursorHandle(TCursor cursor);
 TShiftState KeyboardShift();
 // ssTouch or ssPen when the last input message was made by the system from touch or pen.
 TShiftState PointerOriginShift();

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "anim_ticker.h"
 #include "base/os/timer_queue.h"
+#include "base/text.h"
 #include "controls/quick_cursors.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "services/timing/anim_steps.h"
 #include "test_controls.h"
+#include "vcl/screen.h"
+#include "vcl/window_calls.h"
 
 namespace zelko::controls {
 namespace {
@@ -241,6 +247,98 @@ TEST(QuickCursors, size_follows_the_density_and_the_glyph_half_the_smaller_side)
     EXPECT_EQ(s.Height, c.h) << c.ppi;
     EXPECT_EQ(s.GlyphHeight, c.glyph) << c.ppi;
   }
+}
+
+TEST(QuickCursors, each_increment_cursor_is_a_light_arrow_on_a_dark_outline_pointing_its_way) {
+  struct Case {
+    vcl::TCursor Cursor;
+    int DX, DY;  // where the arrow points
+  } cases[] = {
+      {crIncHorzDecrease, -1, 0}, {crIncHorzIncrease, 1, 0}, {crIncVertIncrease, 0, -1}, {crIncVertDecrease, 0, 1}};
+  // The four at 144 PPI over a light and a dark ground, four times enlarged, to look at.
+  constexpr int kZoom = 4;
+  graphics::TDIB strip(4 * 48 * kZoom, 2 * 48 * kZoom, 32, true);
+  for (const int ppi : {96, 144, 192}) {
+    const TQuickCursorSize size = QuickCursorSize(32, 32, ppi);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(::testing::Message() << c.Cursor << " at " << ppi);
+      graphics::TDIB image;
+      ASSERT_TRUE(DrawQuickCursor(image, c.Cursor, size));
+      ASSERT_EQ(image.Width(), size.Width);
+      ASSERT_EQ(image.Height(), size.Height);
+      const int w = size.Width, h = size.Height;
+      EXPECT_EQ(image.Pixel32(0, 0) >> 24, 0u);  // the corners are clear
+      EXPECT_EQ(image.Pixel32(w - 1, h - 1) >> 24, 0u);
+      EXPECT_EQ(image.Pixel32(w / 2, h / 2), 0xFFFFFFFFu);  // the stem at the hotspot
+      // Across the glyph a fifth of its height ahead of the middle lie the head's two arms
+      // besides the stem; as far behind, the stem alone.
+      auto lightRuns = [&](int along) {
+        int runs = 0;
+        bool inside = false;
+        for (int across = 1 - w / 2; across < w / 2; ++across) {
+          const int x = w / 2 + along * c.DX + across * c.DY, y = h / 2 + along * c.DY + across * c.DX;
+          const bool light = (image.Pixel32(x, y) & 0xFF) > 128 && (image.Pixel32(x, y) >> 24) > 128;
+          runs += light && !inside;
+          inside = light;
+        }
+        return runs;
+      };
+      EXPECT_EQ(lightRuns(size.GlyphHeight * 2 / 11), 3);
+      EXPECT_EQ(lightRuns(-size.GlyphHeight * 2 / 11), 1);
+      long dark = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dark += (image.Pixel32(x, y) >> 24) == 255 && (image.Pixel32(x, y) & 0xFF) < 64;
+      EXPECT_GT(dark, 0);  // the outline
+      if (ppi != 144) continue;
+      for (int ground = 0; ground < 2; ++ground)
+        for (int y = 0; y < h * kZoom; ++y)
+          for (int x = 0; x < w * kZoom; ++x) {
+            const uint32_t px = image.Pixel32(x / kZoom, y / kZoom), a = px >> 24;
+            const uint32_t g = ground == 0 ? 0xD8 : 0x30;
+            auto over = [&](int shift) { return (((px >> shift) & 0xFF) + g * (255 - a) / 255) << shift; };
+            strip.Pixel32(static_cast<int>(i) * w * kZoom + x, ground * h * kZoom + y) =
+                0xFF000000u | over(16) | over(8) | over(0);
+          }
+    }
+  }
+  strip.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/increment_cursors_144.png"));
+  graphics::TDIB none;
+  EXPECT_FALSE(DrawQuickCursor(none, vcl::crHandPoint, QuickCursorSize(32, 32, 96)));
+}
+
+TEST(QuickCursors, loading_registers_them_by_number_and_loading_again_replaces_them) {
+  LoadQuickCursors(144);
+  ASSERT_TRUE(QuickCursorsLoaded());
+  std::vector<void*> first;
+  for (vcl::TCursor n : kQuickCursors) {
+    SCOPED_TRACE(n);
+    void* handle = vcl::Screen().Cursors(n);
+    EXPECT_NE(handle, vcl::window_calls::SystemCursorHandle(vcl::crArrow));
+    platform::CursorImage image;
+    ASSERT_TRUE(platform::ReadCursorImage(handle, image));
+    EXPECT_EQ(image.Width, 48);
+    EXPECT_EQ(image.Height, 48);
+    EXPECT_EQ(image.HotX, 24);
+    EXPECT_EQ(image.HotY, 24);
+    first.push_back(handle);
+  }
+  // A number on show moves to its new image.
+  vcl::window_calls::SetCursorShape(crIncVertDecrease);
+  LoadQuickCursors(192);
+  EXPECT_EQ(platform::CursorShape(), vcl::Screen().Cursors(crIncVertDecrease));
+  for (size_t i = 0; i < std::size(kQuickCursors); ++i) {
+    void* handle = vcl::Screen().Cursors(kQuickCursors[i]);
+    EXPECT_NE(handle, first[i]);
+    platform::CursorImage image;
+    ASSERT_TRUE(platform::ReadCursorImage(handle, image));
+    EXPECT_EQ(image.Width, 64);
+  }
+  FreeQuickCursors();
+  EXPECT_FALSE(QuickCursorsLoaded());
+  EXPECT_EQ(platform::CursorShape(), vcl::window_calls::SystemCursorHandle(vcl::crArrow));
+  for (vcl::TCursor n : kQuickCursors)
+    EXPECT_EQ(vcl::Screen().Cursors(n), vcl::window_calls::SystemCursorHandle(vcl::crArrow));
 }
 
 TEST(ContextMenu, only_the_control_the_right_button_went_down_on_opens_a_menu) {

@@ -18,17 +18,19 @@ using testing::Make;
 using testing::TestBox;
 using testing::TestPanel;
 
-TEST(QuickCursors, without_the_shared_tools_module_the_warning_comes_once_and_a_cursor_is_still_made) {
+TEST(QuickCursors, without_the_shared_tools_module_the_cursors_are_still_made_and_the_warning_never_repeats) {
   hl::ResetDesktop();
   hl::ClearDebugLines();
-  platform::CursorHandle a = CreateQuickCursor(u'A', 96, 0, 0);
-  platform::CursorHandle b = CreateQuickCursor(u'B', 192, 128, 128);
+  platform::CursorHandle a = CreateQuickCursor(crIncVertIncrease, 96);
+  platform::CursorHandle b = CreateQuickCursor(crIncHorzDecrease, 192);
   const auto& lines = hl::DebugLines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), u"Warning: shared cursor library could not be loaded."), 1);
-  EXPECT_NE(a, nullptr);
-  EXPECT_NE(b, nullptr);
-  if (a != platform::SystemCursor(platform::IDC_ARROW)) platform::DestroyCursorHandle(a);
-  if (b != platform::SystemCursor(platform::IDC_ARROW)) platform::DestroyCursorHandle(b);
+  EXPECT_LE(std::count(lines.begin(), lines.end(), u"Warning: shared cursor library could not be loaded."), 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(CreateQuickCursor(vcl::crHandPoint, 96), nullptr);  // not one of the library's
+  EXPECT_EQ(CreateQuickCursor(204, 96), nullptr);
+  platform::DestroyCursorHandle(a);
+  platform::DestroyCursorHandle(b);
 }
 
 TEST(QuickCursors, a_change_shows_at_once_unless_another_control_holds_the_capture) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/os/timer_queue.h"
+#include "controls/quick_cursors.h"
 #include "controls/relative_drag.h"
 #include "controls/vector_slider.h"
 #include "controls/wheel.h"
@@ -16,6 +17,7 @@
 #include "services/timing/anim_steps.h"
 #include "support/host_window.h"
 #include "test_controls.h"
+#include "vcl/screen.h"
 
 namespace zelko::controls {
 namespace {
@@ -206,6 +208,55 @@ TEST_F(WheelDrag, a_slider_released_after_a_drag_shows_the_cursor_on_its_handle)
     EXPECT_EQ(cursor.Y, press.Y);
   }
   root.SetParentWindow(nullptr);
+}
+
+// In increment mode the library's own increment cursors show where the mouse is: the
+// platform's cursor is the image drawn for the number the control asks for.
+TEST_F(WheelDrag, increment_zones_show_the_librarys_increment_cursors) {
+  ASSERT_NE(Host, nullptr) << "no display for real windows";
+  LoadQuickCursors(144);
+  TestPanel root(nullptr);
+  root.SetBounds(0, 0, 300, 150);
+  SetPaintRoot(&root, true);
+  auto* knob = Make<TCustomWheel>(&root, 20, 20, 46, 40);
+  knob->SetMax(1024);
+  knob->SetValue(500);
+  knob->SetOptions({wwIncMode});
+  knob->SetCursor(vcl::crHandPoint);
+  auto* gauge = Make<TVectorSlider>(&root, 20, 90, 108, 14);
+  gauge->SetOrientation(graphics::trHorizontal);
+  gauge->SetMax(1024);
+  gauge->SetValue(500);
+  gauge->SetOptions({wwSliderIncMode});
+  root.SetParentWindow(Host);
+  ASSERT_TRUE(root.HandleAllocated());
+  p::ActivateWindow(Host);
+  const struct {
+    int X, Y;
+    vcl::TCursor Expected;  // what the control asks for
+  } cases[] = {
+      {43, 40, vcl::crHandPoint},         // the knob's middle: its own cursor
+      {43, 22, crIncVertIncrease},        // the top zone raises
+      {43, 58, crIncVertDecrease},        // the bottom zone lowers
+      {20 + 4, 97, crIncHorzDecrease},    // before the gauge's handle
+      {20 + 104, 97, crIncHorzIncrease},  // beyond it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    p::SendMouseMove(Screen(c.X, c.Y));
+    void* expected = vcl::Screen().Cursors(c.Expected);
+    EXPECT_TRUE(Settle([&] { return p::CursorShape() == expected; }));
+    if (c.Expected == vcl::crHandPoint) continue;
+    p::CursorImage image;
+    ASSERT_TRUE(p::ReadCursorImage(p::CursorShape(), image));
+    EXPECT_EQ(image.Width, 48);
+    EXPECT_EQ(image.Height, 48);
+    EXPECT_EQ(image.HotX, 24);
+    EXPECT_EQ(image.HotY, 24);
+    EXPECT_EQ(image.Pixels.at(24 * 48 + 24), 0xFFFFFFFFu);  // the glyph's stem at the hotspot
+  }
+  root.SetParentWindow(nullptr);
+  FreeQuickCursors();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/os/modules.h"
 #include "base/text.h"
+#include "controls/quick_canvas.h"
 #include "controls/quick_label.h"
 #include "controls/selector.h"
 #include "controls/vector_slider.h"
@@ -14,6 +15,7 @@
 #include "filter/filter_plugin.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
+#include "menus/menu_prop.h"
 #include "platform/com_stream.h"
 #include "plugin/startup.h"
 #include "services/display_metrics.h"
@@ -220,7 +222,7 @@ TEST_F(EditorForm, center_menu_asks_the_host_for_index_minus_1_and_sends_the_cho
   for (const auto& a : asks) EXPECT_EQ(a.Index, -1);
   vcl::TMenuItem* root = module->WheelMenu->Items();
   ASSERT_EQ(root->Count(), 4);
-  EXPECT_TRUE(root->Items(1)->Visible);
+  EXPECT_FALSE(root->Items(1)->Visible);  // hidden, with the host's entries as without them
   Host.Calls.clear();
   root->Items(3)->Click();
   const auto sent = Host.Requests(0);
@@ -323,6 +325,60 @@ TEST(EditorFormScaling, the_form_scales_by_the_main_density_over_96) {
     EXPECT_EQ(form.SynthPanel->Height(), 105 * ppi / 96);
     EXPECT_EQ(form.Controls[1]->Left(), 172 * ppi / 96);
     EXPECT_EQ(form.Controls[1]->Top(), 8 * ppi / 96);
+  }
+  ApplyPPI(96, 96, 96, 96, 96);
+}
+
+// The editor's menus take a faint blue-grey cast from the shared resource module, once, when
+// the first editor form makes it.
+TEST(EditorMenuModule, tints_the_shared_menu_appearance_once_when_it_is_made) {
+  editor::FreeSynthResModule();
+  menus::TQuickMenuProp& shared = menus::MenuProp();
+  menus::SetupAppearance(shared);
+  menus::TQuickMenuProp expected(shared);
+  menus::Tint(expected, 0x88837A);
+  ASSERT_NE(expected.BackColor, shared.BackColor);
+  test::FakeHost host;
+  {
+    TTestPlug first(host.Object(), 1);
+    ASSERT_NE(editor::SynthResModule(), nullptr);
+    const struct {
+      const char* Name;
+      vcl::TColor Got, Want;
+    } colours[] = {
+        {"back", shared.BackColor, expected.BackColor},
+        {"text", shared.TextColor, expected.TextColor},
+        {"shade", shared.ShadeColor, expected.ShadeColor},
+        {"line", shared.LineColor, expected.LineColor},
+        {"hot", shared.HotColor, expected.HotColor},
+        {"hot frame", shared.HotFrameColor, expected.HotFrameColor},
+        {"hot text", shared.HotTextColor, expected.HotTextColor},
+        {"bright", shared.BrightTextColor, expected.BrightTextColor},
+        {"accent", shared.AccentColor, expected.AccentColor},
+    };
+    for (const auto& c : colours) EXPECT_EQ(c.Got, c.Want) << c.Name;
+  }
+  // Later editors find the module made and tint nothing again.
+  shared.BackColor = 0x123456;
+  TTestPlug second(host.Object(), 2);
+  EXPECT_EQ(shared.BackColor, 0x123456);
+  menus::SetupAppearance(shared);
+  menus::Tint(shared, 0x88837A);
+}
+
+TEST(EditorFormScaling, at_96_pixels_per_inch_the_controls_take_the_main_metrics_unscaled) {
+  // A physical density of its own makes the main metrics differ from the fixed unscaled ones.
+  ApplyPPI(96, 96, 96, 192, 96);
+  {
+    test::FakeHost host;
+    TTestPlug plug(host.Object(), 1);
+    auto& form = *static_cast<editor::TSynthEditorForm*>(plug.EditorForm.get());
+    EXPECT_EQ(form.SynthPanel->Width(), 500);
+    EXPECT_EQ(form.Controls[1]->Left(), 172);
+    for (vcl::TControl* c :
+         {static_cast<vcl::TControl*>(form.SynthPanel), static_cast<vcl::TControl*>(form.Controls[1]),
+          static_cast<vcl::TControl*>(form.Controls[7]), static_cast<vcl::TControl*>(form.CenterSelector)})
+      EXPECT_EQ(controls::QuickCanvas(c)->Metrics, MainMetrics) << Utf16ToUtf8(c->Name());
   }
   ApplyPPI(96, 96, 96, 96, 96);
 }

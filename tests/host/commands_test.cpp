@@ -316,8 +316,8 @@ TEST_F(Commands, editor_script_drag_reset_and_center_menu) {
 }
 
 // The context menu chosen with the mouse: right click, then move onto the item and click it.
-// At 96 PPI the rows sit at 12 ("&Reset"), 40 ("Automate"), 60 ("MIDI learn") and 80 ("Unlink",
-// disabled) from the menu's top.
+// At 96 PPI the rows sit at 12 ("&Reset"), 32 ("Automate"), 52 ("MIDI learn") and 72 ("Unlink",
+// disabled) from the menu's top; the separator between "&Reset" and the host's entries is hidden.
 TEST_F(Commands, editor_script_context_menu_items_chosen_with_the_mouse) {
   const std::string kResoKnob = "move 195 28\n", kCenter = "move 441 86\n";
   const std::string kOpen = "click right\nwait 60\n";
@@ -334,23 +334,23 @@ TEST_F(Commands, editor_script_context_menu_items_chosen_with_the_mouse) {
        {},
        "[1024,205,1024,0,512,0],\"center\":1}"},
       {"a host entry on a knob names the knob",
-       kResoKnob + kOpen + choose(40),
+       kResoKnob + kOpen + choose(32),
        {"{\"event\":\"request\",\"code\":18,\"index\":1,",
         "{\"event\":\"request\",\"code\":0,\"index\":1,\"value\":0}"},
        {"\"param_change\""},
        "[1024,205,1024,0,512,0],\"center\":1}"},
       {"the checked host entry on a knob",
-       kResoKnob + kOpen + choose(60),
+       kResoKnob + kOpen + choose(52),
        {"{\"event\":\"request\",\"code\":0,\"index\":1,\"value\":1}"},
        {},
        "\"center\":1}"},
       {"a disabled host entry does nothing",
-       kResoKnob + kOpen + choose(80),
+       kResoKnob + kOpen + choose(72),
        {},
        {"{\"event\":\"request\",\"code\":0,"},
        "\"center\":1}"},
       {"a host entry on CENTER sends index -1",
-       kCenter + kOpen + choose(40),
+       kCenter + kOpen + choose(32),
        {"{\"event\":\"request\",\"code\":18,\"index\":-1,",
         "{\"event\":\"request\",\"code\":0,\"index\":-1,\"value\":0}"},
        {},

@@ -7,6 +7,12 @@ namespace {
 
 namespace h = platform::headless;
 
+// Translucent windows without composition: a system that cannot say whether it is on.
+struct NoCompositionQuery {
+  NoCompositionQuery() { h::SetCompositionQuery(false); }
+  ~NoCompositionQuery() { h::SetCompositionQuery(true); }
+};
+
 TEST_F(MenuTest, root_menu_near_the_bottom_keeps_twelve_pixels_above_the_work_area_edge) {
   const p::Rect wa = p::PrimaryWorkArea();
   int bottom = 0;
@@ -22,17 +28,25 @@ TEST_F(MenuTest, translucency_levels_and_deeper_levels_lose_alpha_step_per_level
   auto* b = Add(u"B", a);
   Add(u"C", b);
   struct Case {
-    bool Transparency, Composition;
+    bool Transparency, Query, Composition;
     std::vector<int> Expected;  // root first, with the deepest level hot
+    bool Layered;
   };
-  for (const Case& c :
-       {Case{false, true, {255, 255, 255}}, Case{true, true, {171, 211, 251}}, Case{true, false, {171, 211, 251}}}) {
-    SCOPED_TRACE(c.Transparency * 10 + c.Composition);
+  const Case cases[] = {
+      {false, true, true, {255, 255, 255}, false},
+      {true, true, true, {171, 211, 251}, true},
+      {true, true, false, {255, 255, 255}, false},  // composition off: opaque windows
+      {true, false, false, {171, 211, 251}, true},  // a system that cannot say
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Transparency * 100 + c.Query * 10 + c.Composition);
     SharedSettings.MenuTransparency = c.Transparency;
     SharedSettings.FancyAnimations = 2;
     h::SetCompositionTiming(c.Composition, c.Composition ? 16667 : 0, 0);
+    h::SetCompositionQuery(c.Query);
     SetupAppearance(MenuProp());
     std::vector<int> targets;
+    std::vector<bool> layered;
     PopupWithScript(
         Menu, 200, 150,
         {{Levels(Menu, 1),
@@ -44,19 +58,25 @@ TEST_F(MenuTest, translucency_levels_and_deeper_levels_lose_alpha_step_per_level
          {Levels(Menu, 3), [&] { p::SendMouseMove(CentreOf(Menu, Menu->Windows()[2]->Items()[0].Item, 2)); }},
          {[&] { return Menu->HotWindow() == Menu->DeepestWindow(); },
           [&] {
-            for (TQuickPopupMenuWindow* w : Menu->Windows()) targets.push_back(w->OpacityTarget());
+            for (TQuickPopupMenuWindow* w : Menu->Windows()) {
+              targets.push_back(w->OpacityTarget());
+              layered.push_back((p::WindowExStyle(w->Handle()) & p::WS_EX_LAYERED) != 0);
+            }
             Type(p::VK_ESCAPE);
             Type(p::VK_ESCAPE);
             Type(p::VK_ESCAPE);
           }}});
     EXPECT_EQ(targets, c.Expected);
+    EXPECT_EQ(layered, std::vector<bool>(3, c.Layered));
     h::AdvanceClock(2000);  // the closing fades end
     SharedSettings.FancyAnimations = 0;
   }
   h::SetCompositionTiming(false);
+  h::SetCompositionQuery(true);
 }
 
 TEST_F(MenuTest, alpha_never_goes_below_one_step) {
+  NoCompositionQuery translucent;
   SharedSettings.MenuTransparency = true;
   SharedSettings.FancyAnimations = 1;
   SetupAppearance(MenuProp());
@@ -109,6 +129,7 @@ TEST_F(MenuTest, hovering_an_item_with_children_opens_it_after_the_timer_and_a_l
 }
 
 TEST_F(MenuTest, closing_fade_releases_a_translucent_window_after_it_has_faded_an_opaque_one_at_once) {
+  NoCompositionQuery translucent;
   SharedSettings.FancyAnimations = 2;
   const size_t before = h::WindowCount();
   PopupWithScript(Menu, 200, 150, {{Levels(Menu, 1), [&] { Type(p::VK_ESCAPE); }}});
@@ -125,6 +146,7 @@ TEST_F(MenuTest, closing_fade_releases_a_translucent_window_after_it_has_faded_a
 }
 
 TEST_F(MenuTest, finishing_the_closing_fades_removes_their_windows_at_once) {
+  NoCompositionQuery translucent;
   SharedSettings.FancyAnimations = 2;
   SharedSettings.MenuTransparency = true;
   SetupAppearance(MenuProp());

@@ -1,6 +1,9 @@
 // The menu's own loop with input sent through the platform, in both builds: clicks, keys,
 // accelerators, items that stay open, closing on outside presses, quit requests and a second
 // menu opened from inside the first.
+#include <optional>
+
+#include "base/os/timer_queue.h"
 #include "graphics/dib.h"
 #include "menu_fixture.h"
 #include "platform/gdi_surface.h"
@@ -369,6 +372,35 @@ TEST_F(MenuTest, the_level_window_shows_on_screen_what_it_paints) {
     for (int x = 0; x < shown.Width(); ++x)
       differing += (shown.Pixel32(x, y) & 0xFFFFFF) != (painted.Pixel32(x, y) & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
+}
+
+TEST_F(MenuTest, with_composition_off_the_menu_windows_are_opaque_even_with_transparency_on) {
+  const std::optional<bool> composition = p::CompositionEnabled();
+  if (!composition || *composition) GTEST_SKIP() << "this desktop does not say that composition is off";
+  SharedSettings.MenuTransparency = true;
+  SharedSettings.FancyAnimations = 2;
+  SetupAppearance(MenuProp());
+  EXPECT_EQ(MenuTranslucencyMode(), 0);
+  EXPECT_EQ(MenuProp().WindowAlpha, 255);
+  auto* more = Add(u"More");
+  Add(u"Deep item", more);
+  std::vector<uint32_t> exStyles;
+  std::vector<int> opacities;
+  PopupWithScript(Menu, 200, 150,
+                  {{Levels(Menu, 1),
+                    [&] {
+                      Type(p::VK_END);
+                      Type(p::VK_RIGHT);
+                    }},
+                   {Levels(Menu, 2), [&] {
+                      for (TQuickPopupMenuWindow* w : Menu->Windows()) {
+                        exStyles.push_back(p::WindowExStyle(w->Handle()) & p::WS_EX_LAYERED);
+                        opacities.push_back(w->OpacityTarget());
+                      }
+                      CloseOpenMenu();
+                    }}});
+  EXPECT_EQ(exStyles, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(opacities, (std::vector<int>{255, 255}));
 }
 
 TEST_F(MenuTest, a_capture_held_by_another_window_moves_to_the_menu_and_is_released_at_the_end) {

@@ -2,11 +2,15 @@
 // work area, scrolling, selection moves and the painted look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "graphics/color_math.h"
 #include "menu_fixture.h"
+#include "menus/menu_glyphs.h"
 
 namespace zelko::menus::testing {
 namespace {
@@ -292,6 +296,52 @@ TEST_F(MenuWindow, painting_frame_back_selection_separator_and_glass_opacity) {
   w->PaintTo(s);
   for (int y = 0; y < s.Height(); y += 3)
     for (int x = 0; x < s.Width(); x += 3) ASSERT_EQ(s.Pixel32(x, y) >> 24, 200u);
+}
+
+TEST_F(MenuWindow, every_gutter_glyph_is_drawn_as_its_own_shape) {
+  auto* glyphs = Add(u"Glyphs");
+  std::vector<TQuickMenuItem*> numbered;
+  for (int g = 1; g <= kLastMenuGlyph; ++g) {
+    numbered.push_back(Add(u"Glyph " + Utf8ToUtf16(std::to_string(g)), glyphs));
+    numbered.back()->GlyphIndex = g;
+  }
+  auto* drag = Add(u"Drag me", glyphs);
+  drag->Flags += qmfDraggable;
+  auto* image = Add(u"With an image", glyphs);
+  image->ImageIndex = 0;
+  auto* past = Add(u"Past the last", glyphs);
+  past->GlyphIndex = kLastMenuGlyph + 1;
+  auto* none = Add(u"No glyph", glyphs);
+  auto* negative = Add(u"Negative glyph", glyphs);
+  negative->GlyphIndex = -1;
+  auto w = Level({0, 0, 1200, 800}, 10, 10, glyphs);
+  graphics::TDIB s;
+  w->PaintTo(s);
+  s.SaveToFile(Utf8ToUtf16(ZELKO_TEST_ARTIFACTS "/") + u"menu_window_gutter_glyphs.png");
+  const TQuickMenuProp& p = w->Prop;
+  // The gutter of an item as the pixels that differ from the back colour.
+  auto gutter = [&](const vcl::TMenuItem* item) {
+    std::vector<bool> ink;
+    for (const TMenuItemLayout& l : w->Items())
+      if (l.Item == item)
+        for (int y = l.Rect.Top; y < l.Rect.Bottom; ++y)
+          for (int x = l.Rect.Left; x < l.Rect.Left + p.GutterWidth; ++x)
+            ink.push_back(s.Pixel32(x, y) != Opaque(p.BackColor));
+    return ink;
+  };
+  auto inked = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+  std::vector<std::vector<bool>> shapes;
+  for (TQuickMenuItem* item : numbered) {
+    shapes.push_back(gutter(item));
+    EXPECT_GE(inked(shapes.back()), 8) << item->GlyphIndex;
+  }
+  for (size_t a = 0; a < shapes.size(); ++a)
+    for (size_t b = a + 1; b < shapes.size(); ++b) EXPECT_NE(shapes[a], shapes[b]) << a + 1 << " and " << b + 1;
+  EXPECT_EQ(gutter(drag), shapes[mgDrag - 1]);
+  EXPECT_EQ(gutter(image), shapes[mgImage - 1]);
+  EXPECT_EQ(gutter(past), shapes[kLastMenuGlyph - 1]);
+  EXPECT_EQ(inked(gutter(none)), 0);
+  EXPECT_EQ(inked(gutter(negative)), 0);
 }
 
 TEST_F(MenuWindow, a_glass_form_paints_the_vector_forms_shaded_back_colour_under_its_opacity) {

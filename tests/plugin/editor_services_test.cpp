@@ -347,7 +347,8 @@ TEST_F(EditorServices, host_menu_entries_follow_the_kept_items) {
   HostA.ParamMenu = {{"Automate", 0}, {"Learn", 2}, {"Lock", 1}};
   AddHostParamMenu(A.get(), root, 1, onClick, 2);
   ASSERT_EQ(root->Count(), 5);
-  EXPECT_TRUE(root->Items(1)->Visible);
+  // The kept separator stays hidden with host entries below it too.
+  EXPECT_FALSE(root->Items(1)->Visible);
   struct Expect {
     const char16_t* caption;
     bool checked, enabled;

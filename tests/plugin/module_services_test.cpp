@@ -9,15 +9,19 @@
 #include <optional>
 
 #include "anim_ticker.h"
+#include "controls/quick_cursors.h"
 #include "dsp_lib/signal_library.h"
 #include "graphics/dib.h"
 #include "menus/menu_prop.h"
 #include "platform/display.h"
 #include "platform/registry.h"
 #include "services/display_metrics.h"
+#include "services/input_device.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 #include "support/fake_host.h"
+#include "vcl/screen.h"
+#include "vcl/window_calls.h"
 #ifndef _WIN32
 #include "platform/headless/display_testing.h"
 #endif
@@ -38,7 +42,7 @@ class ModuleStartup : public testing::Test {
     Clear();
   }
   static void Clear() {
-    for (const char16_t* name : {u"Smoothing factor", u"Main PPI"})
+    for (const char16_t* name : {u"Smoothing factor", u"Main PPI", u"High Visibility", u"Cursors PPI"})
       platform::RegRemoveValue(RegRoot::CurrentUser, SharedSettingsKey, name);
 #ifndef _WIN32
     platform::headless::ResetDisplay();
@@ -67,6 +71,46 @@ TEST_F(ModuleStartup, the_smoothing_factor_setting_reaches_the_ticker) {
     StopModuleServices();
     Clear();
   }
+}
+
+TEST_F(ModuleStartup, the_high_visibility_setting_is_read_at_the_start) {
+  // The menus give their items spoken hints while it is on.
+  for (const char16_t* text : {u"1", u"0", static_cast<const char16_t*>(nullptr), u"1"}) {
+    SCOPED_TRACE(text ? std::string(text, text + 1) : "none");
+    const bool on = text && text[0] == u'1';
+    SharedSettings.HighVisibility = !on;
+    if (text) Set(u"High Visibility", text);
+    RunCreationStartup(Host.Object(), 1);
+    EXPECT_EQ(SharedSettings.HighVisibility, on);
+    StopModuleServices();
+    Clear();
+  }
+  SharedSettings.HighVisibility = false;
+}
+
+TEST_F(ModuleStartup, the_cursors_are_drawn_for_their_density_and_again_when_it_or_the_input_device_changes) {
+  auto width = [] {
+    platform::CursorImage image;
+    return platform::ReadCursorImage(vcl::Screen().Cursors(controls::crIncVertIncrease), image) ? image.Width : 0;
+  };
+  Set(u"Cursors PPI", u"144");
+  RunCreationStartup(Host.Object(), 1);
+  ASSERT_TRUE(controls::QuickCursorsLoaded());
+  EXPECT_EQ(width(), 48);
+  SetCursorsPPI(192);
+  EXPECT_EQ(width(), 64);
+  void* before = vcl::Screen().Cursors(controls::crIncHorzDecrease);
+  SetInputDeviceType(IDT_Touch, false);
+  EXPECT_NE(vcl::Screen().Cursors(controls::crIncHorzDecrease), before);
+  EXPECT_EQ(width(), 64);
+  SetInputDeviceType(IDT_Mouse, false);
+  StopModuleServices();
+  EXPECT_FALSE(controls::QuickCursorsLoaded());
+  EXPECT_EQ(vcl::Screen().Cursors(controls::crIncVertIncrease), vcl::window_calls::SystemCursorHandle(vcl::crArrow));
+  // Without the module's services nothing listens any more.
+  SetCursorsPPI(96);
+  EXPECT_FALSE(controls::QuickCursorsLoaded());
+  SetCursorsPPI(0);
 }
 
 TEST_F(ModuleStartup, the_scaling_notice_comes_in_the_hosts_language) {

@@ -1,12 +1,14 @@
-// Menus: the knob menu, a two-level menu with a titled separator and its submenu open, and a
-// menu too wide for its screen scrolled sideways, tinted as the editor tints them. The sheet
-// stands for the screen; the level windows are laid out and painted without platform windows.
+// Menus: the knob menu, a two-level menu with a titled separator and its submenu open, every
+// gutter glyph in two columns, and a menu too wide for its screen scrolled sideways, tinted as
+// the editor tints them. The sheet stands for the screen; the level windows are laid out and
+// painted without platform windows.
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "gallery.h"
 #include "graphics/primitives.h"
+#include "menus/menu_glyphs.h"
 #include "menus/menu_window.h"
 
 namespace gallery {
@@ -93,6 +95,20 @@ void Draw(graphics::TDIB& dib, double scale) {
   two.OpenSub(root, options, screen);
   two.PaintOnto(dib);
 
+  // The glyphs by number, then a draggable item and one with an image, which show theirs.
+  MenuPicture glyphs;
+  const char16_t* glyphCaptions[] = {u"Check", u"Remove", u"Grip",   u"Forward", u"Back", u"Up",
+                                     u"Down",  u"Marked", u"Choice", u"Option",  u"Add",  u"Image"};
+  for (int g = 1; g <= kLastMenuGlyph; ++g) {
+    TQuickMenuItem* item = glyphs.Add(glyphCaptions[g - 1]);
+    item->GlyphIndex = g;
+    if (g == 8) item->Break = mbBarBreak;
+  }
+  glyphs.Add(u"Drag me")->Flags += qmfDraggable;
+  glyphs.Add(u"With an image")->ImageIndex = 0;
+  glyphs.Open(glyphs.Menu.Items(), prop, screen, s(560), s(12)).SelectItem(glyphs.Menu.Items()->Items(3));
+  glyphs.PaintOnto(dib);
+
   // A small screen of its own, so that the columns do not fit.
   MenuPicture wide;
   for (int i = 0; i < 60; ++i) {
@@ -101,7 +117,7 @@ void Draw(graphics::TDIB& dib, double scale) {
     caption += static_cast<char16_t>(u'0' + (i + 1) % 10);
     wide.Add(caption);
   }
-  const vcl::TRect narrow{s(10), s(230), dib.Width() - s(10), dib.Height() - s(6)};
+  const vcl::TRect narrow{s(10), s(230), s(610), dib.Height() - s(6)};
   graphics::FrameRectAlpha(dib, {narrow.Left - 1, narrow.Top - 1, narrow.Right + 1, narrow.Bottom + 1}, 0xFF9AA0AA, 1,
                            256);
   TQuickPopupMenuWindow& w = wide.Open(wide.Menu.Items(), prop, narrow, narrow.Left, narrow.Top);
@@ -110,7 +126,7 @@ void Draw(graphics::TDIB& dib, double scale) {
   wide.PaintOnto(dib);
 }
 
-const RegisterSheet kSheet({"menus", 620, 420, Draw});
+const RegisterSheet kSheet({"menus", 840, 420, Draw});
 
 }  // namespace
 }  // namespace gallery

@@ -32,6 +32,7 @@ struct State {
   uint64_t NextOrder = 0;
   std::vector<std::unique_ptr<Timer>> Timers;
   bool CompositionOn = false;
+  bool CompositionQuery = true;
   CompositionTiming Composition;
   uint32_t RefreshHz = 0;
   std::map<uint32_t, int> PeriodRequests;
@@ -155,6 +156,12 @@ bool ReadCompositionTiming(CompositionTiming& timing) {
   return true;
 }
 
+std::optional<bool> CompositionEnabled() {
+  std::lock_guard lock(S().Lock);
+  if (!S().CompositionQuery) return std::nullopt;
+  return S().CompositionOn;
+}
+
 uint32_t DisplayRefreshHz() {
   std::lock_guard lock(S().Lock);
   return S().RefreshHz;
@@ -223,6 +230,11 @@ void SetCompositionTiming(bool available, int64_t refreshPeriod, int64_t lastVBl
   std::lock_guard lock(S().Lock);
   S().CompositionOn = available;
   S().Composition = CompositionTiming{refreshPeriod, lastVBlank};
+}
+
+void SetCompositionQuery(bool present) {
+  std::lock_guard lock(S().Lock);
+  S().CompositionQuery = present;
 }
 
 void SetDisplayRefreshHz(uint32_t hz) {

@@ -29,6 +29,8 @@ void ClearQuit();
 
 // What the display and compositor report; composition off by default, 0 Hz display.
 void SetCompositionTiming(bool available, int64_t refreshPeriod = 0, int64_t lastVBlank = 0);
+// Whether the system answers the composition query at all (it does by default).
+void SetCompositionQuery(bool present);
 void SetDisplayRefreshHz(uint32_t hz);
 // Requests of BeginTimerPeriod not yet ended, for that period.
 int TimerPeriodRequests(uint32_t ms);

@@ -62,7 +62,8 @@ struct Win {
 };
 
 struct Cursor {
-  int32_t Id = 0;
+  int32_t Id = 0;  // IDC_ value of a system cursor, 0 for one made from pixels
+  CursorImage Image;
 };
 
 struct InputEvent {
@@ -1557,10 +1558,22 @@ WindowHandle ActivateWindow(WindowHandle window) {
 
 CursorHandle SystemCursor(uint32_t id) { return SystemCursorObject(id); }
 
-CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t, int32_t, const uint32_t* pixels) {
+CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t hotX, int32_t hotY, const uint32_t* pixels) {
   if (width <= 0 || height <= 0 || !pixels) return nullptr;
-  D().Cursors.push_back(std::make_unique<Cursor>());
+  auto cursor = std::make_unique<Cursor>();
+  cursor->Image = {width, height, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1),
+                   std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+  D().Cursors.push_back(std::move(cursor));
   return D().Cursors.back().get();
+}
+
+bool ReadCursorImage(CursorHandle cursor, CursorImage& image) {
+  for (const auto& c : D().Cursors)
+    if (c.get() == cursor) {
+      image = c->Image;
+      return true;
+    }
+  return false;
 }
 
 void DestroyCursorHandle(CursorHandle cursor) {

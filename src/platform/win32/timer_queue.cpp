@@ -36,8 +36,7 @@ LRESULT CALLBACK MessageWindowThunk(HWND hwnd, UINT message, WPARAM wParam, LPAR
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  if (rec && rec->Proc(rec->Context, message, static_cast<uintptr_t>(wParam), static_cast<intptr_t>(lParam)))
-    return 0;
+  if (rec && rec->Proc(rec->Context, message, static_cast<uintptr_t>(wParam), static_cast<intptr_t>(lParam))) return 0;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -159,6 +158,14 @@ bool ReadCompositionTiming(CompositionTiming& timing) {
   return timing.RefreshPeriod > 0;
 }
 
+std::optional<bool> CompositionEnabled() {
+  const DwmRoutines& dwm = Dwm();
+  if (!dwm.IsEnabled) return std::nullopt;
+  BOOL enabled = FALSE;
+  if (FAILED(dwm.IsEnabled(&enabled))) return false;
+  return enabled != FALSE;
+}
+
 uint32_t DisplayRefreshHz() {
   DEVMODEW mode{};
   mode.dmSize = sizeof mode;
@@ -193,8 +200,7 @@ bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, 
 TakeResult TakePostedMessage(WindowHandle window, uint32_t message, PostedMessage& taken) {
   MSG msg;
   // PeekMessage hands out WM_QUIT whatever the filter says.
-  if (!PeekMessageW(&msg, static_cast<HWND>(window), message, message, PM_REMOVE | PM_NOYIELD))
-    return TakeResult::None;
+  if (!PeekMessageW(&msg, static_cast<HWND>(window), message, message, PM_REMOVE | PM_NOYIELD)) return TakeResult::None;
   if (msg.message == WM_QUIT) {
     taken = PostedMessage{WM_QUIT, static_cast<uintptr_t>(msg.wParam), 0};
     return TakeResult::Quit;

@@ -598,6 +598,33 @@ void DestroyCursorHandle(CursorHandle cursor) {
   if (cursor) DestroyCursor(static_cast<HCURSOR>(cursor));
 }
 
+bool ReadCursorImage(CursorHandle cursor, CursorImage& image) {
+  ICONINFO info{};
+  if (!cursor || !GetIconInfo(static_cast<HICON>(cursor), &info)) return false;
+  bool ok = false;
+  BITMAP bm{};
+  if (info.hbmColor && GetObjectW(info.hbmColor, sizeof bm, &bm) && bm.bmWidth > 0 && bm.bmHeight > 0) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC screen = GetDC(nullptr);
+    ok = GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS) ==
+         bm.bmHeight;
+    ReleaseDC(nullptr, screen);
+    if (ok)
+      image = {bm.bmWidth, bm.bmHeight, static_cast<int32_t>(info.xHotspot), static_cast<int32_t>(info.yHotspot),
+               std::move(pixels)};
+  }
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return ok;
+}
+
 CursorHandle SetCursorShape(CursorHandle cursor) { return SetCursor(static_cast<HCURSOR>(cursor)); }
 CursorHandle CursorShape() { return GetCursor(); }
 int32_t ShowCursorCount(bool show) { return ShowCursor(show); }
