@@ -34,6 +34,7 @@ constexpr double kImpulseHeight = 4294967296.0;
 // A block this far below the response's peak ends it: what follows cannot change a gain by
 // anything a printed figure shows.
 constexpr double kTailRatio = 1.0 / 1099511627776.0;  // 2^-40
+constexpr double kProminenceDb = 0.1;
 
 // Cycles per sample of hz, and the angle -2 pi frac(cycles n) of e^(-2 pi i f n / rate),
 // reduced before the multiplication by 2 pi so that large n keep their precision.
@@ -163,11 +164,17 @@ CurveFigures FindFigures(const ImpulseResponse& h, const std::vector<SpectrumPoi
   for (size_t i = 0; i < n; ++i) power[i] = grid[i].Re * grid[i].Re + grid[i].Im * grid[i].Im;
 
   // The peak: the highest interior maximum of the grid, refined by a golden-section search on
-  // the log axis between its neighbours.
+  // the log axis between its neighbours. It must stand out by kProminenceDb above the deeper
+  // of the lowest points on either side, so a ripple of rounding on a plateau is no resonance.
   size_t top = 0;
   for (size_t i = 1; i + 1 < n; ++i)
     if (power[i] >= power[i - 1] && power[i] > power[i + 1] && power[i] > 0.0 && (top == 0 || power[i] > power[top]))
       top = i;
+  if (top > 0) {
+    const double leftLow = *std::min_element(power.begin(), power.begin() + static_cast<long>(top));
+    const double rightLow = *std::min_element(power.begin() + static_cast<long>(top) + 1, power.end());
+    if (power[top] < std::max(leftLow, rightLow) * DetExp(kProminenceDb / 10 * kLn10)) top = 0;
+  }
   if (top > 0) {
     constexpr double kGolden = 0.61803398874989484820;
     double lo = DetLog(grid[top - 1].Hz), hi = DetLog(grid[top + 1].Hz);

@@ -50,7 +50,7 @@ std::vector<SpectrumPoint> Spectrum(const ImpulseResponse& h, const std::vector<
 // The figures printed for a curve.
 struct CurveFigures {
   double DcDb = 0;                    // gain at 0 Hz (the sum of the response)
-  std::optional<SpectrumPoint> Peak;  // the highest maximum strictly inside 10 Hz..Nyquist
+  std::optional<SpectrumPoint> Peak;  // the highest maximum inside 10 Hz..Nyquist, 0.1 dB clear
   std::optional<double> Minus3DbHz;   // passes DC: where the gain first falls 3 dB below it
 };
 // grid: the spectrum on an ascending grid; the peak and the crossing are refined from it.
