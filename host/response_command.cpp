@@ -1,6 +1,7 @@
 // response: what the filter does to frequencies, measured through the binary interface and
 // written as a table (.csv) or drawn as a plot (.png), with the peak and the -3 dB point of
 // each curve on standard output.
+#include <cmath>
 #include <cstdio>
 
 #include "base/os/modules.h"
@@ -87,6 +88,11 @@ std::string Csv(const std::vector<MeasuredCurve>& curves, bool named) {
   return out;
 }
 
+// JSON has no infinities: a silent curve's gain is null.
+std::string JsonNumber(double value, int decimals) {
+  return std::isfinite(value) ? FixedText(value, decimals) : std::string("null");
+}
+
 // Numbers with fixed decimals, so the line is the same in both builds.
 std::string FiguresJson(const std::vector<MeasuredCurve>& curves, const std::string& output, int32_t rate,
                         bool center) {
@@ -97,7 +103,7 @@ std::string FiguresJson(const std::vector<MeasuredCurve>& curves, const std::str
     const auto& f = c.Figures;
     j += i ? "," : "";
     j += "{\"name\":" + JsonEscape(c.Name) + ",\"impulse_frames\":" + std::to_string(c.Impulse.Samples.size()) +
-         ",\"decayed\":" + (c.Impulse.Decayed ? "true" : "false") + ",\"dc_db\":" + FixedText(f.DcDb, 4);
+         ",\"decayed\":" + (c.Impulse.Decayed ? "true" : "false") + ",\"dc_db\":" + JsonNumber(f.DcDb, 4);
     j += ",\"peak\":";
     j += f.Peak ? "{\"hz\":" + FixedText(f.Peak->Hz, 3) + ",\"db\":" + FixedText(f.Peak->Db(), 4) + "}" : "null";
     j += ",\"minus3db_hz\":" + (f.Minus3DbHz ? FixedText(*f.Minus3DbHz, 3) : std::string("null")) + "}";

@@ -233,6 +233,15 @@ TEST_F(Response, figures_are_the_analytic_peak_and_minus_3_db_point) {
   EXPECT_EQ(band.find("\"peak\":null"), std::string::npos) << band;
 }
 
+TEST_F(Response, a_silent_curve_has_no_figures_and_minus_infinite_gains) {
+  const std::string file = "response_test.csv";
+  const std::string json = Run({file, "--set", "2=0", "--set", "4=0"});
+  EXPECT_NE(json.find("\"dc_db\":null,\"peak\":null,\"minus3db_hz\":null"), std::string::npos) << json;
+  const auto bytes = ReadSmallFile(file, 1 << 20, "a table");
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\n10.000,-inf,0.000\n"), std::string::npos);
+  Run({"response_test.png", "--set", "2=0", "--set", "4=0"});  // draws an empty plot
+}
+
 TEST_F(Response, png_is_drawn_at_the_density_asked) {
   for (int ppi : {96, 192}) {
     const std::string file = std::string(ZELKO_TEST_ARTIFACTS) + "/response_" + std::to_string(ppi) + ".png";
