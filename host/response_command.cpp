@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kTablePointsPerDecade = 100;
 constexpr size_t kMaxCurves = 8;
+constexpr int64_t kMaxPlotPixels = int64_t(32) << 20;  // 128 MB of surface
 
 struct CurveRequest {
   std::string Name;
@@ -157,6 +158,10 @@ int RunResponse(Context& ctx, const std::vector<std::string>& argsIn) {
   }
   if (!ppis.empty()) plot.Ppi = ParseInt(ppis.back(), "pixel density");
   if (plot.Ppi < 48 || plot.Ppi > 480) throw UsageError("--ppi must be 48 to 480");
+  const PlotPixels pixels = DevicePixels(plot);
+  if (int64_t(pixels.Width) * pixels.Height > kMaxPlotPixels)
+    throw UsageError("a plot of " + std::to_string(pixels.Width) + " x " + std::to_string(pixels.Height) +
+                     " pixels is too large (at most " + std::to_string(kMaxPlotPixels >> 20) + " M pixels)");
 
   const auto tableHz = LogFrequencies(base.Rate, kTablePointsPerDecade);
   std::vector<MeasuredCurve> curves;

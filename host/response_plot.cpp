@@ -185,7 +185,8 @@ void StrokeCurve(TDIB& dib, const Layout& l, const PlotCurve& c, int32_t rate, u
   pen.Stroke();
 }
 
-// The legend goes into the corner of the plot that the curves cross least.
+// The legend goes where the curves cross it least: a corner of the plot, or the middle of its
+// top or bottom edge.
 void DrawLegend(TDIB& dib, const Layout& l, const std::vector<PlotCurve>& curves, const PlotOptions& o,
                 TQuickFont& label) {
   std::vector<std::u16string> names;
@@ -234,6 +235,11 @@ void DrawLegend(TDIB& dib, const Layout& l, const std::vector<PlotCurve>& curves
 
 }  // namespace
 
+PlotPixels DevicePixels(const PlotOptions& options) {
+  const Layout l(options);
+  return {l.Width, l.Height};
+}
+
 std::vector<double> PlotFrequencies(const PlotOptions& options) {
   const Layout l(options);
   return EvenLogFrequencies(options.Rate, std::max(1, l.Plot.Width()));
@@ -263,11 +269,18 @@ std::vector<uint8_t> DrawResponsePlot(const std::vector<PlotCurve>& curves, cons
                  {l.Plot.Left - l.Line(), l.Plot.Top - l.Line(), l.Plot.Right + l.Line(), l.Plot.Bottom + l.Line()},
                  Pixel(kMajorGrid), l.Line(), 256);
 
-  title.DrawTextAt(dib, o.Phase ? u"Zelko Filter: magnitude and phase" : u"Zelko Filter: magnitude", 256,
-                   FontColor(kText), QTF_VCenter, l.Px(19), l.Plot.Left);
-  const std::string note = std::to_string(o.Rate) + " Hz sample rate, CENTER " + (o.Center ? "on" : "off");
-  label.DrawTextAt(dib, zelko::Utf8ToUtf16(note), 256, FontColor(kDimText), QTF_Right | QTF_VCenter, l.Px(19),
-                   l.Plot.Right);
+  const std::u16string heading = o.Phase ? u"Zelko Filter: magnitude and phase" : u"Zelko Filter: magnitude";
+  title.DrawTextAt(dib, heading, 256, FontColor(kText), QTF_VCenter, l.Px(19), l.Plot.Left);
+  // The run's conditions at the right, shortened or left out where the heading needs the room.
+  const double free = l.Plot.Width() - title.MeasureText(heading, 0).Width - l.Px(16);
+  const std::string center = std::string("CENTER ") + (o.Center ? "on" : "off");
+  for (const std::string& note :
+       {std::to_string(o.Rate) + " Hz sample rate, " + center, std::to_string(o.Rate) + " Hz, " + center}) {
+    const std::u16string text = zelko::Utf8ToUtf16(note);
+    if (label.MeasureText(text, 0).Width > free) continue;
+    label.DrawTextAt(dib, text, 256, FontColor(kDimText), QTF_Right | QTF_VCenter, l.Px(19), l.Plot.Right);
+    break;
+  }
   DrawLegend(dib, l, curves, o, label);
 
   dib.MakeOpaque(dib.FullRect());

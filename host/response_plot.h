@@ -23,6 +23,12 @@ struct PlotCurve {
   std::vector<SpectrumPoint> Points;  // on PlotFrequencies(options), ascending
 };
 
+// The image's size in device pixels.
+struct PlotPixels {
+  int Width, Height;
+};
+PlotPixels DevicePixels(const PlotOptions& options);
+
 // The frequencies a curve is drawn through: one for every device pixel across the plot.
 std::vector<double> PlotFrequencies(const PlotOptions& options);
 

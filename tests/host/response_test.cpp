@@ -267,6 +267,7 @@ TEST_F(Response, refuses_what_it_cannot_do_before_measuring) {
       {"out.png", "--size", "100x100"},
       {"out.png", "--size", "800"},
       {"out.png", "--ppi", "20"},
+      {"out.png", "--size", "4000x3000", "--ppi", "480"},
       {"out.csv", "--ppi", "192"},
       {"out.png", "--curve", "no settings"},
       {"out.png", "--curve", ":0=1"},
