@@ -107,4 +107,31 @@ void DetSinCos(double a, double& sine, double& cosine) {
   }
 }
 
+double DetAtan2(double y, double x) {
+  if (std::isnan(x) || std::isnan(y)) return std::nan("");
+  if (y == 0.0) return std::signbit(x) ? std::copysign(kPi, y) : y;
+  if (x == 0.0) return std::copysign(kPi / 2, y);
+  if (std::isinf(x) || std::isinf(y)) {
+    const double ax = std::isinf(x) ? 1.0 : 0.0, ay = std::isinf(y) ? 1.0 : 0.0;
+    return DetAtan2(std::copysign(ay, y), std::copysign(ax, x));
+  }
+  // The first octant: t = min / max in [0, 1]; the result is folded back at the end.
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  double t = ay > ax ? ax / ay : ay / ax;
+  // Two halvings, atan t = 2 atan(t / (1 + sqrt(1 + t^2))), bring t below tan(pi/16) ~ 0.199,
+  // where the Taylor series to the 25th power is below 1e-18.
+  t = t / (1.0 + std::sqrt(1.0 + t * t));
+  t = t / (1.0 + std::sqrt(1.0 + t * t));
+  const double t2 = t * t;
+  double term = t, sum = 0.0;
+  for (int n = 1; n <= 25; n += 2) {
+    sum += (n % 4 == 1 ? term : -term) / n;
+    term *= t2;
+  }
+  double a = 4.0 * sum;
+  if (ay > ax) a = kPi / 2 - a;
+  if (x < 0) a = kPi - a;
+  return std::copysign(a, y);
+}
+
 }  // namespace zelko::dsp

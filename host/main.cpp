@@ -15,12 +15,13 @@
 
 namespace zelkohost {
 
-extern const Command kInfoCommand, kSetCommand, kRenderCommand, kStateCommand, kValidateCommand, kEditorImageCommand,
-    kEditorCommand, kShowCommand;
+extern const Command kInfoCommand, kSetCommand, kRenderCommand, kResponseCommand, kStateCommand, kValidateCommand,
+    kEditorImageCommand, kEditorCommand, kShowCommand;
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> all = {kInfoCommand,     kSetCommand,         kRenderCommand, kStateCommand,
-                                           kValidateCommand, kEditorImageCommand, kEditorCommand, kShowCommand};
+  static const std::vector<Command> all = {kInfoCommand,        kSetCommand,    kRenderCommand,
+                                           kResponseCommand,    kStateCommand,  kValidateCommand,
+                                           kEditorImageCommand, kEditorCommand, kShowCommand};
   return all;
 }
 

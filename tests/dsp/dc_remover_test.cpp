@@ -139,6 +139,17 @@ TEST(DetMath, agrees_with_the_c_library_to_the_last_bits) {
   }
   EXPECT_EQ(DetExp(0.0), 1.0);
   EXPECT_EQ(DetLog(1.0), 0.0);
+  // Every octant, the axes, tiny and huge ratios.
+  for (double y : {-3.0, -1.0, -1e-9, -0.0, 0.0, 1e-300, 0.2, 1.0, 1.0000001, 7.5, 1e20})
+    for (double x : {-1e20, -2.0, -1.0, -0.0, 0.0, 1e-12, 0.5, 1.0, 4.0}) {
+      const double expected = std::atan2(y, x);
+      EXPECT_NEAR(DetAtan2(y, x), expected, std::fabs(expected) * 4e-16) << y << ", " << x;
+      EXPECT_EQ(std::signbit(DetAtan2(y, x)), std::signbit(expected)) << y << ", " << x;
+    }
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_NEAR(DetAtan2(inf, -inf), std::atan2(inf, -inf), 1e-15);
+  EXPECT_NEAR(DetAtan2(-1.0, inf), -0.0, 0.0);
+  EXPECT_TRUE(std::isnan(DetAtan2(std::nan(""), 1.0)));
 }
 
 }  // namespace
