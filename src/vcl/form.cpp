@@ -83,6 +83,12 @@ void TCustomForm::CreateParams(TCreateParams& params) {
     if (BorderStyleValue == bsSizeable || BorderStyleValue == bsSizeToolWin) params.Style |= platform::WS_THICKFRAME;
     if (BorderStyleValue == bsToolWindow || BorderStyleValue == bsSizeToolWin)
       params.ExStyle |= platform::WS_EX_TOOLWINDOW;
+    // Owned by the main form when that one has the task bar button, else by the application's
+    // window: the form stays above its owner and takes no button of its own. A window that is
+    // gone would make the creation fail, so it owns nothing.
+    const TApplication& app = Application();
+    const WindowHandle owner = app.MainFormOnTaskBar ? app.MainFormHandle() : app.Handle;
+    if (owner && window_calls::Exists(owner)) params.WndParent = owner;
   }
   if (FormStyleValue == fsStayOnTop) params.ExStyle |= platform::WS_EX_TOPMOST;
 }

@@ -166,5 +166,49 @@ TEST(Form, hosted_control_moves_between_foreign_windows_and_keeps_its_window) {
   EXPECT_EQ(TWinControl::FindControl(panelWindow), nullptr);
 }
 
+TEST(Form, top_level_window_is_owned_by_the_main_form_with_it_on_the_task_bar_else_by_the_application) {
+  TForm main(nullptr), appWindow(nullptr);
+  main.SetBounds(0, 0, 40, 40);
+  appWindow.SetBounds(0, 0, 40, 40);
+  ASSERT_NE(main.Handle(), nullptr) << "no display for real windows";
+  TForm gone(nullptr);
+  gone.SetBounds(0, 0, 40, 40);
+  const WindowHandle goneWindow = gone.Handle();
+  gone.DestroyHandle();
+  TApplication& app = Application();
+  const bool savedOnTaskBar = app.MainFormOnTaskBar;
+  const WindowHandle savedHandle = app.Handle;
+  const auto savedQuery = app.OnGetMainFormHandle;
+  WindowHandle mainFormHandle = main.Handle();
+  app.OnGetMainFormHandle = [&] { return mainFormHandle; };
+  app.Handle = appWindow.Handle();
+  struct Case {
+    bool OnTaskBar;
+    bool MainGone;
+    WindowHandle Owner;
+  };
+  const Case cases[] = {{true, false, main.Handle()}, {false, false, appWindow.Handle()}, {true, true, nullptr}};
+  for (const Case& c : cases) {
+    app.MainFormOnTaskBar = c.OnTaskBar;
+    mainFormHandle = c.MainGone ? goneWindow : main.Handle();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 30, 30);
+    ASSERT_NE(form.Handle(), nullptr);
+    EXPECT_EQ(p::WindowOwner(form.Handle()), c.Owner) << c.OnTaskBar << c.MainGone;
+    EXPECT_EQ(p::WindowParent(form.Handle()), nullptr);
+    // A form inside a parent control stays that control's child.
+    TForm inner(nullptr);
+    inner.SetParent(&form);
+    inner.SetBounds(0, 0, 10, 10);
+    inner.Show();
+    ASSERT_NE(inner.Handle(), nullptr);
+    EXPECT_EQ(p::WindowParent(inner.Handle()), form.Handle());
+    inner.SetParent(nullptr);
+  }
+  app.MainFormOnTaskBar = savedOnTaskBar;
+  app.Handle = savedHandle;
+  app.OnGetMainFormHandle = savedQuery;
+}
+
 }  // namespace
 }  // namespace zelko::vcl
