@@ -139,8 +139,12 @@ void TWinControl::NotifyControls(uint32_t notification) {
 
 // ---- Alignment ----------------------------------------------------------------------------------
 
+void TWinControl::EnableAlign() {
+  if (AlignHold > 0 && --AlignHold == 0) Realign();
+}
+
 void TWinControl::Realign() {
-  if (Loading() || AlignLevel > 0) return;
+  if (Loading() || AlignLevel > 0 || AlignHold > 0) return;
   bool any = false;
   for (TControl* c : ControlsList) any = any || (c->Align() != alNone && c->Align() != alCustom);
   if (!any) return;
@@ -156,7 +160,7 @@ void TWinControl::Realign() {
 }
 
 void TWinControl::AnchorChildren(int dw, int dh) {
-  if (Loading() || (dw == 0 && dh == 0)) return;
+  if (Loading() || AlignHold > 0 || (dw == 0 && dh == 0)) return;
   for (TControl* c : std::vector<TControl*>(ControlsList)) {
     if (c->Align() != alNone) continue;
     TRect b = c->BoundsRect();

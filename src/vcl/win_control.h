@@ -83,6 +83,12 @@ class TWinControl : public TControl {
   // the edges they are anchored to (both edges of a direction: they stretch).
   void AnchorChildren(int dw, int dh);
   bool AligningChildren() const { return AlignLevel > 0; }
+  // Holds the layout of aligned children and the anchoring of the others until the matching
+  // EnableAlign, which lays the aligned children out once; holds nest. For changes that move
+  // the children themselves (scaling), so they are not moved twice.
+  void DisableAlign() { ++AlignHold; }
+  void EnableAlign();
+  bool AlignDisabled() const { return AlignHold > 0; }
 
   // The control that owns a window of this library, or null.
   static TWinControl* FindControl(WindowHandle window);
@@ -144,6 +150,7 @@ class TWinControl : public TControl {
   WindowHandle WindowValue = nullptr;
   WindowHandle ParentWindowValue = nullptr;
   int AlignLevel = 0;
+  int AlignHold = 0;
   bool CreatingWindow = false;
   bool TakingWindowBounds = false;       // the window moved: the bounds follow, not the other way
   TControl* GestureTargetRef = nullptr;  // from a gesture's first step to its last
