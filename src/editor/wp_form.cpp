@@ -160,6 +160,7 @@ void TCustomWPForm::ChangeScale(int m, int d) {
   auto scale = [&](int v) { return static_cast<int>(static_cast<int64_t>(v) * m / d); };
   // The children scale themselves: the form's own new size must not move them once more.
   DisableAlign();
+  Scaling = true;
   try {
     const int left = Left(), top = Top();
     TForm::ChangeScale(m, d);
@@ -172,10 +173,22 @@ void TCustomWPForm::ChangeScale(int m, int d) {
     SetWindowBorder({scale(wb.Left), scale(wb.Top), scale(wb.Right), scale(wb.Bottom)});
     SnapBuffer = scale(SnapBuffer);
   } catch (...) {
+    Scaling = false;
     EnableAlign();
     throw;
   }
+  Scaling = false;
   EnableAlign();
+}
+
+void TCustomWPForm::ConstrainedResize(int& minWidth, int& minHeight, int& maxWidth, int& maxHeight) {
+  TForm::ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+  if (FixedBoth() || Maximized() || Scaling) return;
+  const int w = NCBorderValue.Left + NCBorderValue.Right, h = NCBorderValue.Top + NCBorderValue.Bottom;
+  minWidth = w + CaptionSize.X;
+  minHeight = h + CaptionSize.Y;
+  maxWidth = w + MinMaxValue.Right;
+  maxHeight = h + MinMaxValue.Bottom;
 }
 
 void TCustomWPForm::Invalidate() { InvalidateRect(GetRect_Outside()); }
@@ -267,9 +280,21 @@ void TCustomWPForm::WndProc(TMessage& m) {
     case p::WM_NCHITTEST:
       m.Result = HitTest(ScreenToClient(vcl::PointFromLParam(m.LParam)));
       return;
-    case p::WM_WINDOWPOSCHANGING:
+    case p::WM_WINDOWPOSCHANGING: {
       if (auto* pos = reinterpret_cast<p::WindowPos*>(m.LParam)) PositionChanging(*pos);
-      break;
+      // The form snaps by its own rules; the forms layer's edge snapping stays out of it.
+      const bool snap = ScreenSnap;
+      ScreenSnap = false;
+      try {
+        TForm::WndProc(m);
+      } catch (...) {
+        ScreenSnap = snap;
+        throw;
+      }
+      ScreenSnap = snap;
+      m.Result = 0;
+      return;
+    }
     case p::WM_SIZING:
       if (auto* r = reinterpret_cast<p::Rect*>(m.LParam)) {
         const TRect a = AdjustSizingRect(static_cast<int>(m.WParam), {r->Left, r->Top, r->Right, r->Bottom}, true);
