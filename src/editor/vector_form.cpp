@@ -9,6 +9,7 @@
 #include "services/display_metrics.h"
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
+#include "vcl/screen.h"
 
 namespace zelko::editor {
 namespace p = zelko::platform;
@@ -37,6 +38,11 @@ void TUnpaintedWPForm::SetFocus() {
 void TUnpaintedWPForm::WndProc(TMessage& m) {
   if (Parent() && (m.Msg == p::WM_LBUTTONDOWN || m.Msg == p::WM_RBUTTONDOWN || m.Msg == p::WM_MBUTTONDOWN)) SetFocus();
   TCustomWPForm::WndProc(m);
+}
+
+void TUnpaintedWPForm::GetTabOrderList(std::vector<vcl::TWinControl*>& list) {
+  if (Parent() && vcl::Screen().ActiveControl == this) return;
+  TCustomWPForm::GetTabOrderList(list);
 }
 
 void TUnpaintedWPForm::VisibleChanged() {
@@ -278,13 +284,16 @@ void TVectorForm::WndProc(TMessage& m) {
 
 // ---- TChildVectorForm ---------------------------------------------------------------------------
 
-TChildVectorForm::TChildVectorForm(vcl::TComponent* owner) : TVectorForm(owner) { Options += wpNoFlickerSizing; }
+TChildVectorForm::TChildVectorForm(vcl::TComponent* owner) : TVectorForm(owner) {
+  TabStop = true;
+  Options += wpNoFlickerSizing;
+}
 
 void TChildVectorForm::WndProc(TMessage& m) {
   if (m.Msg == p::WM_SETFOCUS && Parent()) {
     for (vcl::TControl* c : std::vector<vcl::TControl*>(Parent()->ControlList())) {
-      auto* sibling = dynamic_cast<TVectorForm*>(c);
-      if (!sibling || sibling == this || sibling->ActiveLevel() == 0) continue;
+      auto* sibling = dynamic_cast<TCustomWPForm*>(c);
+      if (!sibling || sibling == this || !sibling->Active()) continue;
       sibling->Perform(p::WM_NCACTIVATE, 0, 0);
       sibling->Perform(p::WM_ACTIVATE, p::WA_INACTIVE, 0);
     }

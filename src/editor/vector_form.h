@@ -15,6 +15,9 @@ class TUnpaintedWPForm : public TCustomWPForm {
   vcl::TModalResult ShowModal() override;
   void SetFocus() override;
   void WndProc(vcl::TMessage& message) override;
+  // Empty while the form is inside a parent and the screen's active control: the focus does
+  // not move on into it from its parent's tab order.
+  void GetTabOrderList(std::vector<vcl::TWinControl*>& list) override;
 
  protected:
   void VisibleChanged() override;
@@ -91,7 +94,6 @@ class TVectorForm : public TUnpaintedWPForm {
 class TChildVectorForm : public TVectorForm {
  public:
   explicit TChildVectorForm(vcl::TComponent* owner);
-  bool TabStop = true;
   void WndProc(vcl::TMessage& message) override;
 };
 

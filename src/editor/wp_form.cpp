@@ -64,10 +64,24 @@ void TCustomWPForm::SetWindowBorder(const TRect& border) {
   if (HandleAllocated())
     p::SetWindowPosition(Handle(), nullptr, 0, 0, 0, 0,
                          p::SWP_FRAMECHANGED | p::SWP_NOMOVE | p::SWP_NOSIZE | p::SWP_NOZORDER | p::SWP_NOACTIVATE);
+  if (Maximized()) {
+    // A maximized form keeps its place; the platform's maximized position is put where a
+    // sizing frame would just reach one pixel into the screen.
+    if (HandleAllocated()) {
+      const WindowHandle h = Handle();
+      p::WindowPlacement placement;
+      if (p::ReadWindowPlacement(h, placement)) {
+        placement.MaxPosition = {1 - p::SystemMetric(p::SM_CXSIZEFRAME), 1 - p::SystemMetric(p::SM_CYSIZEFRAME)};
+        placement.ShowCommand = (p::WindowStyle(h) & p::WS_VISIBLE) ? p::SW_SHOWNA : p::SW_HIDE;
+        p::WriteWindowPlacement(h, placement);
+      }
+    }
+    return;
+  }
   // The client area keeps its place and size.
   const int dw = (NCBorderValue.Left + NCBorderValue.Right) - (old.Left + old.Right);
   const int dh = (NCBorderValue.Top + NCBorderValue.Bottom) - (old.Top + old.Bottom);
-  if (Maximized() || (dw == 0 && dh == 0)) return;
+  if (dw == 0 && dh == 0) return;
   SetBounds(Left() - (dw >> 1), Top() - (dh >> 1), Width() + dw, Height() + dh);
 }
 
@@ -144,16 +158,37 @@ void TCustomWPForm::SetNormalClientBounds(int left, int top, int width, int heig
 void TCustomWPForm::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
   auto scale = [&](int v) { return static_cast<int>(static_cast<int64_t>(v) * m / d); };
-  const int left = Left(), top = Top();
-  TForm::ChangeScale(m, d);
-  SetBounds(left, top, Width(), Height());
-  const TRect mm = MinMaxValue;
-  const TPoint caption = CaptionSize;
-  SetMinMax({scale(mm.Left), scale(mm.Top), scale(mm.Right), scale(mm.Bottom)});
-  CaptionSize = {scale(caption.X), scale(caption.Y)};
-  const TRect wb = WindowBorderValue;
-  SetWindowBorder({scale(wb.Left), scale(wb.Top), scale(wb.Right), scale(wb.Bottom)});
-  SnapBuffer = scale(SnapBuffer);
+  // The children scale themselves: the form's own new size must not move them once more.
+  DisableAlign();
+  Scaling = true;
+  try {
+    const int left = Left(), top = Top();
+    TForm::ChangeScale(m, d);
+    SetBounds(left, top, Width(), Height());
+    const TRect mm = MinMaxValue;
+    const TPoint caption = CaptionSize;
+    SetMinMax({scale(mm.Left), scale(mm.Top), scale(mm.Right), scale(mm.Bottom)});
+    CaptionSize = {scale(caption.X), scale(caption.Y)};
+    const TRect wb = WindowBorderValue;
+    SetWindowBorder({scale(wb.Left), scale(wb.Top), scale(wb.Right), scale(wb.Bottom)});
+    SnapBuffer = scale(SnapBuffer);
+  } catch (...) {
+    Scaling = false;
+    EnableAlign();
+    throw;
+  }
+  Scaling = false;
+  EnableAlign();
+}
+
+void TCustomWPForm::ConstrainedResize(int& minWidth, int& minHeight, int& maxWidth, int& maxHeight) {
+  TForm::ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+  if (FixedBoth() || Maximized() || Scaling) return;
+  const int w = NCBorderValue.Left + NCBorderValue.Right, h = NCBorderValue.Top + NCBorderValue.Bottom;
+  minWidth = w + CaptionSize.X;
+  minHeight = h + CaptionSize.Y;
+  maxWidth = w + MinMaxValue.Right;
+  maxHeight = h + MinMaxValue.Bottom;
 }
 
 void TCustomWPForm::Invalidate() { InvalidateRect(GetRect_Outside()); }
@@ -246,9 +281,21 @@ void TCustomWPForm::WndProc(TMessage& m) {
     case p::WM_NCHITTEST:
       m.Result = HitTest(ScreenToClient(vcl::PointFromLParam(m.LParam)));
       return;
-    case p::WM_WINDOWPOSCHANGING:
+    case p::WM_WINDOWPOSCHANGING: {
       if (auto* pos = reinterpret_cast<p::WindowPos*>(m.LParam)) PositionChanging(*pos);
-      break;
+      // The form snaps by its own rules; the forms layer's edge snapping stays out of it.
+      const bool snap = ScreenSnap;
+      ScreenSnap = false;
+      try {
+        TForm::WndProc(m);
+      } catch (...) {
+        ScreenSnap = snap;
+        throw;
+      }
+      ScreenSnap = snap;
+      m.Result = 0;
+      return;
+    }
     case p::WM_SIZING:
       if (auto* r = reinterpret_cast<p::Rect*>(m.LParam)) {
         const TRect a = AdjustSizingRect(static_cast<int>(m.WParam), {r->Left, r->Top, r->Right, r->Bottom}, true);

@@ -102,6 +102,9 @@ class TCustomWPForm : public vcl::TForm {
  protected:
   void CreateHandleDone() override;
   void VisibleChanged() override;
+  // Every size is held to the tracking limits (unless both directions are fixed, while
+  // maximized or while scaling, which scales the limits after the size).
+  void ConstrainedResize(int& minWidth, int& minHeight, int& maxWidth, int& maxHeight) override;
   // Keeps a moved form where the user can reach it again; TPluginSupportForm does not.
   virtual void KeepReachable(int& x, int& y, int width, int height) const;
   void PositionChanging(platform::WindowPos& pos);
@@ -124,6 +127,7 @@ class TCustomWPForm : public vcl::TForm {
   vcl::TRect WindowBorderValue, NCBorderValue;
   vcl::TRect MinMaxValue{0, 0, 8192, 8192};
   bool BorderedValue = true;
+  bool Scaling = false;
 };
 
 class TPluginSupportForm : public TCustomWPForm {

@@ -8,6 +8,33 @@
 namespace zelko::graphics {
 namespace {
 
+// Marks a stretch in which the surface takes a new image holding the same pixels.
+class TKeepContent {
+ public:
+  explicit TKeepContent(bool& flag) : Flag(flag), Was(flag) { flag = true; }
+  ~TKeepContent() { Flag = Was; }
+  TKeepContent(const TKeepContent&) = delete;
+  TKeepContent& operator=(const TKeepContent&) = delete;
+
+ private:
+  bool& Flag;
+  bool Was;
+};
+
+// The surface is the picture format "dib" and the clipboard format CF_DIB while the library
+// is loaded.
+struct TDIBFormats {
+  TDIBFormats() {
+    auto make = [] { return std::unique_ptr<vcl::TGraphic>(std::make_unique<TDIBmp>()); };
+    vcl::TPicture::RegisterFileFormat(u"dib", u"Device Independent Bitmap", make, this);
+    vcl::TPicture::RegisterClipboardFormat(platform::kClipboardDIB, make, this);
+  }
+  ~TDIBFormats() { vcl::TPicture::UnregisterGraphicClass(this); }
+  TDIBFormats(const TDIBFormats&) = delete;
+  TDIBFormats& operator=(const TDIBFormats&) = delete;
+};
+const TDIBFormats gDIBFormats;
+
 void Put16(uint8_t* p, int v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
 void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
@@ -27,10 +54,10 @@ const std::shared_ptr<TDIBSharedImage>& EmptyImage() {
 
 // Tables for new indexed images: black and white, the 16 VGA colours, and 3-3-2 levels.
 void DefaultColors(int bitCount, TRGBQuad* out) {
-  static const uint8_t vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                     {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                     {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  static const uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                     {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                     {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                     {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   if (bitCount == 1) {
     out[0] = {0, 0, 0, 0};
     out[1] = {255, 255, 255, 0};
@@ -38,16 +65,18 @@ void DefaultColors(int bitCount, TRGBQuad* out) {
     for (int i = 0; i < 16; ++i) out[i] = {vga[i][2], vga[i][1], vga[i][0], 0};
   } else if (bitCount == 8) {
     for (int i = 0; i < 256; ++i)
-      out[i] = {uint8_t((i & 3) * 255 / 3), uint8_t(((i >> 2) & 7) * 255 / 7),
-                uint8_t((i >> 5) * 255 / 7), 0};
+      out[i] = {uint8_t((i & 3) * 255 / 3), uint8_t(((i >> 2) & 7) * 255 / 7), uint8_t((i >> 5) * 255 / 7), 0};
   }
 }
 
 int GetIndex(const uint8_t* row, int x, int bitCount) {
   switch (bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4;
-    default: return row[x];
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4;
+    default:
+      return row[x];
   }
 }
 
@@ -59,10 +88,11 @@ void SetIndex(uint8_t* row, int x, int bitCount, int index) {
       break;
     }
     case 4:
-      row[x >> 1] = (x & 1) ? uint8_t((row[x >> 1] & 0xF0) | (index & 15))
-                            : uint8_t((row[x >> 1] & 0x0F) | ((index & 15) << 4));
+      row[x >> 1] =
+          (x & 1) ? uint8_t((row[x >> 1] & 0xF0) | (index & 15)) : uint8_t((row[x >> 1] & 0x0F) | ((index & 15) << 4));
       break;
-    default: row[x] = uint8_t(index);
+    default:
+      row[x] = uint8_t(index);
   }
 }
 
@@ -93,13 +123,11 @@ class TColorMapper {
 }  // namespace
 
 TRect Intersect(const TRect& a, const TRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom)};
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
 }
 
 int64_t CheckedImageBytes(int width, int height, int bitCount, int* widthBytes) {
-  if (width <= 0 || height <= 0 || width > kMaxDIBDimension || height > kMaxDIBDimension)
-    return -1;
+  if (width <= 0 || height <= 0 || width > kMaxDIBDimension || height > kMaxDIBDimension) return -1;
   const int64_t stride = ((int64_t(width) * bitCount + 31) / 32) * 4;
   const int64_t bytes = stride * height;
   if (bytes > int64_t(kMaxDIBBytes)) return -1;
@@ -115,8 +143,8 @@ TDIBSharedImage::~TDIBSharedImage() {
   platform::DestroyGdiSection(Section);
 }
 
-void TDIBSharedImage::Make(int width, int height, int bitCount, const TDIBPixelFormat& format,
-                           const TRGBQuad* colors, bool inMemory) {
+void TDIBSharedImage::Make(int width, int height, int bitCount, const TDIBPixelFormat& format, const TRGBQuad* colors,
+                           bool inMemory) {
   const int64_t bytes = CheckedImageBytes(width, height, bitCount, &WidthBytes);
   if (bytes < 0) throw EOutOfResources();
   BitCount = bitCount, Width = width, Height = height;
@@ -165,8 +193,7 @@ void TDIBSharedImage::WriteColorTable() {
   std::memcpy(BitmapInfo.data() + (BitmapInfoSize - ColorTableCount * 4), ColorTable.data(),
               size_t(ColorTableCount) * 4);
   if (Section)
-    platform::SetGdiSectionColorTable(Section, reinterpret_cast<const uint8_t*>(ColorTable.data()),
-                                      ColorTableCount);
+    platform::SetGdiSectionColorTable(Section, reinterpret_cast<const uint8_t*>(ColorTable.data()), ColorTableCount);
   ReleasePalette();
   PaletteChanged = true;
 }
@@ -199,13 +226,11 @@ TDIB::TDIB(const TDIB& source, bool copyPixels) : TDIB() {
   MakeImage(s.Width, s.Height, s.BitCount, s.PixelFormat, s.ColorTable.data(), s.InMemory);
   if (copyPixels) {
     source.Flush();
-    for (int y = 0; y < s.Height; ++y)
-      std::memcpy(Row(y), s.Bits + size_t(y) * s.WidthBytes, size_t(WidthBytes_));
+    for (int y = 0; y < s.Height; ++y) std::memcpy(Row(y), s.Bits + size_t(y) * s.WidthBytes, size_t(WidthBytes_));
   }
 }
 
-std::unique_ptr<TDIB> TDIB::CreateOnMemory(void* bits, int bitCount, int widthBytes, int width,
-                                           int height) {
+std::unique_ptr<TDIB> TDIB::CreateOnMemory(void* bits, int bitCount, int widthBytes, int width, int height) {
   auto dib = std::make_unique<TDIB>();
   int stride = 0;
   if (!bits || !ValidBitCount(bitCount) || CheckedImageBytes(width, height, bitCount, &stride) < 0 ||
@@ -238,14 +263,16 @@ void TDIB::Adopt(std::shared_ptr<TDIBSharedImage> image) {
   Width_ = Image_->Width;
   Height_ = Image_->Height;
   if (BitCount_ == 16) PixelFormat = Image_->PixelFormat;
-  Bits_ = Image_->Bits ? Image_->Bits + ptrdiff_t(OriginY_) * WidthBytes_ +
-                             ptrdiff_t(OriginX_) * BitCount_ / 8
-                       : nullptr;
+  Bits_ =
+      Image_->Bits ? Image_->Bits + ptrdiff_t(OriginY_) * WidthBytes_ + ptrdiff_t(OriginX_) * BitCount_ / 8 : nullptr;
   ResetClip();
+  // The canvas's device context belonged to the old image.
+  if (Canvas_) Canvas_->SetHandle(nullptr);
+  if (!KeepingContent_) Changed();
 }
 
-void TDIB::MakeImage(int width, int height, int bitCount, const TDIBPixelFormat& format,
-                     const TRGBQuad* colors, bool inMemory) {
+void TDIB::MakeImage(int width, int height, int bitCount, const TDIBPixelFormat& format, const TRGBQuad* colors,
+                     bool inMemory) {
   if (bitCount == 15) bitCount = 16;
   if (!ValidBitCount(bitCount)) throw EInvalidGraphic();
   auto image = std::make_shared<TDIBSharedImage>();
@@ -266,8 +293,7 @@ void TDIB::SetSize(int width, int height, int bitCount) {
   // An indexed image of the same depth keeps its colour table.
   const std::array<TRGBQuad, 256> keep = Image_->ColorTable;
   const bool keepColors = bitCount <= 8 && Image_->ColorTableCount == (1 << bitCount);
-  MakeImage(width, height, bitCount, format, keepColors ? keep.data() : nullptr,
-            GetEmpty() ? true : Image_->InMemory);
+  MakeImage(width, height, bitCount, format, keepColors ? keep.data() : nullptr, GetEmpty() ? true : Image_->InMemory);
 }
 
 void TDIB::Recreate(int width, int height, int bitCount, bool inMemory) {
@@ -298,7 +324,8 @@ uint32_t TDIB::GetColor(int x, int y) const {
       const uint8_t* p = row + x * 3;
       return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     }
-    case 16: return UnpackColor(Image_->PixelFormat, uint32_t(row[x * 2] | (row[x * 2 + 1] << 8)));
+    case 16:
+      return UnpackColor(Image_->PixelFormat, uint32_t(row[x * 2] | (row[x * 2 + 1] << 8)));
     default: {
       const TRGBQuad& c = Image_->ColorTable[GetIndex(row, x, BitCount_)];
       return (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
@@ -334,11 +361,14 @@ void TDIB::SetBitCount(int bitCount) {
       }
       const uint32_t c = old.GetColor(x, y) & 0xFFFFFF;
       switch (bitCount) {
-        case 32: Put32(dst + x * 4, 0xFF000000u | c); break;
+        case 32:
+          Put32(dst + x * 4, 0xFF000000u | c);
+          break;
         case 24:
           dst[x * 3] = uint8_t(c), dst[x * 3 + 1] = uint8_t(c >> 8), dst[x * 3 + 2] = uint8_t(c >> 16);
           break;
-        default: Put16(dst + x * 2, int(PackColor(format, (c >> 16) & 255, (c >> 8) & 255, c & 255)));
+        default:
+          Put16(dst + x * 2, int(PackColor(format, (c >> 16) & 255, (c >> 8) & 255, c & 255)));
       }
     }
   }
@@ -353,12 +383,65 @@ void TDIB::SetColorTable(const TRGBQuad* colors, int count) {
 
 void TDIB::Clear() { Adopt(EmptyImage()); }
 
-void TDIB::Assign(const TDIB* source) {
+void TDIB::SetSize(int width, int height) { SetSize(width, height, GetEmpty() ? 24 : BitCount_); }
+
+void TDIB::Assign(const vcl::TGraphic* source) {
   if (!source) return Clear();
   if (source == this) return;
-  PPI = source->PPI;
-  PixelFormat = source->PixelFormat;
-  Adopt(source->Image_);
+  if (const auto* dib = dynamic_cast<const TDIB*>(source)) {
+    PPI = dib->PPI;
+    PixelFormat = dib->PixelFormat;
+    Adopt(dib->Image_);
+    return;
+  }
+  // Any other graphic draws itself on a new image of its size, cleared first so that what it
+  // leaves undrawn is black, not left-over memory.
+  if (source->Empty()) return Clear();
+  Recreate(source->Width(), source->Height(), 24, false);
+  Flush();
+  std::memset(Image_->Bits, 0, Image_->Size);
+  // Drawing leaves a graphic as it is; the library's draw entry is not const.
+  Canvas()->Draw(0, 0, const_cast<vcl::TGraphic&>(*source));
+}
+
+bool TDIB::AssignTo(vcl::TGraphic& dest) const {
+  if (auto* dib = dynamic_cast<TDIB*>(&dest)) {
+    dib->Assign(this);
+    return true;
+  }
+  if (!dest.Canvas()) return false;
+  dest.SetSize(Width_, Height_);
+  vcl::TCanvas* canvas = dest.Canvas();
+  if (!canvas) return false;
+  if (!GetEmpty()) canvas->Draw(0, 0, const_cast<TDIB&>(*this));
+  return true;
+}
+
+std::unique_ptr<vcl::TGraphic> TDIB::Clone() const {
+  auto copy = std::make_unique<TDIB>();
+  copy->Assign(this);
+  return copy;
+}
+
+vcl::TCanvas* TDIB::Canvas() {
+  if (!Canvas_) Canvas_ = std::make_unique<TDIBCanvas>(*this);
+  return Canvas_.get();
+}
+
+void TDIB::Draw(vcl::TCanvas& canvas, const vcl::TRect& rect) {
+  Draw(canvas.Handle(), {rect.Left, rect.Top, rect.Right, rect.Bottom});
+}
+
+void TDIBCanvas::CreateHandle() { SetHandle(Dib.Handle()); }
+
+void TDIBCanvas::Changing() {
+  Dib.Unshare(false);
+  TCanvas::Changing();
+}
+
+void TDIBCanvas::Changed() {
+  TCanvas::Changed();
+  Dib.Changed();
 }
 
 // Replaces the image by a private copy of the given memory kind.
@@ -367,12 +450,11 @@ void TDIB::Unshare(bool inMemory) {
   const bool wantMemory = inMemory && Image_->InMemory;
   if (!IsShared() && !Image_->External && wantMemory == Image_->InMemory) return;
   Flush();
+  const TKeepContent keep(KeepingContent_);
   std::shared_ptr<TDIBSharedImage> old = Image_;
-  MakeImage(old->Width, old->Height, old->BitCount, old->PixelFormat, old->ColorTable.data(),
-            wantMemory);
+  MakeImage(old->Width, old->Height, old->BitCount, old->PixelFormat, old->ColorTable.data(), wantMemory);
   const size_t rowBytes = std::min(size_t(WidthBytes_), size_t(old->WidthBytes));
-  for (int y = 0; y < Height_; ++y)
-    std::memcpy(Row(y), old->Bits + size_t(y) * old->WidthBytes, rowBytes);
+  for (int y = 0; y < Height_; ++y) std::memcpy(Row(y), old->Bits + size_t(y) * old->WidthBytes, rowBytes);
 }
 
 void TDIB::NeedHandle() {
@@ -382,6 +464,7 @@ void TDIB::NeedHandle() {
 void TDIB::DropHandle() {
   if (GetEmpty() || Image_->InMemory) return;
   Flush();
+  const TKeepContent keep(KeepingContent_);
   std::shared_ptr<TDIBSharedImage> old = Image_;
   MakeImage(old->Width, old->Height, old->BitCount, old->PixelFormat, old->ColorTable.data(), true);
   std::memcpy(Image_->Bits, old->Bits, old->Size);
@@ -406,8 +489,7 @@ void TDIB::MoveOrigin(int dx, int dy, int flags) {
 void TDIB::SetClipRect(const TRect& rect, int flags) {
   ClipRect_ = rect;
   if ((flags & 1) && Renderer)
-    Renderer->SetClipBox({rect.Left + OriginX_, rect.Top + OriginY_, rect.Right + OriginX_,
-                          rect.Bottom + OriginY_});
+    Renderer->SetClipBox({rect.Left + OriginX_, rect.Top + OriginY_, rect.Right + OriginX_, rect.Bottom + OriginY_});
 }
 
 bool TDIB::IntersectClip(const TRect& rect, int flags) {
@@ -415,13 +497,10 @@ bool TDIB::IntersectClip(const TRect& rect, int flags) {
   return !ClipRect_.IsEmpty();
 }
 
-void TDIB::ResetClip() {
-  SetClipRect({-OriginX_, -OriginY_, Width_ - OriginX_, Height_ - OriginY_}, 3);
-}
+void TDIB::ResetClip() { SetClipRect({-OriginX_, -OriginY_, Width_ - OriginX_, Height_ - OriginY_}, 3); }
 
 TRect TDIB::ImageRect(const TRect& rect) const {
-  return Intersect({rect.Left + OriginX_, rect.Top + OriginY_, rect.Right + OriginX_,
-                    rect.Bottom + OriginY_},
+  return Intersect({rect.Left + OriginX_, rect.Top + OriginY_, rect.Right + OriginX_, rect.Bottom + OriginY_},
                    FullRect());
 }
 

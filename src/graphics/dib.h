@@ -1,7 +1,9 @@
 #pragma once
 // TDIB: the drawing surface of the user interface. 32-bit pixels are 0xAARRGGBB words
 // (bytes B, G, R, A), rows top-down; other depths exist for loading, saving and converting.
-// Drawing coordinates are relative to a movable origin and clipped by ClipRect.
+// Drawing coordinates are relative to a movable origin and clipped by ClipRect. It is a graphic
+// of the component library: it draws on canvases, has a canvas of its own, copies from and to
+// other graphics, and is the picture format "dib" and the clipboard format CF_DIB.
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -14,6 +16,9 @@
 #include "graphics/stream.h"
 #include "platform/clipboard.h"
 #include "platform/gdi_surface.h"
+#include "vcl/canvas.h"
+#include "vcl/component.h"
+#include "vcl/picture.h"
 
 namespace zelko::graphics {
 
@@ -27,9 +32,9 @@ struct TRect {
 TRect Intersect(const TRect& a, const TRect& b);
 
 // Unreadable or unacceptable image data.
-class EInvalidGraphic : public std::runtime_error {
+class EInvalidGraphic : public vcl::EInvalidGraphic {
  public:
-  EInvalidGraphic() : std::runtime_error("DIB is invalid") {}
+  EInvalidGraphic() : vcl::EInvalidGraphic("DIB is invalid") {}
 };
 // The system could not make a device-backed image, or the size is beyond what we hold.
 class EOutOfResources : public std::runtime_error {
@@ -68,8 +73,7 @@ class TDIBSharedImage {
 
   void* DC() const { return Section ? platform::GdiSectionDC(Section) : nullptr; }
   // Builds header and pixel store. Throws EOutOfResources when the section cannot be made.
-  void Make(int width, int height, int bitCount, const TDIBPixelFormat& format,
-            const TRGBQuad* colors, bool inMemory);
+  void Make(int width, int height, int bitCount, const TDIBPixelFormat& format, const TRGBQuad* colors, bool inMemory);
   void WriteColorTable();  // into BitmapInfo and the section
   platform::PaletteHandle GetPalette();
   void ReleasePalette();
@@ -90,36 +94,68 @@ struct TMargins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-class TDIB {
+class TDIB;
+
+// The canvas of a surface: the component library's canvas on the surface's own device context
+// (made device-backed when asked for it), valid while that handle exists. Before each drawing
+// the surface's pixels become its own (Unshare), and after it the surface tells the change.
+class TDIBCanvas : public vcl::TCanvas {
+ public:
+  explicit TDIBCanvas(TDIB& dib) : Dib(dib) {}
+
+ protected:
+  void CreateHandle() override;
+  void Changing() override;
+  void Changed() override;
+
+ private:
+  TDIB& Dib;
+};
+
+class TDIB : public vcl::TGraphic {
  public:
   TDIB();
   TDIB(int width, int height, int bitCount, bool inMemory);  // CreateSize
-  TDIB(const TDIB& source, bool copyPixels);                  // CreateCopy
-  static std::unique_ptr<TDIB> CreateOnMemory(void* bits, int bitCount, int widthBytes, int width,
-                                              int height);
-  virtual ~TDIB();
+  TDIB(const TDIB& source, bool copyPixels);                 // CreateCopy
+  static std::unique_ptr<TDIB> CreateOnMemory(void* bits, int bitCount, int widthBytes, int width, int height);
+  ~TDIB() override;
   TDIB(const TDIB&) = delete;
   TDIB& operator=(const TDIB&) = delete;
 
   // Storage.
   void SetSize(int width, int height, int bitCount);
+  // The graphic's size change: the current depth, 24 bits for an empty surface.
+  void SetSize(int width, int height) override;
   void SetWidth(int width);
   void SetHeight(int height);
   void SetBitCount(int bitCount);  // converts the pixels
   // A new private image of that size and memory kind, whatever the current one is.
   void Recreate(int width, int height, int bitCount, bool inMemory);
   void Clear();
-  bool GetEmpty() const { return Image_->Bits == nullptr; }
-  virtual void Assign(const TDIB* source);
+  bool GetEmpty() const override { return Image_->Bits == nullptr; }
+  // Null empties; a surface shares the source's image (and takes its PPI); any other graphic
+  // is drawn into a new 24-bit image of its size.
+  void Assign(const vcl::TGraphic* source) override;
+  // The picture's graphic, as Assign.
+  void AssignPicture(const vcl::TPicture* picture) { Assign(picture ? picture->Graphic() : nullptr); }
+  // Into another graphic that has a canvas: sized to this one and drawn on.
+  bool AssignTo(vcl::TGraphic& dest) const override;
+  // Into a picture: a copy (sharing the pixels).
+  void AssignToPicture(vcl::TPicture& picture) const { picture.AssignGraphic(this); }
+  std::unique_ptr<vcl::TGraphic> Clone() const override;
   void Unshare(bool inMemory);
   void NeedHandle();
   void DropHandle();
   void* Handle();  // the image's DC, made device-backed first; null when empty
+  // Made on first use; drawing through it makes the pixels private first.
+  vcl::TCanvas* Canvas() override;
   bool IsShared() const { return Image_.use_count() > 1; }
   const TDIBSharedImage& Image() const { return *Image_; }
 
   int Width() const { return Width_; }
   int Height() const { return Height_; }
+  int GetWidth() const override { return Width_; }
+  int GetHeight() const override { return Height_; }
   int BitCount() const { return BitCount_; }
   int BytesPerPixel() const { return BitCount_ / 8; }
   int WidthBytes() const { return WidthBytes_; }
@@ -129,9 +165,7 @@ class TDIB {
   // Pixel addresses relative to the origin; no range checks (hot paths of the primitives).
   uint8_t* Bits() const { return Bits_; }
   uint8_t* ScanLine(int y) const { return Bits_ + ptrdiff_t(y) * WidthBytes_; }
-  uint8_t* PixelPtr(int x, int y) const {
-    return ScanLine(y) + ptrdiff_t(x) * BitCount_ / 8;
-  }
+  uint8_t* PixelPtr(int x, int y) const { return ScanLine(y) + ptrdiff_t(x) * BitCount_ / 8; }
   // 32-bit word at drawing coordinates (x, y); the caller keeps inside the image.
   uint32_t& Pixel32(int x, int y) const { return *reinterpret_cast<uint32_t*>(PixelPtr(x, y)); }
 
@@ -172,6 +206,7 @@ class TDIB {
   void AlphaDrawToDC(void* dc, int x, int y, const TRect& source, int alpha);
   // The graphic draw: the image's top-left part of the rectangle's size, unscaled.
   void Draw(void* dc, const TRect& rect);
+  void Draw(vcl::TCanvas& canvas, const vcl::TRect& rect) override;
 
   // Pixel-wide operations (rectangles in drawing coordinates, clipped to the image).
   void Premultiply(const TRect& rect);
@@ -183,26 +218,31 @@ class TDIB {
   void SetPPI(int newPPI, int flags);
 
   // Files and streams.
-  void LoadFromFile(const std::u16string& name);
-  void SaveToFile(const std::u16string& name, bool fastSaving = false);
-  void LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream);
-  void ReadData(TStream& stream);
-  void WriteData(TStream& stream);
+  // By extension: BMP (and any other the picture formats do not know), PNG, TGA; an
+  // extension registered for another graphic kind loads through it and is assigned.
+  void LoadFromFile(const std::u16string& name) override;
+  void SaveToFile(const std::u16string& name) override { SaveToFile(name, false); }
+  void SaveToFile(const std::u16string& name, bool fastSaving);
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  // The form property "DIB" holds the BITMAPINFO and the pixels (ReadData, WriteData).
+  std::u16string DataPropertyName() const override { return u"DIB"; }
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) override;
   void LoadFromPNG(const uint8_t* data, size_t size);
   std::vector<uint8_t> SaveToPNG(bool fastSaving);
   void LoadFromTarga(const uint8_t* data, size_t size);
 
   // Clipboard: CF_DIB with a movable block of WriteData's bytes (nothing for an empty surface).
-  void SaveToClipboardFormat(uint32_t& format, platform::GlobalBlock& data);
-  void LoadFromClipboardFormat(uint32_t format, platform::GlobalBlock data);
+  void SaveToClipboardFormat(uint32_t& format, platform::GlobalBlock& data) override;
+  void LoadFromClipboardFormat(uint32_t format, platform::GlobalBlock data) override;
   bool CopyToClipboard();
   bool PasteFromClipboard();  // false when the clipboard holds no image
 
  protected:
   // Makes a fresh private image and adopts it.
-  void MakeImage(int width, int height, int bitCount, const TDIBPixelFormat& format,
-                 const TRGBQuad* colors, bool inMemory);
+  void MakeImage(int width, int height, int bitCount, const TDIBPixelFormat& format, const TRGBQuad* colors,
+                 bool inMemory);
   void Adopt(std::shared_ptr<TDIBSharedImage> image);
   virtual void RescaleImage(int flags, double xFactor, double yFactor);
   // Image rectangle a drawing-coordinate rectangle covers, clipped to the image.
@@ -212,9 +252,12 @@ class TDIB {
 
  private:
   friend class TDIBmp;
+  friend class TDIBCanvas;
   void Flush() const;
 
   std::shared_ptr<TDIBSharedImage> Image_;
+  std::unique_ptr<TDIBCanvas> Canvas_;
+  bool KeepingContent_ = false;    // a new image with the same pixels: no change to tell
   size_t PendingPixelOffset_ = 0;  // where LoadFromStream's file header puts the pixels
   uint8_t* Bits_ = nullptr;
   int OriginX_ = 0, OriginY_ = 0;
@@ -231,7 +274,8 @@ class TDIBmp : public TDIB {
   int OBCount = 1;
   TDIBmpDrawMode DrawMode = TDIBmpDrawMode::dmNormal;
 
-  void Assign(const TDIB* source) override;
+  void Assign(const vcl::TGraphic* source) override;
+  std::unique_ptr<vcl::TGraphic> Clone() const override;
   int FrameWidth() const;
   int FrameCount() const;
   TRect FrameRect(int index) const;  // image coordinates
@@ -244,8 +288,9 @@ class TDIBmp : public TDIB {
 };
 
 // Component holding one glyph strip.
-class TDIBmpList {
+class TDIBmpList : public vcl::TComponent {
  public:
+  explicit TDIBmpList(vcl::TComponent* owner = nullptr) : vcl::TComponent(owner) {}
   const TDIBmp& Glyph() const { return Glyph_; }
   TDIBmp& Glyph() { return Glyph_; }
   void SetGlyph(const TDIBmp& glyph) { Glyph_.Assign(&glyph); }

@@ -18,18 +18,32 @@ std::u16string UpperExtension(const std::u16string& name) {
   return ext;
 }
 
+// A graphic of the kind registered for the extension, when that kind is not a surface (those
+// and unknown extensions read the stream format).
+std::unique_ptr<vcl::TGraphic> OtherKindFor(const std::u16string& ext) {
+  if (ext.empty() || ext == u".BMP") return nullptr;
+  std::unique_ptr<vcl::TGraphic> graphic = vcl::TPicture::GraphicForExtension(ext);
+  if (dynamic_cast<TDIB*>(graphic.get())) return nullptr;
+  return graphic;
+}
+
 }  // namespace
 
 void TDIB::LoadFromFile(const std::u16string& name) {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(name, bytes))
-    throw std::runtime_error("Cannot open file \"" + Utf16ToUtf8(name) + "\"");
+  if (!platform::ReadWholeFile(name, bytes)) throw std::runtime_error("Cannot open file \"" + Utf16ToUtf8(name) + "\"");
   const std::u16string ext = UpperExtension(name);
   const bool pngData = bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0;
   if (ext == u".PNG" || (ext != u".BMP" && ext != u".TGA" && pngData)) {
     LoadFromPNG(bytes.data(), bytes.size());
   } else if (ext == u".TGA") {
     LoadFromTarga(bytes.data(), bytes.size());
+  } else if (std::unique_ptr<vcl::TGraphic> other = OtherKindFor(ext)) {
+    // A picture format of another graphic kind: it reads its own file and draws itself here.
+    TMemoryStream stream(std::move(bytes));
+    other->LoadFromStream(stream);
+    Assign(other.get());
+    DropHandle();
   } else {
     TMemoryStream stream(std::move(bytes));
     LoadFromStream(stream);

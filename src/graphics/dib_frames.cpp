@@ -3,12 +3,18 @@
 
 namespace zelko::graphics {
 
-void TDIBmp::Assign(const TDIB* source) {
+void TDIBmp::Assign(const vcl::TGraphic* source) {
   TDIB::Assign(source);
   if (auto* bmp = dynamic_cast<const TDIBmp*>(source)) {
     OBCount = bmp->OBCount;
     DrawMode = bmp->DrawMode;
   }
+}
+
+std::unique_ptr<vcl::TGraphic> TDIBmp::Clone() const {
+  auto copy = std::make_unique<TDIBmp>();
+  copy->Assign(this);
+  return copy;
 }
 
 // Frame edges are rounded up to whole pixels; integer arithmetic keeps exact quotients exact.

@@ -12,6 +12,7 @@
 #include "services/shared_settings.h"
 #include "services/timing/timers.h"
 #include "vcl/application.h"
+#include "vcl/guarded.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::menus {
@@ -211,6 +212,8 @@ void TQuickPopupMenu::PopupItem(int x, int y, vcl::TMenuItem* item, vcl::TCompon
 
 bool TQuickPopupMenu::OpenLevel(vcl::TMenuItem* item, int x, int y, int level, TQuickPopupMenuWindow* parent,
                                 vcl::TMenuItem* parentItem) {
+  // A submenu made on demand fills itself now; a failing handler leaves what is there.
+  if (item != Items()) vcl::Guarded([item] { item->CreateChildren(); });
   bool anyVisible = false;
   for (int i = 0; i < item->Count(); ++i) anyVisible = anyVisible || item->Items(i)->Visible;
   if (!anyVisible) return false;

@@ -114,6 +114,18 @@ bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x,
 bool MoveWindowTo(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 // ShowWindow with an SW_ command; returns whether the window was visible before.
 bool ShowWindowAs(WindowHandle window, uint32_t showCommand);
+// Where a window goes when it is minimized, maximized or restored (WINDOWPLACEMENT); the
+// normal rectangle is in the parent's client coordinates (the work area's for top-level ones).
+struct WindowPlacement {
+  uint32_t ShowCommand = 0;  // SW_ state when read; the command applied when written
+  Point MinPosition{-1, -1};
+  Point MaxPosition{-1, -1};
+  Rect NormalPosition;
+};
+bool ReadWindowPlacement(WindowHandle window, WindowPlacement& placement);
+// SetWindowPlacement: stores the positions, moves a window that is not minimized or maximized
+// to its normal rectangle and applies the show command (0 is SW_HIDE, as in Win32).
+bool WriteWindowPlacement(WindowHandle window, const WindowPlacement& placement);
 // The window and every ancestor are visible (IsWindowVisible).
 bool WindowVisible(WindowHandle window);
 bool EnableWindowInput(WindowHandle window, bool enable);

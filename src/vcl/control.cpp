@@ -69,8 +69,14 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+  auto limit = [](int v, int minimum, int maximum) {
+    if (minimum > 0 && v < minimum) return minimum;
+    return maximum > 0 && v > maximum ? maximum : v;
+  };
+  width = std::max(limit(width, minWidth, maxWidth), 0);
+  height = std::max(limit(height, minHeight, maxHeight), 0);
   if (left == LeftValue && top == TopValue && width == WidthValue && height == HeightValue) return;
   const bool sized = width != WidthValue || height != HeightValue;
   const int oldWidth = WidthValue, oldHeight = HeightValue;

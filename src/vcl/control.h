@@ -117,6 +117,7 @@ class TControl : public TComponent {
   int Top() const { return TopValue; }
   int Width() const { return WidthValue; }
   int Height() const { return HeightValue; }
+  // Sizes are limited by ConstrainedResize first.
   virtual void SetBounds(int left, int top, int width, int height);
   void SetLeft(int v) { SetBounds(v, TopValue, WidthValue, HeightValue); }
   void SetTop(int v) { SetBounds(LeftValue, v, WidthValue, HeightValue); }
@@ -240,6 +241,9 @@ class TControl : public TComponent {
   // Inherited settings from the parent changed (colour, font, hint switch).
   virtual void ParentChanged(uint32_t notification);
   void Notification(TComponent* component, TOperation operation) override;
+  // The size limits a new size is held to (0: none), asked for by every SetBounds; the minimum
+  // wins over the maximum.
+  virtual void ConstrainedResize(int& minWidth, int& minHeight, int& maxWidth, int& maxHeight) {}
   // The bounds were stored; windowed controls move their window here.
   virtual void BoundsChanged() {}
   virtual void VisibleChanged();

@@ -1,10 +1,12 @@
 #include "vcl/form.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "vcl/application.h"
 #include "vcl/screen.h"
 #include "vcl/window_calls.h"
@@ -83,6 +85,12 @@ void TCustomForm::CreateParams(TCreateParams& params) {
     if (BorderStyleValue == bsSizeable || BorderStyleValue == bsSizeToolWin) params.Style |= platform::WS_THICKFRAME;
     if (BorderStyleValue == bsToolWindow || BorderStyleValue == bsSizeToolWin)
       params.ExStyle |= platform::WS_EX_TOOLWINDOW;
+    // Owned by the main form when that one has the task bar button, else by the application's
+    // window: the form stays above its owner and takes no button of its own. A window that is
+    // gone would make the creation fail, so it owns nothing.
+    const TApplication& app = Application();
+    const WindowHandle owner = app.MainFormOnTaskBar ? app.MainFormHandle() : app.Handle;
+    if (owner && window_calls::Exists(owner)) params.WndParent = owner;
   }
   if (FormStyleValue == fsStayOnTop) params.ExStyle |= platform::WS_EX_TOPMOST;
 }
@@ -95,13 +103,40 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::WndProc(TMessage& m) {
-  if (m.Msg == platform::WM_CLOSE) {
-    // A form closes by hiding (or by ending its modal run), never by losing its window.
-    Close();
-    m.Result = 0;
-    return;
+  switch (m.Msg) {
+    case platform::WM_CLOSE:
+      // A form closes by hiding (or by ending its modal run), never by losing its window.
+      Close();
+      m.Result = 0;
+      return;
+    case platform::WM_ACTIVATE:
+      ActiveValue = platform::LowWord(m.WParam) != platform::WA_INACTIVE;
+      break;
+    case platform::WM_WINDOWPOSCHANGING:
+      if (auto* pos = reinterpret_cast<platform::WindowPos*>(m.LParam))
+        if (ScreenSnap && !Parent() && !ParentWindow() && !(pos->Flags & platform::SWP_NOMOVE)) SnapToWorkArea(*pos);
+      break;
+    default:
+      break;
   }
   TWinControl::WndProc(m);
+}
+
+void TCustomForm::SnapToWorkArea(platform::WindowPos& pos) const {
+  const int width = (pos.Flags & platform::SWP_NOSIZE) ? Width() : pos.Width;
+  const int height = (pos.Flags & platform::SWP_NOSIZE) ? Height() : pos.Height;
+  const platform::Point centre{pos.X + width / 2, pos.Y + height / 2};
+  platform::MonitorInfo info;
+  if (!platform::ReadMonitorInfo(platform::MonitorAtPoint(centre, platform::MONITOR_DEFAULTTONEAREST), info)) return;
+  const platform::Rect& area = info.WorkArea;
+  auto snap = [this](int32_t& v, int size, int low, int high) {
+    if (std::abs(v - low) < SnapBuffer)
+      v = low;
+    else if (std::abs(v + size - high) < SnapBuffer)
+      v = high - size;
+  };
+  snap(pos.X, width, area.Left, area.Right);
+  snap(pos.Y, height, area.Top, area.Bottom);
 }
 
 TModalResult TCustomForm::ShowModal() {

@@ -9,6 +9,10 @@
 #include "vcl/guarded.h"
 #include "vcl/win_control.h"
 
+namespace zelko::platform {
+struct WindowPos;
+}
+
 namespace zelko::vcl {
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -37,7 +41,8 @@ class TCustomForm : public TWinControl {
   TPosition Position = poDesigned;
   TDefaultMonitor DefaultMonitor = dmActiveForm;
   TWindowState WindowState = wsNormal;
-  // Snapping to the screen's edges when moved, within SnapBuffer pixels.
+  // Snapping to the edges of the work area of the monitor it is on when a top-level form is
+  // moved, within SnapBuffer pixels.
   bool ScreenSnap = false;
   int SnapBuffer = 10;
   // With Scaled, a form read at another density than the screen's is scaled to the screen's
@@ -50,6 +55,9 @@ class TCustomForm : public TWinControl {
   void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
   void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
 
+  // Whether the form is the active one (it had the platform's activation last, or was told
+  // so by a parent that keeps its own).
+  bool Active() const { return ActiveValue; }
   TWinControl* ActiveControl() const { return ActiveControlValue; }
   void SetActiveControl(TWinControl* control);
 
@@ -75,6 +83,8 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  // With ScreenSnap: a move that ends within SnapBuffer of an edge of the work area ends on it.
+  void SnapToWorkArea(platform::WindowPos& pos) const;
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
@@ -82,6 +92,7 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyleValue = fsNormal;
   TWinControl* ActiveControlValue = nullptr;
   bool ModalFlag = false;
+  bool ActiveValue = false;
 };
 
 // The form that runs modally now (the innermost one), null when none does.

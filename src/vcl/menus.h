@@ -60,6 +60,11 @@ class TMenuItem : public TComponent {
   // AutoCheck toggles Checked first (a radio item only becomes checked), then OnClick fires.
   virtual void Click();
 
+  // Asked before the item's sub-items are shown (its submenu opens), so that a menu built at
+  // open time can make or refresh them: fires OnCreateChildren.
+  virtual void CreateChildren() { OnCreateChildren(this); }
+  TNotifyEvent OnCreateChildren;
+
   static TMenuItem* FindByCommand(uint16_t command);
 
  private:

@@ -53,6 +53,7 @@ void TWinControl::InsertControl(TControl* control) {
   ControlsList.push_back(control);
   control->ParentRef = this;
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
+    TabList.push_back(w);
     // A window made before it had a parent moves under this control's window.
     if (w->HandleAllocated() && HandleAllocated()) {
       window_calls::SetParent(w->WindowValue, WindowValue);
@@ -67,6 +68,7 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   if (control->Visible()) InvalidateChildRect(control, control->BoundsRect());
   ControlsList.erase(std::remove(ControlsList.begin(), ControlsList.end(), control), ControlsList.end());
+  TabList.erase(std::remove(TabList.begin(), TabList.end(), control), TabList.end());
   control->ParentRef = nullptr;
   ChildChanged(control);
   if (CaptureControl() == control) SetCaptureControl(nullptr);
@@ -139,8 +141,12 @@ void TWinControl::NotifyControls(uint32_t notification) {
 
 // ---- Alignment ----------------------------------------------------------------------------------
 
+void TWinControl::EnableAlign() {
+  if (AlignHold > 0 && --AlignHold == 0) Realign();
+}
+
 void TWinControl::Realign() {
-  if (Loading() || AlignLevel > 0) return;
+  if (Loading() || AlignLevel > 0 || AlignHold > 0) return;
   bool any = false;
   for (TControl* c : ControlsList) any = any || (c->Align() != alNone && c->Align() != alCustom);
   if (!any) return;
@@ -156,7 +162,7 @@ void TWinControl::Realign() {
 }
 
 void TWinControl::AnchorChildren(int dw, int dh) {
-  if (Loading() || (dw == 0 && dh == 0)) return;
+  if (Loading() || AlignHold > 0 || (dw == 0 && dh == 0)) return;
   for (TControl* c : std::vector<TControl*>(ControlsList)) {
     if (c->Align() != alNone) continue;
     TRect b = c->BoundsRect();
@@ -221,6 +227,53 @@ bool TWinControl::Focused() const { return HandleAllocated() && window_calls::Ge
 void TWinControl::SetFocus() {
   if (auto* form = GetParentForm(this); form && form != this) form->SetActiveControl(this);
   window_calls::SetFocus(Handle());
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->TabList;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->TabList;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  order = std::clamp(order, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + order, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) {
+  for (TWinControl* w : std::vector<TWinControl*>(TabList)) {
+    list.push_back(w);
+    w->GetTabOrderList(list);
+  }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop) {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return nullptr;
+  const int count = static_cast<int>(list.size());
+  int start = static_cast<int>(std::find(list.begin(), list.end(), current) - list.begin());
+  if (start == count) start = goForward ? count - 1 : 0;  // not in the list: from the start
+  for (int step = 1; step <= count; ++step) {
+    TWinControl* w = list[static_cast<size_t>(((start + (goForward ? step : -step)) % count + count) % count)];
+    if (w == current) continue;
+    if (checkTabStop && !w->TabStop) continue;
+    // Visible and enabled up to this control: whether this one shows now is the caller's matter.
+    bool reachable = true;
+    for (const TControl* c = w; c && c != this; c = c->Parent()) reachable = reachable && c->Visible() && c->Enabled();
+    if (reachable) return w;
+  }
+  return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+  TWinControl* next = FindNextControl(current, goForward, checkTabStop);
+  if (!next) return false;
+  next->SetFocus();
+  return true;
 }
 
 bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift) {
@@ -320,6 +373,8 @@ void TWinControl::WndProc(TMessage& m) {
             throw;
           }
           TakingWindowBounds = false;
+          // The size limits kept the control smaller or larger: the window follows it.
+          if (BoundsRect() != b) ApplyBoundsToWindow();
         }
       }
       break;

@@ -60,6 +60,20 @@ class TWinControl : public TControl {
   virtual bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
+  // ---- Tab order: the windowed children in the order the focus moves through them -----------
+  bool TabStop = false;
+  // The place among the parent's windowed children (0 first), -1 without a parent.
+  int TabOrder() const;
+  // Moves the control to that place (limited to the list), the others keep their order.
+  void SetTabOrder(int order);
+  // Appends the windowed controls inside this one in tab order, each followed by its own list.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& list);
+  // The control after (or before) current in this control's tab order that is visible and
+  // enabled up to this control, with TabStop when checkTabStop, going round once; current
+  // may be null. Null when there is none.
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop);
+  // Focuses FindNextControl's answer; false when there is none.
+  bool SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
   TNotifyEvent OnEnter, OnExit;
@@ -83,6 +97,12 @@ class TWinControl : public TControl {
   // the edges they are anchored to (both edges of a direction: they stretch).
   void AnchorChildren(int dw, int dh);
   bool AligningChildren() const { return AlignLevel > 0; }
+  // Holds the layout of aligned children and the anchoring of the others until the matching
+  // EnableAlign, which lays the aligned children out once; holds nest. For changes that move
+  // the children themselves (scaling), so they are not moved twice.
+  void DisableAlign() { ++AlignHold; }
+  void EnableAlign();
+  bool AlignDisabled() const { return AlignHold > 0; }
 
   // The control that owns a window of this library, or null.
   static TWinControl* FindControl(WindowHandle window);
@@ -141,9 +161,11 @@ class TWinControl : public TControl {
                                   intptr_t lParam);
 
   std::vector<TControl*> ControlsList;
+  std::vector<TWinControl*> TabList;
   WindowHandle WindowValue = nullptr;
   WindowHandle ParentWindowValue = nullptr;
   int AlignLevel = 0;
+  int AlignHold = 0;
   bool CreatingWindow = false;
   bool TakingWindowBounds = false;       // the window moved: the bounds follow, not the other way
   TControl* GestureTargetRef = nullptr;  // from a gesture's first step to its last

@@ -6,6 +6,7 @@
 #include "editor/wp_control.h"
 #include "editor_fixture.h"
 #include "services/display_metrics.h"
+#include "vcl/screen.h"
 
 namespace zelko::editor {
 namespace {
@@ -341,6 +342,68 @@ TEST(VectorForm, a_frame_drag_sizes_within_the_limits_and_a_client_drag_moves_an
   EXPECT_EQ(form.BoundsRect(), (TRect{320, 203, 520, 303}));
   form.EndFrameDrag();
   other.SetVisible(false);
+}
+
+TEST(FloatingForm, every_size_is_held_to_the_tracking_limits_unless_both_directions_are_fixed) {
+  struct Case {
+    TRect MinMax;
+    int Width, Height;
+    int WantWidth, WantHeight;
+  };
+  // A border of 2, 3, 4, 5: limits of 56..306 by 48..208 for the minmax below.
+  const Case cases[] = {
+      {{50, 40, 300, 200}, 1000, 1000, 306, 208}, {{50, 40, 300, 200}, 10, 10, 56, 48},
+      {{50, 40, 300, 200}, 100, 90, 100, 90},     {{50, 40, 50, 200}, 10, 500, 56, 208},
+      {{80, 60, 80, 60}, 500, 5, 500, 5},
+  };
+  for (const Case& c : cases) {
+    TCustomWPForm form(nullptr);
+    form.SetWindowBorder({2, 3, 4, 5});
+    form.SetMinMax(c.MinMax);
+    form.SetBounds(300, 300, c.Width, c.Height);
+    EXPECT_EQ(form.Width(), c.WantWidth) << c.MinMax.Left << " " << c.Width;
+    EXPECT_EQ(form.Height(), c.WantHeight) << c.MinMax.Left << " " << c.Height;
+  }
+  // Maximized, the form takes the maximized rectangle whatever its limits.
+  TCustomWPForm form(nullptr);
+  form.SetMinMax({10, 10, 50, 50});
+  form.SetMaximized(true);
+  const TRect area = DesktopWorkArea();
+  EXPECT_GT(form.Width(), 50);
+  EXPECT_LE(form.Width(), area.Width());
+}
+
+TEST(FloatingForm, the_tab_order_inside_a_parent_stops_at_a_floating_form_that_is_the_active_control) {
+  TWPControl panel(nullptr);
+  auto* first = new vcl::TWinControl(&panel);
+  first->SetParent(&panel);
+  first->TabStop = true;
+  auto* floating = new TChildVectorForm(&panel);
+  floating->SetParent(&panel);
+  floating->Show();
+  auto* inside = new vcl::TWinControl(floating);
+  inside->SetParent(floating);
+  inside->TabStop = true;
+  auto* last = new vcl::TWinControl(&panel);
+  last->SetParent(&panel);
+  last->TabStop = true;
+  auto listOf = [](vcl::TWinControl& c) {
+    std::vector<vcl::TWinControl*> list;
+    c.GetTabOrderList(list);
+    return list;
+  };
+  EXPECT_EQ(listOf(panel), (std::vector<vcl::TWinControl*>{first, floating, inside, last}));
+  EXPECT_EQ(panel.FindNextControl(floating, true, true), inside);
+  vcl::TWinControl* const saved = vcl::Screen().ActiveControl;
+  vcl::Screen().ActiveControl = floating;
+  EXPECT_EQ(listOf(panel), (std::vector<vcl::TWinControl*>{first, floating, last}));
+  EXPECT_TRUE(listOf(*floating).empty());
+  EXPECT_EQ(panel.FindNextControl(floating, true, true), last);
+  // Out of its parent it lists its controls again.
+  floating->SetParent(nullptr);
+  EXPECT_EQ(listOf(*floating), (std::vector<vcl::TWinControl*>{inside}));
+  vcl::Screen().ActiveControl = saved;
+  floating->SetParent(&panel);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // keep the form reachable, showing without activation, and child vector forms taking turns
 // at being active.
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "base/os/timer_queue.h"
 #include "editor/hosting.h"
@@ -283,6 +286,70 @@ TEST_F(FormWindows, show_modal_hands_a_quit_request_back_and_ends_as_cancelled) 
     p::DispatchWindowMessage(m);
   EXPECT_EQ(r, p::MessageResult::Quit);
   EXPECT_EQ(m.WParam, 5u);
+}
+
+// A floating form of the library that is not a vector form, noting its activation messages.
+class PlainChildForm : public TCustomWPForm {
+ public:
+  using TCustomWPForm::TCustomWPForm;
+  std::vector<std::pair<uint32_t, uintptr_t>> Seen;
+  void WndProc(vcl::TMessage& m) override {
+    if (m.Msg == p::WM_NCACTIVATE || m.Msg == p::WM_ACTIVATE) Seen.emplace_back(m.Msg, m.WParam);
+    TCustomWPForm::WndProc(m);
+  }
+};
+
+TEST_F(FormWindows, a_focused_child_vector_form_deactivates_every_active_sibling_form_of_the_library) {
+  WindowHandle host = MakeHost(50, 50);
+  ASSERT_TRUE(host) << "no display for real windows";
+  TWPControl panel(nullptr);
+  panel.SetBounds(0, 0, 400, 140);
+  auto* plain = new PlainChildForm(&panel);
+  auto* idle = new PlainChildForm(&panel);
+  auto* vector = new TChildVectorForm(&panel);
+  vector->Options += wpNoFocusAnim;
+  int x = 10;
+  for (TCustomWPForm* f : std::initializer_list<TCustomWPForm*>{plain, idle, vector}) {
+    f->SetBorderStyle(vcl::bsNone);
+    f->SetParent(&panel);
+    f->SetBounds(x, 10, 100, 100);
+    f->Show();
+    x += 120;
+  }
+  ShowInWindow(&panel, host);
+  ASSERT_TRUE(vector->HandleAllocated());
+  plain->Perform(p::WM_ACTIVATE, p::WA_ACTIVE, 0);
+  ASSERT_TRUE(plain->Active());
+  plain->Seen.clear();
+  p::SetKeyboardFocus(vector->Handle());
+  EXPECT_TRUE(vector->Active());
+  EXPECT_EQ(vector->ActiveLevel(), 1.0f);
+  EXPECT_FALSE(plain->Active());
+  const std::vector<std::pair<uint32_t, uintptr_t>> deactivation{{p::WM_NCACTIVATE, 0},
+                                                                 {p::WM_ACTIVATE, p::WA_INACTIVE}};
+  EXPECT_EQ(plain->Seen, deactivation);
+  // A sibling that was not active is left alone.
+  EXPECT_TRUE(idle->Seen.empty());
+}
+
+TEST_F(FormWindows, the_forms_layer_does_not_snap_a_form_that_snaps_by_its_own_rules) {
+  TCustomWPForm form(nullptr);
+  form.SetBorderStyle(vcl::bsNone);
+  form.ScreenSnap = true;
+  form.SnapBuffer = 10;
+  form.SetBounds(200, 200, 120, 80);
+  ASSERT_NE(form.Handle(), nullptr) << "no display for real windows";
+  p::MonitorInfo info;
+  ASSERT_TRUE(p::ReadMonitorInfo(p::MonitorAtPoint({260, 240}, p::MONITOR_DEFAULTTONEAREST), info));
+  const p::Rect area = info.WorkArea;
+  form.SetBounds(area.Left + 6, area.Top + 100, 120, 80);
+  EXPECT_EQ(p::WindowRect(form.Handle()).Left, area.Left + 6);
+  p::SetWindowPosition(form.Handle(), nullptr, area.Left + 7, area.Top + 5, 0, 0,
+                       p::SWP_NOSIZE | p::SWP_NOZORDER | p::SWP_NOACTIVATE);
+  EXPECT_EQ(p::WindowRect(form.Handle()).Left, area.Left + 7);
+  EXPECT_EQ(p::WindowRect(form.Handle()).Top, area.Top + 5);
+  EXPECT_EQ(form.Left(), area.Left + 7);
+  EXPECT_TRUE(form.ScreenSnap);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include "editor/vector_form.h"
 #include "editor/wp_control.h"
+#include "platform/messages.h"
+#include "platform/window.h"
 #include "services/display_metrics.h"
+#include "vcl/custom_control.h"
 
 namespace zelko::editor {
 namespace {
@@ -47,6 +50,65 @@ TEST(Scaling, a_form_keeps_its_client_area_in_place_and_scales_its_limits_border
   EXPECT_EQ(form.SnapBuffer, 16);
   EXPECT_EQ(form.PixelsPerInch, 192);
   EXPECT_EQ(form.CaptionOffsets[0], (TPoint{10, 14}));
+}
+
+TEST(Scaling, children_of_a_scaled_form_are_scaled_once_and_aligned_ones_laid_out_after) {
+  TCustomWPForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  auto* bar = new vcl::TCustomControl(&form);
+  bar->SetParent(&form);
+  bar->SetBounds(0, 0, 50, 20);
+  bar->SetAlign(vcl::alTop);
+  auto* stretched = new vcl::TCustomControl(&form);
+  stretched->SetParent(&form);
+  stretched->SetBounds(10, 60, 180, 30);
+  stretched->Anchors = {vcl::akLeft, vcl::akRight, vcl::akBottom};
+  auto* corner = new vcl::TGraphicControl(&form);
+  corner->SetParent(&form);
+  corner->SetBounds(170, 80, 20, 10);
+  corner->Anchors = {vcl::akRight, vcl::akBottom};
+  form.ChangeScale(2, 1);
+  EXPECT_EQ(form.BoundsRect(), (TRect{0, 0, 400, 200}));
+  EXPECT_EQ(stretched->BoundsRect(), (TRect{20, 120, 380, 180}));
+  EXPECT_EQ(corner->BoundsRect(), (TRect{340, 160, 380, 180}));
+  EXPECT_EQ(bar->BoundsRect(), (TRect{0, 0, 400, 40}));
+  EXPECT_FALSE(form.AlignDisabled());
+  // Alignment and anchoring work again afterwards.
+  form.SetBounds(0, 0, 500, 200);
+  EXPECT_EQ(bar->Width(), 500);
+  EXPECT_EQ(stretched->BoundsRect(), (TRect{20, 120, 480, 180}));
+}
+
+TEST(Scaling, a_new_border_puts_a_maximized_form_s_maximized_position_inside_the_sizing_frame) {
+  TCustomWPForm form(nullptr);
+  form.SetBorderStyle(vcl::bsNone);
+  form.SetBounds(50, 60, 300, 200);
+  form.ShowNoActivate = true;
+  form.Show();
+  ASSERT_TRUE(form.HandleAllocated()) << "no display for real windows";
+  platform::ShowWindowAs(form.Handle(), platform::SW_SHOWMAXIMIZED);
+  form.SetMaximized(true);
+  const TRect maximized = form.BoundsRect();
+  form.SetWindowBorder({3, 4, 3, 4});
+  const platform::Point wanted{1 - platform::SystemMetric(platform::SM_CXSIZEFRAME),
+                               1 - platform::SystemMetric(platform::SM_CYSIZEFRAME)};
+  platform::WindowPlacement placement;
+  ASSERT_TRUE(platform::ReadWindowPlacement(form.Handle(), placement));
+#ifdef _WIN32
+  // Wine keeps a maximized window's position inside the work area and reports the window's
+  // place: all that shows is that the window stays maximized where it was.
+  EXPECT_EQ(placement.ShowCommand, platform::SW_SHOWMAXIMIZED);
+  (void)wanted;
+#else
+  EXPECT_EQ(placement.MaxPosition, wanted);
+#endif
+  EXPECT_EQ(form.BoundsRect(), maximized);
+  EXPECT_EQ(form.NCBorder(), (TRect{}));
+  EXPECT_TRUE(platform::WindowVisible(form.Handle()));
+  // Restored, the border is in force.
+  form.SetMaximized(false);
+  EXPECT_EQ(form.NCBorder(), (TRect{3, 4, 3, 4}));
+  form.Hide();
 }
 
 }  // namespace

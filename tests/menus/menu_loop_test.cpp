@@ -469,5 +469,67 @@ TEST_F(MenuTest, the_popup_item_children_form_the_root_level) {
   EXPECT_EQ(selected, (std::vector<vcl::TMenuItem*>{parent, nullptr}));
 }
 
+TEST_F(MenuTest, a_submenu_made_on_demand_shows_what_it_made_at_each_opening) {
+  // The placeholder makes the item a submenu; its handler replaces the items at every opening.
+  auto* recent = Add(u"Recent");
+  Add(u"(empty)", recent);
+  const std::vector<std::vector<std::u16string>> made{{u"First take"}, {u"Second take", u"Third take"}};
+  size_t openings = 0;
+  recent->OnCreateChildren = [&](vcl::TObject* sender) {
+    EXPECT_EQ(sender, recent);
+    recent->Clear();
+    for (const std::u16string& caption : made.at(std::min(openings, made.size() - 1))) Add(caption, recent);
+    ++openings;
+  };
+  std::vector<std::vector<std::u16string>> shown;
+  auto record = [&] {
+    std::vector<std::u16string> captions;
+    for (const TMenuItemLayout& l : Menu->Windows()[1]->Items()) captions.push_back(l.Item->Caption);
+    shown.push_back(captions);
+  };
+  PopupWithScript(Menu, 200, 150,
+                  {{Levels(Menu, 1),
+                    [&] {
+                      Type(p::VK_END);  // the last selectable item: "Recent"
+                      Type(p::VK_RIGHT);
+                    }},
+                   {Levels(Menu, 2),
+                    [&] {
+                      record();
+                      Type(p::VK_LEFT);
+                    }},
+                   {Levels(Menu, 1), [&] { Type(p::VK_RIGHT); }},
+                   {Levels(Menu, 2), [&] {
+                      record();
+                      Type(p::VK_ESCAPE);
+                      Type(p::VK_ESCAPE);
+                    }}});
+  EXPECT_EQ(openings, 2u);
+  EXPECT_EQ(shown, made);
+}
+
+TEST_F(MenuTest, a_failing_on_demand_submenu_is_reported_and_shows_what_it_holds) {
+  auto* more = Add(u"More");
+  Add(u"Kept", more);
+  more->OnCreateChildren = [](vcl::TObject*) { throw std::runtime_error("no items today"); };
+  std::string reported;
+  vcl::Application().OnException = [&](const std::exception& e) { reported = e.what(); };
+  std::u16string hot;
+  PopupWithScript(Menu, 200, 150,
+                  {{Levels(Menu, 1),
+                    [&] {
+                      Type(p::VK_END);
+                      Type(p::VK_RIGHT);
+                    }},
+                   {Levels(Menu, 2), [&] {
+                      hot = Menu->Windows()[1]->HotItem() ? Menu->Windows()[1]->HotItem()->Caption : u"";
+                      Type(p::VK_ESCAPE);
+                      Type(p::VK_ESCAPE);
+                    }}});
+  vcl::Application().OnException = nullptr;
+  EXPECT_EQ(reported, "no items today");
+  EXPECT_EQ(hot, u"Kept");
+}
+
 }  // namespace
 }  // namespace zelko::menus::testing

@@ -166,5 +166,119 @@ TEST(Form, hosted_control_moves_between_foreign_windows_and_keeps_its_window) {
   EXPECT_EQ(TWinControl::FindControl(panelWindow), nullptr);
 }
 
+TEST(Form, top_level_window_is_owned_by_the_main_form_with_it_on_the_task_bar_else_by_the_application) {
+  TForm main(nullptr), appWindow(nullptr);
+  main.SetBounds(0, 0, 40, 40);
+  appWindow.SetBounds(0, 0, 40, 40);
+  ASSERT_NE(main.Handle(), nullptr) << "no display for real windows";
+  TForm gone(nullptr);
+  gone.SetBounds(0, 0, 40, 40);
+  const WindowHandle goneWindow = gone.Handle();
+  gone.DestroyHandle();
+  TApplication& app = Application();
+  const bool savedOnTaskBar = app.MainFormOnTaskBar;
+  const WindowHandle savedHandle = app.Handle;
+  const auto savedQuery = app.OnGetMainFormHandle;
+  WindowHandle mainFormHandle = main.Handle();
+  app.OnGetMainFormHandle = [&] { return mainFormHandle; };
+  app.Handle = appWindow.Handle();
+  struct Case {
+    bool OnTaskBar;
+    bool MainGone;
+    WindowHandle Owner;
+  };
+  const Case cases[] = {{true, false, main.Handle()}, {false, false, appWindow.Handle()}, {true, true, nullptr}};
+  for (const Case& c : cases) {
+    app.MainFormOnTaskBar = c.OnTaskBar;
+    mainFormHandle = c.MainGone ? goneWindow : main.Handle();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 30, 30);
+    ASSERT_NE(form.Handle(), nullptr);
+    EXPECT_EQ(p::WindowOwner(form.Handle()), c.Owner) << c.OnTaskBar << c.MainGone;
+    EXPECT_EQ(p::WindowParent(form.Handle()), nullptr);
+    // A form inside a parent control stays that control's child.
+    TForm inner(nullptr);
+    inner.SetParent(&form);
+    inner.SetBounds(0, 0, 10, 10);
+    inner.Show();
+    ASSERT_NE(inner.Handle(), nullptr);
+    EXPECT_EQ(p::WindowParent(inner.Handle()), form.Handle());
+    inner.SetParent(nullptr);
+  }
+  app.MainFormOnTaskBar = savedOnTaskBar;
+  app.Handle = savedHandle;
+  app.OnGetMainFormHandle = savedQuery;
+}
+
+TEST(Form, a_moved_top_level_form_snaps_to_the_work_area_edges_within_its_snap_buffer) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(200, 200, 120, 80);
+  ASSERT_NE(form.Handle(), nullptr) << "no display for real windows";
+  p::MonitorInfo info;
+  ASSERT_TRUE(p::ReadMonitorInfo(p::MonitorAtPoint({260, 240}, p::MONITOR_DEFAULTTONEAREST), info));
+  const p::Rect a = info.WorkArea;
+  struct Case {
+    bool Snap;
+    int X, Y;
+    int WantX, WantY;
+  };
+  const Case cases[] = {
+      {true, a.Left + 9, a.Top + 100, a.Left, a.Top + 100},
+      {true, a.Left + 10, a.Top + 100, a.Left + 10, a.Top + 100},
+      {true, a.Right - 120 - 4, a.Bottom - 80 + 3, a.Right - 120, a.Bottom - 80},
+      {true, a.Left - 5, a.Top - 9, a.Left, a.Top},
+      {false, a.Left + 3, a.Top + 3, a.Left + 3, a.Top + 3},
+  };
+  for (const Case& c : cases) {
+    form.ScreenSnap = c.Snap;
+    form.SetBounds(c.X, c.Y, 120, 80);
+    EXPECT_EQ(form.Left(), c.WantX) << c.X << ", " << c.Y;
+    EXPECT_EQ(form.Top(), c.WantY) << c.X << ", " << c.Y;
+    EXPECT_EQ(p::WindowRect(form.Handle()).Left, c.WantX);
+  }
+  // A form inside a parent keeps where it is put.
+  TForm inner(nullptr);
+  inner.ScreenSnap = true;
+  inner.SetParent(&form);
+  inner.SetBounds(3, 3, 20, 20);
+  inner.Show();
+  EXPECT_EQ(inner.Left(), 3);
+  inner.SetParent(nullptr);
+}
+
+TEST(Form, tab_order_follows_insertion_and_moves_and_next_control_goes_round) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  TWinControl* c[4];
+  for (TWinControl*& w : c) {
+    w = new TWinControl(&form);
+    w->SetParent(&form);
+    w->TabStop = true;
+  }
+  auto* nested = new TWinControl(c[1]);
+  nested->SetParent(c[1]);
+  nested->TabStop = true;
+  EXPECT_EQ(c[2]->TabOrder(), 2);
+  c[3]->SetTabOrder(0);
+  std::vector<TWinControl*> list;
+  form.GetTabOrderList(list);
+  EXPECT_EQ(list, (std::vector<TWinControl*>{c[3], c[0], c[1], nested, c[2]}));
+  EXPECT_EQ(c[0]->TabOrder(), 1);
+  c[0]->TabStop = false;
+  c[2]->SetEnabled(false);
+  EXPECT_EQ(form.FindNextControl(c[3], true, true), c[1]);
+  EXPECT_EQ(form.FindNextControl(nested, true, true), c[3]);  // round the end
+  EXPECT_EQ(form.FindNextControl(c[3], false, true), nested);
+  EXPECT_EQ(form.FindNextControl(c[3], true, false), c[0]);
+  EXPECT_EQ(form.FindNextControl(nullptr, true, true), c[3]);
+  c[1]->SetParent(nullptr);  // takes its child along, out of the list
+  list.clear();
+  form.GetTabOrderList(list);
+  EXPECT_EQ(list, (std::vector<TWinControl*>{c[3], c[0], c[2]}));
+  EXPECT_EQ(c[1]->TabOrder(), -1);
+  delete c[1];
+}
+
 }  // namespace
 }  // namespace zelko::vcl

@@ -58,7 +58,8 @@ struct Win {
   bool TouchRegistered = false;
   uint32_t TouchFlags = 0;
   uint32_t TouchHitTesting = 0;
-  std::map<uint32_t, GestureConfig> Gestures;  // by identifier; the system's defaults for the rest
+  std::map<uint32_t, GestureConfig> Gestures;      // by identifier; the system's defaults for the rest
+  Point MinPosition{-1, -1}, MaxPosition{-1, -1};  // the placement's; this desktop never uses them
 };
 
 struct Cursor {
@@ -1121,6 +1122,32 @@ bool EnableWindowInput(WindowHandle window, bool enable) {
 bool WindowEnabled(WindowHandle window) {
   Win* w = W(window);
   return w && !(w->Style & WS_DISABLED);
+}
+
+// Windows of this desktop are never minimized or maximized by the system: the placement's normal
+// rectangle is the window's frame.
+bool ReadWindowPlacement(WindowHandle window, WindowPlacement& placement) {
+  Win* w = W(window);
+  if (!w) return false;
+  placement.ShowCommand = (w->Style & WS_VISIBLE) ? SW_SHOWNORMAL : SW_HIDE;
+  placement.MinPosition = w->MinPosition;
+  placement.MaxPosition = w->MaxPosition;
+  placement.NormalPosition = w->Frame;
+  return true;
+}
+
+bool WriteWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
+  Win* w = W(window);
+  if (!w) return false;
+  w->MinPosition = placement.MinPosition;
+  w->MaxPosition = placement.MaxPosition;
+  const Rect& r = placement.NormalPosition;
+  if (!(r == w->Frame) &&
+      !SetWindowPosition(window, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE))
+    return false;
+  if (!W(window)) return false;
+  ShowWindowAs(window, placement.ShowCommand == SW_HIDE ? SW_HIDE : SW_SHOWNA);
+  return true;
 }
 
 Rect WindowRect(WindowHandle window) {

@@ -300,6 +300,29 @@ bool MoveWindowTo(WindowHandle window, int32_t x, int32_t y, int32_t width, int3
 bool ShowWindowAs(WindowHandle window, uint32_t command) {
   return ShowWindow(H(window), static_cast<int>(command)) != 0;
 }
+bool ReadWindowPlacement(WindowHandle window, WindowPlacement& placement) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  if (!GetWindowPlacement(H(window), &wp)) return false;
+  placement.ShowCommand = wp.showCmd;
+  placement.MinPosition = {wp.ptMinPosition.x, wp.ptMinPosition.y};
+  placement.MaxPosition = {wp.ptMaxPosition.x, wp.ptMaxPosition.y};
+  const RECT& r = wp.rcNormalPosition;
+  placement.NormalPosition = {r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+bool WriteWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  wp.showCmd = placement.ShowCommand;
+  wp.ptMinPosition = {placement.MinPosition.X, placement.MinPosition.Y};
+  wp.ptMaxPosition = {placement.MaxPosition.X, placement.MaxPosition.Y};
+  const Rect& r = placement.NormalPosition;
+  wp.rcNormalPosition = {r.Left, r.Top, r.Right, r.Bottom};
+  return SetWindowPlacement(H(window), &wp) != 0;
+}
+
 bool WindowVisible(WindowHandle window) { return IsWindowVisible(H(window)) != 0; }
 bool EnableWindowInput(WindowHandle window, bool enable) { return EnableWindow(H(window), enable) != 0; }
 bool WindowEnabled(WindowHandle window) { return IsWindowEnabled(H(window)) != 0; }

@@ -1,10 +1,10 @@
-#include "graphics/stream.h"
+#include "vcl/stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-namespace zelko::graphics {
+namespace zelko::vcl {
 
 size_t TMemoryStream::Read(void* data, size_t size) {
   const size_t n = std::min(size, Remaining());
@@ -21,4 +21,4 @@ void TMemoryStream::Write(const void* data, size_t size) {
   Position_ += size;
 }
 
-}  // namespace zelko::graphics
+}  // namespace zelko::vcl
