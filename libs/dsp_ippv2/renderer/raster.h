@@ -47,7 +47,9 @@ class TRasterizer {
   };
   void Deposit(double x0, double y0, double x1, double y1);
   void DepositEdge(const TEdge& e);
+  struct TStrokeSegment;
   void StrokeSegment(TPoint a, TPoint b);
+  void StrokeSingle(const TStrokeSegment& seg, TCoverageSink& sink);
 
   // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
   // cells of a row that has received anything, WordsPerRow words per row.
