@@ -106,14 +106,18 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
 
   // Rows that repeat the row above replay its output; a row is recorded when the next repeats it.
   TRecorder recorder(sink, Ops, Saved, box.Left);
-  for (int32_t y = 0; y < Height; ++y) {
+  for (int32_t y = 0; y < Height;) {
     if (Repeats(y)) {
-      ReplayRow(y, box, sink);
+      int32_t end = y + 1;
+      while (end < Height && Repeats(end)) ++end;
+      ReplayRows(y, end - y, box, sink);
+      y = end;
       continue;
     }
     const bool record = y + 1 < Height && Repeats(y + 1);
     if (record) Ops.clear(), Saved.clear();
     ComputeRow(y, box, record ? static_cast<TCoverageSink&>(recorder) : sink);
+    ++y;
   }
 }
 
@@ -199,13 +203,16 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
   flush();
 }
 
-// A row with the cells of the row above: its output again (nothing was put into its cells).
-__attribute__((noinline)) void TRasterizer::ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink) {
+// Rows with the cells of the row above: its output again (nothing was put into their cells),
+// a piece at a time for all of them; the pieces of a row do not overlap.
+__attribute__((noinline)) void TRasterizer::ReplayRows(int32_t y, int32_t rows, const TIntBox& box,
+                                                       TCoverageSink& sink) {
   for (const TOp& op : Ops) {
-    if (op.Offset < 0)
-      sink.Run(box.Top + y, box.Left + op.X, op.Len, op.Coverage);
-    else
-      sink.Cells(box.Top + y, box.Left + op.X, op.Len, Saved.data() + op.Offset);
+    if (op.Offset < 0) {
+      sink.RunRows(box.Top + y, rows, box.Left + op.X, op.Len, op.Coverage);
+      continue;
+    }
+    for (int32_t i = 0; i < rows; ++i) sink.Cells(box.Top + y + i, box.Left + op.X, op.Len, Saved.data() + op.Offset);
   }
 }
 
