@@ -6,8 +6,12 @@
 
 #include "cairo_shapes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,10 +191,75 @@ void RegisterPairs() {
     }
 }
 
+// The renderer's time over cairo's for the same shape, each measured right after the other in
+// many short rounds so that both meet the same clock speed and load: the median of the rounds'
+// ratios, and of five such runs.
+template <class F>
+double Seconds(F&& draw, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) draw();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double OverCairo(Shape shape, double size) {
+  TRenderer renderer;
+  TCairo cairo;
+  auto drawRenderer = [&] {
+    DrawRenderer(renderer, shape, size);
+    benchmark::DoNotOptimize(renderer.Pixels.data());
+  };
+  auto drawCairo = [&] {
+    DrawCairo(cairo, shape, size);
+    cairo_surface_flush(cairo.Surface);
+    benchmark::DoNotOptimize(cairo.Pixels.data());
+  };
+  std::vector<double> runs;
+  for (int run = 0; run < 5; ++run) {
+    std::vector<double> rounds;
+    for (int round = 0; round < 101; ++round) {
+      const double r = Seconds(drawRenderer, 8);
+      const double c = Seconds(drawCairo, 8);
+      rounds.push_back(r / c);
+    }
+    runs.push_back(Median(rounds));
+  }
+  return Median(runs);
+}
+
+void PrintRatios() {
+  const struct {
+    Shape Kind;
+    const char* Name;
+    int Size;
+  } rows[] = {{ThickLine, "line", 2},
+              {ThickLine, "line", 8},
+              {ThickLine, "line", 24},
+              {RoundRect, "rounded rectangle", 4},
+              {RoundRect, "rounded rectangle", 24}};
+  constexpr double kGoal = 0.70;
+  std::printf("renderer time over cairo's (median of 5 runs of 101 rounds)\n");
+  for (const auto& row : rows) {
+    const double ratio = OverCairo(row.Kind, row.Size);
+    std::printf("  renderer %-17s %2d px: %.2f  (goal <= %.2f)%s\n", row.Name, row.Size, ratio, kGoal,
+                ratio <= kGoal ? "" : "  over");
+  }
+}
+
 }  // namespace
 }  // namespace zelko
 
+// --ratios prints the line and rounded-rectangle rows against their goal; anything else runs
+// the benchmarks.
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--ratios") == 0) {
+    zelko::PrintRatios();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   zelko::RegisterPairs();
   benchmark::RunSpecifiedBenchmarks();

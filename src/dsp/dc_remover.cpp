@@ -23,16 +23,19 @@ void FlushDCState(TDCRemover* r, const TDCChannel& left, const TDCChannel& right
   r->VelR = FlushAtMost(right.Vel);
 }
 
+namespace {
+inline __m128 LoadStereo(const float* p) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
+}
+inline void StoreStereo(float* p, __m128 v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
+}  // namespace
+
 void DCRemoveStereo(TDCRemover* r, const float* src, float* dst, int count) {
-  const double c1 = r->Coef1, c2 = r->Coef2;
-  TDCChannel left{r->PosL, r->VelL}, right{r->PosR, r->VelR};
-  for (int i = 0; i < count; ++i) {
-    // Both samples are read before either is written: src may equal dst.
-    const double xl = src[2 * i], xr = src[2 * i + 1];
-    dst[2 * i] = static_cast<float>(left.Step(xl, c1, c2));
-    dst[2 * i + 1] = static_cast<float>(right.Step(xr, c1, c2));
-  }
-  FlushDCState(r, left, right);
+  const __m128d c1 = _mm_set1_pd(r->Coef1), c2 = _mm_set1_pd(r->Coef2);
+  TDCPair dc = LoadDCPair(*r);
+  // The frame is read before it is written: src may equal dst.
+  for (int i = 0; i < count; ++i) StoreStereo(dst + 2 * i, DCStepFrame(dc, LoadStereo(src + 2 * i), c1, c2));
+  FlushDCState(r, dc);
 }
 
 void DCRemoveMono(TDCRemover* r, const float* src, float* dst, int count) {
@@ -44,18 +47,15 @@ void DCRemoveMono(TDCRemover* r, const float* src, float* dst, int count) {
 }
 
 void TrackStereo(TDCRemover* r, const float* src, float* dst, float coef, float coefStep, int count) {
-  const double c2 = r->Coef2;
-  TDCChannel left{r->PosL, r->VelL}, right{r->PosR, r->VelR};
+  const __m128d c2 = _mm_set1_pd(r->Coef2);
+  TDCPair dc = LoadDCPair(*r);
   double c = coef;
   for (int i = 0; i < count; ++i) {
-    const double xl = src[2 * i], xr = src[2 * i + 1];
-    left.Step(xl, c, c2);
-    right.Step(xr, c, c2);
-    dst[2 * i] = static_cast<float>(left.Pos);
-    dst[2 * i + 1] = static_cast<float>(right.Pos);
+    dc.Step(_mm_cvtps_pd(LoadStereo(src + 2 * i)), _mm_set1_pd(c), c2);
+    StoreStereo(dst + 2 * i, _mm_cvtpd_ps(dc.Pos));
     c += coefStep;
   }
-  FlushDCState(r, left, right);
+  FlushDCState(r, dc);
 }
 
 void DCReset(TDCRemover* r) { r->PosL = r->PosR = r->VelL = r->VelR = 0.0; }

@@ -11,8 +11,16 @@ class TFlushToZeroScope {
   // loop time. All exceptions masked and round to nearest, so every host hears the same.
   static constexpr unsigned kControlWord = 0x8000u | 0x0040u | 0x1F80u;
 
-  TFlushToZeroScope() : Saved(_mm_getcsr()) { _mm_setcsr(kControlWord); }
-  ~TFlushToZeroScope() { _mm_setcsr(Saved); }
+  static constexpr unsigned kFlagBits = 0x003Fu;
+
+  // A write to the control word costs more than a read: it is written only when the mode
+  // differs (the sticky flags do not change a result) or, at the end, when anything changed.
+  TFlushToZeroScope() : Saved(_mm_getcsr()) {
+    if ((Saved & ~kFlagBits) != kControlWord) _mm_setcsr(kControlWord);
+  }
+  ~TFlushToZeroScope() {
+    if (_mm_getcsr() != Saved) _mm_setcsr(Saved);
+  }
   TFlushToZeroScope(const TFlushToZeroScope&) = delete;
   TFlushToZeroScope& operator=(const TFlushToZeroScope&) = delete;
 

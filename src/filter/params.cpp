@@ -30,6 +30,38 @@ int32_t ClampToInt32(double v) {
   return static_cast<int32_t>(v);
 }
 
+// The knob targets e^(x ln b) - 1, scaled, from the exponential: slow (a chain of divisions),
+// and a host that automates a knob sends a value per block.
+float CutoffTarget(double x) { return static_cast<float>(static_cast<float>(dsp::DetExp(x * kLn26) - 1.0) * 0.04); }
+float GainTarget(double x) { return static_cast<float>(static_cast<float>(dsp::DetExp(x * kLn11) - 1.0) / 10.0); }
+
+// The same targets for every knob step x = k / 1024, computed once; other x are computed as
+// they come.
+constexpr int kKnobSteps = 1024;
+struct TTargetTable {
+  float Cutoff[kKnobSteps + 1], Gain[kKnobSteps + 1];
+};
+const TTargetTable& TargetTable() {
+  static const TTargetTable table = [] {
+    TTargetTable t;
+    for (int k = 0; k <= kKnobSteps; ++k) {
+      const double x = static_cast<float>(k) / static_cast<float>(kKnobSteps);
+      t.Cutoff[k] = CutoffTarget(x);
+      t.Gain[k] = GainTarget(x);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The table's entry for x, or -1 when x is no knob step.
+int KnobStep(float x) {
+  const float scaled = x * static_cast<float>(kKnobSteps);
+  if (!(scaled >= 0.0f && scaled <= static_cast<float>(kKnobSteps))) return -1;
+  const int k = static_cast<int>(scaled);
+  return static_cast<float>(k) / static_cast<float>(kKnobSteps) == x ? k : -1;
+}
+
 int BarLength(double v) {
   const double n = RoundEven(19.0 * v);
   return n <= 0 ? 0 : static_cast<int>(std::fmin(n, 19.0));
@@ -99,12 +131,11 @@ int32_t TTestPlug::ApplyParam(int32_t index, int32_t value, int32_t recFlags) {
 
 void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
   const double xd = x;
+  const int step = KnobStep(x);
   switch (index) {
-    case P_Cutoff: {
-      const float bracket = static_cast<float>(dsp::DetExp(xd * kLn26) - 1.0);
-      Targets[0].store(static_cast<float>(bracket * 0.04), std::memory_order_relaxed);
+    case P_Cutoff:
+      Targets[0].store(step >= 0 ? TargetTable().Cutoff[step] : CutoffTarget(xd), std::memory_order_relaxed);
       break;
-    }
     case P_Resonance:
       Targets[1].store(static_cast<float>(1.0 - 0.8 * xd), std::memory_order_relaxed);
       break;
@@ -115,11 +146,9 @@ void TTestPlug::UpdateCoefficient(int index, int32_t value, float x) {
       if (on != (word & 1)) X2Word.store(((word >> 1) + 1) << 1 | on, std::memory_order_release);
       break;
     }
-    default: {
-      const float bracket = static_cast<float>(dsp::DetExp(xd * kLn11) - 1.0);
-      Targets[index].store(static_cast<float>(bracket / 10.0), std::memory_order_relaxed);
+    default:
+      Targets[index].store(step >= 0 ? TargetTable().Gain[step] : GainTarget(xd), std::memory_order_relaxed);
       break;
-    }
   }
 }
 

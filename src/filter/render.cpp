@@ -85,36 +85,70 @@ struct TStage {
   }
 };
 
-// The DC remover's step for both channels, in double precision.
-struct TDCPair {
-  TVecD Pos, Vel;
-  inline TVec Step(TVec y, TVecD coef1, TVecD coef2) {
-    const TVecD x = _mm_cvtps_pd(y);
-    const TVecD u = Vel + coef1 * (x - Pos);
-    Pos = Pos + u;
-    Vel = coef2 * u;
-    return _mm_cvtpd_ps(x - Pos);
+// FlushValue's rule on both lanes: a magnitude below 2^-24 becomes +0.
+inline TVec FlushTiny(TVec v) {
+  const __m128i bits = _mm_castps_si128(v);
+  const __m128i magnitude = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+  const __m128i tiny = _mm_cmplt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(dsp::kDenormalThresholdBits)));
+  return _mm_castsi128_ps(_mm_andnot_si128(tiny, bits));
+}
+
+// The filter state in the order FilterState keeps it: each pair (left, right) is one 8-byte
+// load and store, straight between the block's registers and the plug-in's array.
+struct TKernelState {
+  TStage S1, S2;
+  static TKernelState Load(const float* st) {
+    return {{LoadFrame(st + 0), LoadFrame(st + 4), LoadFrame(st + 8)},
+            {LoadFrame(st + 2), LoadFrame(st + 6), LoadFrame(st + 10)}};
+  }
+  // Denormals out of what the next block integrates (with one stage, the low outputs and the
+  // first stage's band outputs); overflow poisons the integrators for good, so a non-finite
+  // value starts the next block from silence.
+  template <bool kTwoStages>
+  void Store(float* st) const {
+    const TVec low1 = FlushTiny(S1.Low), low2 = FlushTiny(S2.Low), band1 = FlushTiny(S1.Band);
+    const TVec band2 = kTwoStages ? FlushTiny(S2.Band) : S2.Band;
+    const TVec high1 = kTwoStages ? FlushTiny(S1.High) : S1.High;
+    const TVec high2 = kTwoStages ? FlushTiny(S2.High) : S2.High;
+    // v - v is 0 for finite v and NaN otherwise; the sum is NaN when any lane is not finite.
+    const TVec poison =
+        ((low1 - low1) + (low2 - low2)) + ((band1 - band1) + (band2 - band2)) + ((high1 - high1) + (high2 - high2));
+    const TVec both = poison + _mm_shuffle_ps(poison, poison, _MM_SHUFFLE(2, 3, 0, 1));  // left + right
+    const TVec keep = _mm_cmpord_ps(both, both);
+    StoreFrame(st + 0, _mm_and_ps(low1, keep));
+    StoreFrame(st + 2, _mm_and_ps(low2, keep));
+    StoreFrame(st + 4, _mm_and_ps(band1, keep));
+    StoreFrame(st + 6, _mm_and_ps(band2, keep));
+    StoreFrame(st + 8, _mm_and_ps(high1, keep));
+    StoreFrame(st + 10, _mm_and_ps(high2, keep));
   }
 };
 
-struct TKernelState {
-  TStage S1, S2;
-  TDCPair Dc;
+struct TBlockArgs {
+  const float* Src;
+  float* Dst;
+  int Frames;
+  TRamp Ramp[5];
 };
 
 // Every variant of the loop comes from here: ramped or not, one or two stages, DC removal.
 template <bool kRamped, bool kTwoStages, bool kCenter>
-void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKernelState& state, double dc1,
-              double dc2) {
-  // Locals, not the caller's struct: stores to dst may alias it as far as the compiler knows,
-  // and reloading the state every frame would lengthen the dependency chain.
-  TKernelState s = state;
+void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
+  const float* src = args.Src;
+  float* dst = args.Dst;
+  const int n = args.Frames;
+  const TRamp(&ramp)[5] = args.Ramp;
+  // Locals, not the plug-in's arrays: stores to dst may alias them as far as the compiler
+  // knows, and reloading the state every frame would lengthen the dependency chain.
+  TKernelState s = TKernelState::Load(filterState);
+  dsp::TDCPair dc{};
+  if constexpr (kCenter) dc = dsp::LoadDCPair(dcRecord);
   TVec f = Splat(ramp[0].Start), q = Splat(ramp[1].Start), gl = Splat(ramp[2].Start), gb = Splat(ramp[3].Start),
        gh = Splat(ramp[4].Start);
   const TVec df = Splat(ramp[0].Inc), dq = Splat(ramp[1].Inc), dgl = Splat(ramp[2].Inc), dgb = Splat(ramp[3].Inc),
              dgh = Splat(ramp[4].Inc);
   const TVec one = Splat(1.0f);
-  const TVecD c1 = _mm_set1_pd(dc1), c2 = _mm_set1_pd(dc2);
+  const TVecD c1 = _mm_set1_pd(dcRecord.Coef1), c2 = _mm_set1_pd(dcRecord.Coef2);
   for (int i = 0; i < n; ++i) {
     if constexpr (kRamped) {
       f = f + df;
@@ -129,16 +163,21 @@ void RunBlock(const float* src, float* dst, int n, const TRamp (&ramp)[5], TKern
       x = FiniteOrZero(x);  // silence in place of the bad sample
     TVec y = s.S1.Step(x, f, q, gl, gb, gh);
     if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
-    if constexpr (kCenter) y = s.Dc.Step(y, c1, c2);
+    if constexpr (kCenter) y = dsp::DCStepFrame(dc, y, c1, c2);
     StoreFrame(dst + 2 * i, y);
     // Finite input can still overflow the filter; its state is reset after the block.
     if (NonFinite(dst + 2 * i)) [[unlikely]]
       StoreFrame(dst + 2 * i, FiniteOrZero(y));
   }
-  state = s;
+  s.Store<kTwoStages>(filterState);
+  if constexpr (kCenter) {
+    dsp::FlushDCState(&dcRecord, dc);
+    if (!std::isfinite(dcRecord.PosL + dcRecord.VelL + dcRecord.PosR + dcRecord.VelR))
+      dsp::DspRoutines().DCReset(&dcRecord);
+  }
 }
 
-using TBlockFn = void (*)(const float*, float*, int, const TRamp (&)[5], TKernelState&, double, double);
+using TBlockFn = void (*)(const TBlockArgs&, float*, dsp::TDCRemover&);
 
 // Indexed by ramped * 4 + two stages * 2 + center.
 const TBlockFn kVariants[8] = {
@@ -152,12 +191,12 @@ const TBlockFn kVariants[8] = {
 bool TTestPlug::BeginBlock() {
   const uint32_t x2 = X2Word.load(std::memory_order_acquire);
   const uint32_t clears = x2 >> 1;
-  if (clears != StateClearsDone) {
+  if (clears != StateClearsDone) [[unlikely]] {
     StateClearsDone = clears;
     std::memset(FilterState, 0, sizeof FilterState);
   }
   const uint32_t rates = RateRequests.load(std::memory_order_acquire);
-  if (rates != RateRequestsDone) {
+  if (rates != RateRequestsDone) [[unlikely]] {
     RateRequestsDone = rates;
     DCRemover.Coef1 = PendingCoef1.load(std::memory_order_relaxed);
     DCRemover.Coef2 = PendingCoef2.load(std::memory_order_relaxed);
@@ -173,39 +212,13 @@ void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
   ControlsRead();
   const bool center = Center.load(std::memory_order_relaxed);
 
-  TRamp ramp[5];
+  TBlockArgs args{src, dst, length, {}};
   bool ramped = false;
   for (int k = 0; k < 5; ++k) {
-    ramp[k] = RampStep(Currents[k], Targets[k].load(std::memory_order_relaxed), length);
-    ramped |= ramp[k].Inc != 0.0f;
+    args.Ramp[k] = RampStep(Currents[k], Targets[k].load(std::memory_order_relaxed), length);
+    ramped |= args.Ramp[k].Inc != 0.0f;
   }
-
-  float* st = FilterState;
-  auto pair = [](float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); };
-  TKernelState s{{pair(st[0], st[1]), pair(st[4], st[5]), pair(st[8], st[9])},
-                 {pair(st[2], st[3]), pair(st[6], st[7]), pair(st[10], st[11])},
-                 {_mm_setr_pd(DCRemover.PosL, DCRemover.PosR), _mm_setr_pd(DCRemover.VelL, DCRemover.VelR)}};
-  kVariants[ramped * 4 + twoStages * 2 + center](src, dst, length, ramp, s, DCRemover.Coef1, DCRemover.Coef2);
-
-  const TStage& a = s.S1;
-  const TStage& b = s.S2;
-  const float out[12] = {a.Low[0],  a.Low[1],  b.Low[0],  b.Low[1],  a.Band[0], a.Band[1],
-                         b.Band[0], b.Band[1], a.High[0], a.High[1], b.High[0], b.High[1]};
-  std::memcpy(st, out, sizeof out);
-  // Denormals out of what the next block integrates: with one stage, the low outputs and
-  // the first stage's band outputs.
-  const int flushCount = twoStages ? 12 : 6;
-  for (int i = 0; i < flushCount; ++i) dsp::FlushValueInline(&st[i]);
-  // Overflow poisons the integrators for good; start the next block from silence.
-  bool finite = true;
-  for (float v : FilterState) finite &= std::isfinite(v);
-  if (!finite) std::memset(st, 0, sizeof FilterState);
-
-  if (center) {
-    dsp::FlushDCState(&DCRemover, {s.Dc.Pos[0], s.Dc.Vel[0]}, {s.Dc.Pos[1], s.Dc.Vel[1]});
-    if (!std::isfinite(DCRemover.PosL + DCRemover.VelL + DCRemover.PosR + DCRemover.VelR))
-      dsp::DspRoutines().DCReset(&DCRemover);
-  }
+  kVariants[ramped * 4 + twoStages * 2 + center](args, FilterState, DCRemover);
 }
 
 }  // namespace zelko

@@ -622,5 +622,44 @@ TEST_F(Renderer, rows_of_vertical_sides_come_out_as_when_drawn_row_by_row) {
   EXPECT_EQ(hash, 18190390973941074171ull);
 }
 
+// Wide single lines, whose certain inside goes out as one run: every angle, width, paint,
+// clip and far end point comes out pixel for pixel as when each pixel was evaluated (the hash
+// was taken so).
+TEST_F(Renderer, wide_lines_come_out_as_when_every_pixel_is_evaluated) {
+  std::fill(Pixels.begin(), Pixels.end(), 0x80402010u);
+  const struct {
+    double X1, Y1, X2, Y2, Width;
+    uint32_t Color;
+  } lines[] = {{4, 6, 58, 57, 24, 0xFF3366CCu},
+               {3.3, 40.2, 61.7, 38.9, 13.5, 0xC0E0A030u},
+               {31.5, 2, 31.5, 62, 11.2, 0xFFFFFFFFu},
+               {2, 31.25, 62, 31.25, 17, 0x905080F0u},
+               {50.6, 3.1, 12.2, 60.4, 33.3, 0xFF10C020u},
+               {20, 20, 20, 20, 30, 0x80FFFFFFu},
+               {-300, 10, 70, 50, 12.5, 0xFF000000u},
+               {5000, 5000, 10, 12, 20, 0xFFAA5500u},
+               {12.7, 50.1, 13.9, 49.2, 40, 0xFF884422u}};
+  for (const auto& l : lines) {
+    Call<RP_ResetPath>();
+    Call<RP_SetLineColor>(l.Color);
+    Call<RP_SetLineWidth>(l.Width);
+    Call<RP_MoveTo>(l.X1, l.Y1);
+    Call<RP_LineTo>(l.X2, l.Y2);
+    Call<RP_DrawPath>(1);
+  }
+  Call<RP_ResetPath>();
+  Call<RP_SetClipBox>(7, 9, 41, 50);
+  Call<RP_SetLineColor>(0xE0306090u);
+  Call<RP_SetLineWidth>(21.0);
+  Call<RP_MoveTo>(0.0, 64.0);
+  Call<RP_LineTo>(64.0, 0.0);
+  Call<RP_DrawPath>(1);
+  uint64_t hash = 1469598103934665603ull;
+  for (uint32_t p : Pixels) {
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((p >> (8 * i)) & 255)) * 1099511628211ull;
+  }
+  EXPECT_EQ(hash, 3009820598574289028ull);
+}
+
 }  // namespace
 }  // namespace zelko

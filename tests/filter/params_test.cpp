@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "base/det_math.h"
+#include "dsp/dc_remover.h"
 #include "filter/filter_plugin.h"
 #include "filter/hint_text.h"
 #include "plugin/startup.h"
@@ -86,6 +89,28 @@ TEST_F(Params, coefficients_use_the_position_limited_to_0_1) {
   EXPECT_FLOAT_EQ(Plug.Targets[1].load(), 0.2f);
   Plug.ApplyParam(1, 0, PF_Store);
   EXPECT_EQ(Plug.Targets[1].load(), 1.0f);
+}
+
+TEST_F(Params, every_knob_value_gets_the_exponential_target_in_range_and_out) {
+  // e^(x ln 26) - 1 for the cutoff, e^(x ln 11) - 1 for the gains, x the position in 0..1.
+  const auto cutoff = [](double x) {
+    return static_cast<float>(static_cast<float>(dsp::DetExp(x * dsp::DetLog(26.0)) - 1.0) * 0.04);
+  };
+  const auto gain = [](double x) {
+    return static_cast<float>(static_cast<float>(dsp::DetExp(x * dsp::DetLog(11.0)) - 1.0) / 10.0);
+  };
+  for (int32_t value = -3; value <= 1027; ++value) {
+    const double x = static_cast<float>(std::clamp(value, 0, 1024) / 1024.0);
+    Plug.ApplyParam(0, value, PF_Store);
+    ASSERT_EQ(Plug.Targets[0].load(), cutoff(x)) << value;
+    for (int index : {2, 3, 4}) {
+      Plug.ApplyParam(index, value, PF_Store);
+      ASSERT_EQ(Plug.Targets[index].load(), gain(x)) << index << " at " << value;
+    }
+  }
+  // A normalised value between two knob steps lands on a step too.
+  Plug.ApplyParam(0, (1 << 29) + 12345, PF_Store | PF_Normalized);
+  EXPECT_EQ(Plug.Targets[0].load(), cutoff(512.0 / 1024.0));
 }
 
 TEST_F(Params, x2_changes_ask_for_one_state_clear_each) {

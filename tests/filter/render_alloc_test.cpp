@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "filter/filter_plugin.h"
-#include "vcl/application.h"
 #include "plugin/interface.h"
 #include "support/fake_host.h"
+#include "vcl/application.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

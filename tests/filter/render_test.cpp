@@ -6,6 +6,7 @@
 
 #include <xmmintrin.h>
 
+#include "dsp/dc_remover.h"
 #include "filter/filter_plugin.h"
 #include "support/fake_host.h"
 
@@ -165,6 +166,80 @@ TEST_F(Render, center_removes_a_constant_offset) {
   EXPECT_NEAR(out[0], 1.0f - 1.0070235f / 44100.0f, 1e-6);
   EXPECT_LT(std::fabs(out.back()), 0.01f);
   EXPECT_LT(std::fabs(out.back()), std::fabs(out[out.size() / 2]));
+}
+
+// Fixed coefficients, no ramp: F, Q, GL, GB, GH.
+void HoldCoefficients(TTestPlug& plug, const float (&c)[5]) {
+  for (int k = 0; k < 5; ++k) {
+    plug.Targets[k] = c[k];
+    plug.Currents[k] = c[k];
+  }
+}
+
+TEST_F(Render, two_stages_give_the_formula_sample_by_sample) {
+  const float c[5] = {0.5f, 0.75f, 0.5f, 0.25f, 0.125f};
+  Plug.ApplyParam(5, 1, PF_Store);
+  Plug.Center = false;
+  HoldCoefficients(Plug, c);
+  std::vector<float> in = Noise(40, 5);
+  in[0] = 1.0f;
+  in[1] = -0.5f;
+  for (int i = 2; i < 10; ++i) in[i] = 0.0f;
+  const auto out = Run(in);
+
+  // Both stages written out here: the second takes the first's mixed output, damping 1 in
+  // place of Q, and the gains again.
+  struct TSvf {
+    float Low = 0, Band = 0, High = 0;
+    float Step(float x, float f, float q, const float (&c)[5]) {
+      Low = Low + f * Band;
+      High = x - Low - q * Band;
+      Band = Band + f * High;
+      return Low * c[2] + Band * c[3] + High * c[4];
+    }
+  };
+  TSvf first[2], second[2];
+  for (size_t i = 0; i < in.size(); ++i) {
+    const int channel = static_cast<int>(i % 2);
+    const float y = first[channel].Step(in[i], c[0], c[1], c);
+    ASSERT_EQ(out[i], second[channel].Step(y, c[0], 1.0f, c)) << "sample " << i;
+  }
+  // An impulse of 1 (left) and -0.5 (right) through these dyadic coefficients, worked out by
+  // hand in exact fractions: 1/16, 5/128, 51/1024, 401/8192, 2643/65536.
+  const double left[5] = {0.0625, 0.0390625, 0.0498046875, 0.0489501953125, 0.0403289794921875};
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_EQ(out[2 * frame], left[frame]) << "frame " << frame;
+    EXPECT_EQ(out[2 * frame + 1], -0.5 * left[frame]) << "frame " << frame;
+  }
+}
+
+// The filter runs the DC remover inside its loop; it must be the library's routine exactly.
+TEST_F(Render, center_on_is_center_off_then_the_dc_remover) {
+  test::FakeHost hostOff;
+  TTestPlug on(Host.Object(), 1), off(hostOff.Object(), 1);
+  for (TTestPlug* p : {&on, &off}) p->HandleRequest(PR_SampleRate, 0, 44100);
+  on.Center = true;
+  off.Center = false;
+  dsp::TDCRemover record{on.PendingCoef1.load(), on.PendingCoef2.load(), 0, 0, 0, 0};
+  const struct {
+    int Frames;
+    int32_t Param, Value;  // applied before the block
+  } blocks[] = {{300, 3, 700}, {64, 0, 200}, {1, 5, 1}, {127, 1, 900}, {128, 4, 0}, {513, 5, 0}, {33, 0, 1024}};
+  unsigned seed = 7;
+  for (const auto& b : blocks) {
+    for (TTestPlug* p : {&on, &off}) p->ApplyParam(b.Param, b.Value, PF_Store);
+    auto in = Noise(b.Frames, seed++);
+    for (float& s : in) s += 0.25f;  // an offset to remove
+    std::vector<float> got(in.size()), want(in.size());
+    on.RenderEffect(in.data(), got.data(), b.Frames);
+    off.RenderEffect(in.data(), want.data(), b.Frames);
+    dsp::DspRoutines().DCRemoveStereo(&record, want.data(), want.data(), b.Frames);
+    ASSERT_EQ(got, want) << b.Frames << " frames";
+    EXPECT_EQ(on.DCRemover.PosL, record.PosL);
+    EXPECT_EQ(on.DCRemover.PosR, record.PosR);
+    EXPECT_EQ(on.DCRemover.VelL, record.VelL);
+    EXPECT_EQ(on.DCRemover.VelR, record.VelR);
+  }
 }
 
 TEST_F(Render, non_finite_input_does_not_poison_later_blocks) {

@@ -164,6 +164,23 @@ void TPainter::Run(int32_t y, int32_t x, int32_t len, float coverage) {
   Gradient<true>(d, y, x, len, &coverage);
 }
 
+void TPainter::RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float coverage) {
+  if (Paint.Kind != TPaintKind::Solid) {
+    for (int32_t i = 0; i < rows; ++i) Gradient<true>(Surface.Row(y + i) + x, y + i, x, len, &coverage);
+    return;
+  }
+  // Run's solid case, the opacity worked out once.
+  const uint32_t a = Opacity(coverage, SolidAlpha);
+  if (a == 0) return;
+  for (int32_t i = 0; i < rows; ++i) {
+    uint32_t* d = Surface.Row(y + i) + x;
+    if (a >= 255)
+      graphics::pixel_ops::FillWords(reinterpret_cast<uint8_t*>(d), len, Paint.Color);
+    else
+      Composite<true, true>(d, len, &Paint.Color, &coverage);
+  }
+}
+
 void TPainter::Cells(int32_t y, int32_t x, int32_t len, const float* coverage) {
   uint32_t* d = Surface.Row(y) + x;
   if (Paint.Kind == TPaintKind::Solid) {

@@ -41,6 +41,7 @@ class TPainter final : public TCoverageSink {
   TPainter(const TSurface& surface, const TPaint& paint, const uint32_t* table, const uint8_t* powerTable);
   void Run(int32_t y, int32_t x, int32_t len, float coverage) override;
   void Cells(int32_t y, int32_t x, int32_t len, const float* coverage) override;
+  void RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float coverage) override;
 
  private:
   // Table entries of len pixels from (x, y).

@@ -106,14 +106,18 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
 
   // Rows that repeat the row above replay its output; a row is recorded when the next repeats it.
   TRecorder recorder(sink, Ops, Saved, box.Left);
-  for (int32_t y = 0; y < Height; ++y) {
+  for (int32_t y = 0; y < Height;) {
     if (Repeats(y)) {
-      ReplayRow(y, box, sink);
+      int32_t end = y + 1;
+      while (end < Height && Repeats(end)) ++end;
+      ReplayRows(y, end - y, box, sink);
+      y = end;
       continue;
     }
     const bool record = y + 1 < Height && Repeats(y + 1);
     if (record) Ops.clear(), Saved.clear();
     ComputeRow(y, box, record ? static_cast<TCoverageSink&>(recorder) : sink);
+    ++y;
   }
 }
 
@@ -199,13 +203,16 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
   flush();
 }
 
-// A row with the cells of the row above: its output again (nothing was put into its cells).
-__attribute__((noinline)) void TRasterizer::ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink) {
+// Rows with the cells of the row above: its output again (nothing was put into their cells),
+// a piece at a time for all of them; the pieces of a row do not overlap.
+__attribute__((noinline)) void TRasterizer::ReplayRows(int32_t y, int32_t rows, const TIntBox& box,
+                                                       TCoverageSink& sink) {
   for (const TOp& op : Ops) {
-    if (op.Offset < 0)
-      sink.Run(box.Top + y, box.Left + op.X, op.Len, op.Coverage);
-    else
-      sink.Cells(box.Top + y, box.Left + op.X, op.Len, Saved.data() + op.Offset);
+    if (op.Offset < 0) {
+      sink.RunRows(box.Top + y, rows, box.Left + op.X, op.Len, op.Coverage);
+      continue;
+    }
+    for (int32_t i = 0; i < rows; ++i) sink.Cells(box.Top + y + i, box.Left + op.X, op.Len, Saved.data() + op.Offset);
   }
 }
 
@@ -355,6 +362,144 @@ void TRasterizer::DepositEdge(const TEdge& e) {
   }
 }
 
+namespace {
+
+// coverage = clamp(reach - distance, 0, 1), from the squared distance; the vector and the scalar
+// forms make the same operations in the same order.
+#if defined(__SSE2__)
+inline __m128 StrokeCoverage(__m128 squared, __m128 reach) {
+  const __m128 c = _mm_sub_ps(reach, _mm_sqrt_ps(squared));
+  return _mm_max_ps(_mm_min_ps(c, _mm_set1_ps(1.0f)), _mm_setzero_ps());
+}
+#endif
+inline float StrokeCoverage(float squared, float reach) {
+  float c = reach - std::sqrt(squared);
+  c = c < 1.0f ? c : 1.0f;
+  return c > 0.0f ? c : 0.0f;
+}
+
+// Beyond this a box-relative coordinate is not used to find the pixels certainly inside a
+// line: the single-precision distance could stray from the exact one by more than kInsideMargin.
+// Lines whose certain inside is narrower than kInsideMin on either side do not look for it:
+// thinner lines are drawn faster by the general path.
+// An inside of at least kInsideRun pixels goes out as a run.
+constexpr double kInsideLimit = 2048, kInsideMargin = 1.0 / 64, kInsideMin = 5;
+constexpr int32_t kInsideRun = 16;
+
+}  // namespace
+
+// One segment of a stroke in box coordinates: the rows and columns it can reach, and the squared
+// distance of a pixel centre to it.
+struct TRasterizer::TStrokeSegment {
+  double Ax, Ay, Bx, By, Dx, Dy, Len2, Len;
+  int32_t Y0, Y1;  // rows, inclusive
+  double XMin, XMax, Slope, HalfBand;
+  bool Band;
+  float Fax, Fay, Fdx, Fdy, InvLen2;
+  // The columns certainly inside: within Inside of the segment's line, the projection at least
+  // kInsideMargin from either end.
+  double Inside, Across, AlongMargin, InvDx, InvDy;
+  bool HasInside, Along;
+
+  TStrokeSegment(TPoint a, TPoint b, const TIntBox& box, double reach, int32_t height)
+      : Ax(a.X - box.Left), Ay(a.Y - box.Top), Bx(b.X - box.Left), By(b.Y - box.Top) {
+    Dx = Bx - Ax, Dy = By - Ay;
+    Len2 = Dx * Dx + Dy * Dy, Len = std::sqrt(Len2);
+    const double yFirst = std::ceil(std::min(Ay, By) - reach - 0.5), yLast = std::floor(std::max(Ay, By) + reach - 0.5);
+    Y0 = static_cast<int32_t>(std::max(0.0, yFirst));
+    Y1 = static_cast<int32_t>(std::min(static_cast<double>(height - 1), yLast));
+    XMin = std::min(Ax, Bx) - reach, XMax = std::max(Ax, Bx) + reach;
+    Band = std::fabs(Dy) > 1e-9;
+    Slope = Band ? Dx / Dy : 0, HalfBand = Band ? reach * Len / std::fabs(Dy) : 0;
+    Fax = static_cast<float>(Ax), Fay = static_cast<float>(Ay);
+    Fdx = static_cast<float>(Dx), Fdy = static_cast<float>(Dy);
+    InvLen2 = Len2 > 0 ? static_cast<float>(1 / Len2) : 0.0f;
+    Inside = reach - 1 - kInsideMargin;
+    HasInside = Inside >= kInsideMin && Len > 0;
+    for (double v : {Ax, Ay, Bx, By}) HasInside = HasInside && std::fabs(v) <= kInsideLimit;
+    Across = Inside * Len, AlongMargin = kInsideMargin * Len;
+    Along = std::fabs(Dx) > 1e-9;
+    InvDy = Band ? 1 / Dy : 0, InvDx = Along ? 1 / Dx : 0;
+  }
+
+  // Row y's columns [x0, x1) inside the band of half-width reach around the segment's line.
+  void Columns(int32_t y, int32_t width, int32_t& x0, int32_t& x1) const {
+    const double yc = y + 0.5;
+    double lo = XMin, hi = XMax;
+    if (Band) {
+      const double xc = Ax + (yc - Ay) * Slope;
+      lo = std::max(lo, xc - HalfBand);
+      hi = std::min(hi, xc + HalfBand);
+    }
+    x0 = static_cast<int32_t>(std::max(0.0, std::ceil(lo - 0.5)));
+    x1 = static_cast<int32_t>(std::min(static_cast<double>(width), std::floor(hi - 0.5) + 1));
+  }
+
+  // Columns of row y whose centres lie within Inside of the segment, with the projection well
+  // within it; empty when not sure. Only for lines wide enough to have such columns, with
+  // coordinates near enough for single precision to agree with the exact distance.
+  void InsideColumns(int32_t y, int32_t& x0, int32_t& x1) const {
+    x0 = x1 = 0;
+    if (!HasInside) return;
+    const double py = y + 0.5 - Ay;
+    double lo = -DBL_MAX, hi = DBL_MAX;
+    // Distance to the line: |px dy - py dx| / len <= Inside.
+    if (Band) {
+      const double a = (py * Dx - Across) * InvDy, b = (py * Dx + Across) * InvDy;
+      lo = std::min(a, b), hi = std::max(a, b);
+    } else if (!(std::fabs(py * Dx) <= Across)) {
+      return;
+    }
+    // Projection: px dx + py dy within [m, len^2 - m].
+    if (Along) {
+      const double a = (AlongMargin - py * Dy) * InvDx, b = (Len2 - AlongMargin - py * Dy) * InvDx;
+      lo = std::max(lo, std::min(a, b)), hi = std::min(hi, std::max(a, b));
+    } else if (!(py * Dy >= AlongMargin && py * Dy <= Len2 - AlongMargin)) {
+      return;
+    }
+    // px = x + 0.5 - ax
+    const double first = std::ceil(lo + Ax - 0.5), last = std::floor(hi + Ax - 0.5);
+    if (!(first <= last)) return;
+    x0 = static_cast<int32_t>(std::max(first, -1.0));
+    x1 = static_cast<int32_t>(std::min(last, 4 * kInsideLimit)) + 1;
+  }
+
+  // The squared distance of each pixel centre of row y in [x0, x1) to the segment, passed to
+  // put(x, four values) and put(x, one value): t clamped to the segment, then the offset from
+  // there. The vector and the scalar forms make the same operations in the same order.
+  template <class PutFour, class PutOne>
+  void Distances(int32_t y, int32_t x0, int32_t x1, PutFour&& putFour, PutOne&& putOne) const {
+    const double yc = y + 0.5;
+    const float py = static_cast<float>(yc) - Fay;
+    const float pyDy = py * Fdy;
+    int32_t x = x0;
+#if defined(__SSE2__)
+    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 vFax = _mm_set1_ps(Fax), vFdx = _mm_set1_ps(Fdx), vFdy = _mm_set1_ps(Fdy);
+    const __m128 vPy = _mm_set1_ps(py), vPyDy = _mm_set1_ps(pyDy), vInv = _mm_set1_ps(InvLen2);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), halfPixel = _mm_set1_ps(0.5f);
+    for (; x + 4 <= x1; x += 4) {
+      const __m128 xs = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), step));
+      const __m128 px = _mm_sub_ps(_mm_add_ps(xs, halfPixel), vFax);
+      __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(px, vFdx), vPyDy), vInv);
+      t = _mm_min_ps(_mm_max_ps(t, zero), one);
+      const __m128 qx = _mm_sub_ps(px, _mm_mul_ps(t, vFdx)), qy = _mm_sub_ps(vPy, _mm_mul_ps(t, vFdy));
+      putFour(x, _mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)));
+    }
+#else
+    (void)putFour;
+#endif
+    for (; x < x1; ++x) {
+      const float px = (static_cast<float>(x) + 0.5f) - Fax;
+      float t = (px * Fdx + pyDy) * InvLen2;
+      t = t > 0.0f ? t : 0.0f;
+      t = t < 1.0f ? t : 1.0f;
+      const float qx = px - t * Fdx, qy = py - t * Fdy;
+      putOne(x, qx * qx + qy * qy);
+    }
+  }
+};
+
 void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& clip, TCoverageSink& sink) {
   if (clip.Empty() || !(width > 0) || !(width < kMaxCoordinate)) return;
   const double half = width / 2;
@@ -363,9 +508,24 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
   if (Box.Empty()) return;
   Width = Box.Right - Box.Left;
   Height = Box.Bottom - Box.Top;
+  if (Line.size() < static_cast<size_t>(Width)) Line.resize(static_cast<size_t>(Width));
+
+  // A single open segment wide enough to have a certain inside: no smallest distance to keep,
+  // so the coverage comes straight from its distances and the inside is not computed.
+  const TSubpath* only = nullptr;
+  int usable = 0;
+  for (const TSubpath& s : path.Subpaths)
+    if (Usable(path, s)) ++usable, only = &s;
+  if (usable == 1 && !only->Closed && only->End - only->Begin == 2) {
+    const TStrokeSegment seg(path.Points[only->Begin], path.Points[only->Begin + 1], Box, Reach, Height);
+    if (seg.HasInside) {
+      StrokeSingle(seg, sink);
+      return;
+    }
+  }
+
   const size_t pixels = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   if (Distance.size() < pixels) Distance.resize(pixels);
-  if (Line.size() < static_cast<size_t>(Width)) Line.resize(static_cast<size_t>(Width));
   RowLo.assign(static_cast<size_t>(Height), 0);
   RowHi.assign(static_cast<size_t>(Height), 0);
 
@@ -375,7 +535,6 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
     if (s.Closed) StrokeSegment(path.Points[s.End - 1], path.Points[s.Begin]);
   }
 
-  // coverage = clamp(half - distance + 0.5, 0, 1)
   const float reach = static_cast<float>(Reach);
   for (int32_t y = 0; y < Height; ++y) {
     const int32_t lo = RowLo[static_cast<size_t>(y)], hi = RowHi[static_cast<size_t>(y)];
@@ -384,46 +543,67 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
     float* line = Line.data();
     int32_t i = 0;
 #if defined(__SSE2__)
-    const __m128 vReach = _mm_set1_ps(reach), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    for (; i + 4 <= hi - lo; i += 4) {
-      const __m128 c = _mm_sub_ps(vReach, _mm_sqrt_ps(_mm_loadu_ps(d + i)));
-      _mm_storeu_ps(line + i, _mm_max_ps(_mm_min_ps(c, one), zero));
-    }
+    const __m128 vReach = _mm_set1_ps(reach);
+    for (; i + 4 <= hi - lo; i += 4) _mm_storeu_ps(line + i, StrokeCoverage(_mm_loadu_ps(d + i), vReach));
 #endif
-    for (; i < hi - lo; ++i) {
-      float c = reach - std::sqrt(d[i]);
-      c = c < 1.0f ? c : 1.0f;
-      line[i] = c > 0.0f ? c : 0.0f;
-    }
+    for (; i < hi - lo; ++i) line[i] = StrokeCoverage(d[i], reach);
     sink.Cells(Box.Top + y, Box.Left + lo, hi - lo, Line.data());
+  }
+}
+
+// The general path's result for one segment: the smallest distance of a row is the segment's
+// own, taken against the starting FLT_MAX as there. Pixels whose centre lies well within
+// reach - 1 of the segment certainly get coverage 1 and go out as one run.
+void TRasterizer::StrokeSingle(const TStrokeSegment& seg, TCoverageSink& sink) {
+  const float reach = static_cast<float>(Reach);
+  float* line = Line.data();
+  for (int32_t y = seg.Y0; y <= seg.Y1; ++y) {
+    int32_t x0, x1, in0, in1;
+    seg.Columns(y, Width, x0, x1);
+    if (x0 >= x1) continue;
+    seg.InsideColumns(y, in0, in1);
+    in0 = std::max(in0, x0), in1 = std::min(in1, x1);
+    if (in0 >= in1) in0 = in1 = x1;
+#if defined(__SSE2__)
+    const __m128 vReach = _mm_set1_ps(reach), vFar = _mm_set1_ps(FLT_MAX);
+#endif
+    // Coverage of [from, to) into the line buffer, which holds [x0, x1).
+    auto cover = [&](int32_t from, int32_t to) {
+      if (from >= to) return;
+      float* out = line + (from - x0);
+      seg.Distances(
+          y, from, to,
+          [&](int32_t x, auto q) {
+#if defined(__SSE2__)
+            _mm_storeu_ps(out + (x - from), StrokeCoverage(_mm_min_ps(q, vFar), vReach));
+#endif
+          },
+          [&](int32_t x, float q) {
+            const float far = FLT_MAX;
+            out[x - from] = StrokeCoverage(q < far ? q : far, reach);
+          });
+    };
+    cover(x0, in0);
+    cover(in1, x1);
+    // A long inside goes out as a run (a plain fill); a short one costs less as cells.
+    if (in1 - in0 >= kInsideRun) {
+      if (in0 > x0) sink.Cells(Box.Top + y, Box.Left + x0, in0 - x0, line);
+      sink.Run(Box.Top + y, Box.Left + in0, in1 - in0, 1.0f);
+      if (x1 > in1) sink.Cells(Box.Top + y, Box.Left + in1, x1 - in1, line + (in1 - x0));
+    } else {
+      std::fill(line + (in0 - x0), line + (in1 - x0), 1.0f);
+      sink.Cells(Box.Top + y, Box.Left + x0, x1 - x0, line);
+    }
   }
 }
 
 // Lowers the stored distance of the pixels this segment can reach: per row only the columns
 // inside the band of half-width Reach around the segment's line.
 void TRasterizer::StrokeSegment(TPoint a, TPoint b) {
-  const double ax = a.X - Box.Left, ay = a.Y - Box.Top, bx = b.X - Box.Left, by = b.Y - Box.Top;
-  const double dx = bx - ax, dy = by - ay;
-  const double len2 = dx * dx + dy * dy, len = std::sqrt(len2);
-  const double yFirst = std::ceil(std::min(ay, by) - Reach - 0.5), yLast = std::floor(std::max(ay, by) + Reach - 0.5);
-  const int32_t y0 = static_cast<int32_t>(std::max(0.0, yFirst));
-  const int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(Height - 1), yLast));
-  const double xMin = std::min(ax, bx) - Reach, xMax = std::max(ax, bx) + Reach;
-  const bool band = std::fabs(dy) > 1e-9;
-  const double slope = band ? dx / dy : 0, halfBand = band ? Reach * len / std::fabs(dy) : 0;
-  const float fax = static_cast<float>(ax), fay = static_cast<float>(ay);
-  const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
-  const float invLen2 = len2 > 0 ? static_cast<float>(1 / len2) : 0.0f;
-  for (int32_t y = y0; y <= y1; ++y) {
-    const double yc = y + 0.5;
-    double lo = xMin, hi = xMax;
-    if (band) {
-      const double xc = ax + (yc - ay) * slope;
-      lo = std::max(lo, xc - halfBand);
-      hi = std::min(hi, xc + halfBand);
-    }
-    const int32_t x0 = static_cast<int32_t>(std::max(0.0, std::ceil(lo - 0.5)));
-    const int32_t x1 = static_cast<int32_t>(std::min(static_cast<double>(Width), std::floor(hi - 0.5) + 1));
+  const TStrokeSegment seg(a, b, Box, Reach, Height);
+  for (int32_t y = seg.Y0; y <= seg.Y1; ++y) {
+    int32_t x0, x1;
+    seg.Columns(y, Width, x0, x1);
     if (x0 >= x1) continue;
     float* d = &Distance[static_cast<size_t>(y) * Width];
     int32_t& rowLo = RowLo[static_cast<size_t>(y)];
@@ -436,35 +616,14 @@ void TRasterizer::StrokeSegment(TPoint a, TPoint b) {
       if (x0 < rowLo) std::fill(d + x0, d + rowLo, FLT_MAX), rowLo = x0;
       if (x1 > rowHi) std::fill(d + rowHi, d + x1, FLT_MAX), rowHi = x1;
     }
-    const float py = static_cast<float>(yc) - fay;
-    const float pyDy = py * fdy;
-    // Squared distance to the segment: t clamped to the segment, then the offset from there.
-    // The vector and the scalar forms make the same operations in the same order.
-    int32_t x = x0;
+    seg.Distances(
+        y, x0, x1,
+        [&](int32_t x, auto q) {
 #if defined(__SSE2__)
-    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
-    const __m128 vFax = _mm_set1_ps(fax), vFdx = _mm_set1_ps(fdx), vFdy = _mm_set1_ps(fdy);
-    const __m128 vPy = _mm_set1_ps(py), vPyDy = _mm_set1_ps(pyDy), vInv = _mm_set1_ps(invLen2);
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), halfPixel = _mm_set1_ps(0.5f);
-    for (; x + 4 <= x1; x += 4) {
-      const __m128 xs = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), step));
-      const __m128 px = _mm_sub_ps(_mm_add_ps(xs, halfPixel), vFax);
-      __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(px, vFdx), vPyDy), vInv);
-      t = _mm_min_ps(_mm_max_ps(t, zero), one);
-      const __m128 qx = _mm_sub_ps(px, _mm_mul_ps(t, vFdx)), qy = _mm_sub_ps(vPy, _mm_mul_ps(t, vFdy));
-      const __m128 q = _mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy));
-      _mm_storeu_ps(d + x, _mm_min_ps(q, _mm_loadu_ps(d + x)));
-    }
+          _mm_storeu_ps(d + x, _mm_min_ps(q, _mm_loadu_ps(d + x)));
 #endif
-    for (; x < x1; ++x) {
-      const float px = (static_cast<float>(x) + 0.5f) - fax;
-      float t = (px * fdx + pyDy) * invLen2;
-      t = t > 0.0f ? t : 0.0f;
-      t = t < 1.0f ? t : 1.0f;
-      const float qx = px - t * fdx, qy = py - t * fdy;
-      const float q = qx * qx + qy * qy;
-      d[x] = q < d[x] ? q : d[x];
-    }
+        },
+        [&](int32_t x, float q) { d[x] = q < d[x] ? q : d[x]; });
   }
 }
 

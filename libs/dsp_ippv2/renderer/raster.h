@@ -22,6 +22,10 @@ class TCoverageSink {
   virtual void Run(int32_t y, int32_t x, int32_t len, float coverage) = 0;
   // len pixels from (x, y), one coverage each.
   virtual void Cells(int32_t y, int32_t x, int32_t len, const float* coverage) = 0;
+  // The same run on each of `rows` rows from y down.
+  virtual void RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float coverage) {
+    for (int32_t i = 0; i < rows; ++i) Run(y + i, x, len, coverage);
+  }
 };
 
 // Keeps its scratch buffers between draws; the fill buffer is left all zero after each draw.
@@ -39,7 +43,7 @@ class TRasterizer {
 
  private:
   void ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out);
-  void ReplayRow(int32_t y, const TIntBox& box, TCoverageSink& sink);
+  void ReplayRows(int32_t y, int32_t rows, const TIntBox& box, TCoverageSink& sink);
   void AddEdge(double x0, double y0, double x1, double y1);
   void AddClippedEdge(double x0, double y0, double x1, double y1);
   struct TEdge {
@@ -47,7 +51,9 @@ class TRasterizer {
   };
   void Deposit(double x0, double y0, double x1, double y1);
   void DepositEdge(const TEdge& e);
+  struct TStrokeSegment;
   void StrokeSegment(TPoint a, TPoint b);
+  void StrokeSingle(const TStrokeSegment& seg, TCoverageSink& sink);
 
   // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
   // cells of a row that has received anything, WordsPerRow words per row.
