@@ -395,6 +395,10 @@ class ScriptPlayer {
 
   void Run(const ScriptLine& l) {
     const std::string& c = l.Words[0];
+    // Wine takes the modifiers from the X server when the pointer enters one of its windows,
+    // and the server never saw an injected key: before a button or the wheel, a held modifier
+    // is pressed again (a repeat), as a hand holding it down keeps it.
+    if (Mod && (c == "down" || c == "up" || c == "click" || c == "drag" || c == "wheel")) p::SendKey(Mod, true);
     if (c == "move" && l.Words.size() > 1 && l.Words[1] == "menu") {
       // A menu may take a moment to show: the line is tried again on the next ticks.
       if (MoveInMenu(Number(l, 2), Number(l, 3))) {

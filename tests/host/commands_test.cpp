@@ -455,6 +455,14 @@ TEST_F(Commands, editor_script_drag_starts_where_the_system_has_the_pointer) {
   EXPECT_NE(twice.find("\"params\":[1004,"), std::string::npos) << twice;
 }
 
+// A modifier held from the script's first line on is held when the wheel turns.
+TEST_F(Commands, editor_script_modifier_from_the_first_line_reaches_the_wheel) {
+  int rc = 0;
+  const std::string out = PlayScript("mods ctrl\nwait 40\nmove 192 24\nwait 40\nwheel -1\nwait 40\n", rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("{\"event\":\"param_change\",\"index\":1,\"value\":201}"), std::string::npos) << out;
+}
+
 TEST_F(Commands, editor_script_wheel_notch_moves_a_knob_by_8_and_by_4_with_ctrl) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script, "move 30 78\nclick left\nwait 20\nwheel 1\nwait 20\nmods ctrl\nwheel 1\nwait 20\nmods none\n");
