@@ -171,6 +171,8 @@ TEST(Form, top_level_window_is_owned_by_the_main_form_with_it_on_the_task_bar_el
   main.SetBounds(0, 0, 40, 40);
   appWindow.SetBounds(0, 0, 40, 40);
   ASSERT_NE(main.Handle(), nullptr) << "no display for real windows";
+  // Every live window first: a window made after the dead one could take its handle.
+  ASSERT_NE(appWindow.Handle(), nullptr);
   TForm gone(nullptr);
   gone.SetBounds(0, 0, 40, 40);
   const WindowHandle goneWindow = gone.Handle();
@@ -191,6 +193,7 @@ TEST(Form, top_level_window_is_owned_by_the_main_form_with_it_on_the_task_bar_el
   for (const Case& c : cases) {
     app.MainFormOnTaskBar = c.OnTaskBar;
     mainFormHandle = c.MainGone ? goneWindow : main.Handle();
+    ASSERT_EQ(p::WindowExists(mainFormHandle), !c.MainGone);
     TForm form(nullptr);
     form.SetBounds(0, 0, 30, 30);
     ASSERT_NE(form.Handle(), nullptr);
