@@ -446,7 +446,9 @@ void TCustomWheel::EndInteraction(bool fromTouch, bool mouseOver) {
 }
 
 void TCustomWheel::MouseUp(vcl::TMouseButton button, TShiftState shift, int x, int y) {
-  if (TouchMadeMouse(shift)) return;
+  // The system has one set of buttons: a release it made from a touch also ends a press of the
+  // mouse (and takes the capture with it), so only a touch's own press is left to the touch path.
+  if (TouchMadeMouse(shift) && DragState <= dsIdle) return;
   if (DragState > dsIdle) EndInteraction(shift.Has(vcl::ssTouch), HotRect.Contains({x, y}));
   TCustomSelector::MouseUp(button, shift, x, y);
 }

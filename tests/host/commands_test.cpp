@@ -412,6 +412,19 @@ TEST_F(Commands, show_without_a_display_says_so_and_ends) {
 }
 #endif
 
+#if !defined(_WIN32)
+// The system's one left button: a finger's tap, which the system also makes into a press and a
+// release, ends a mouse press on a knob elsewhere; the knob does not stay pressed.
+TEST_F(Commands, editor_script_tap_elsewhere_ends_a_knobs_mouse_press) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script, "move 198 25\nwait 40\ndown left\ntouch down 34 77 1\ntouch up 1\nup left\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script, "--check"}), 0);
+  const std::string checked = testing::internal::GetCapturedStdout();
+  EXPECT_NE(checked.find("\"gauges_match\":[true]"), std::string::npos) << checked;
+}
+#endif
+
 // The host window hands every wheel to the editor, whose default handling gives what no
 // control takes back to its parent: over a label, a gap, a bevel's edge or outside the editor
 // the turn must end there, in both directions.
