@@ -75,8 +75,13 @@ Font* AcquireFont(const std::string& path, const FontParams& params) {
 
 void ReleaseFont(Font* font) {
   if (--font->Refs > 0) return;
-  S().fonts.erase(font->Key());
+  State& s = S();
+  s.fonts.erase(font->Key());
   delete font;
+  // The table itself outlives the library (see S()); what it caches must not: once no font is
+  // held (its users' module ends) the faces and their file bytes go, or every load and unload
+  // of the library would keep them.
+  if (s.fonts.empty()) s.faces.clear();
 }
 
 void CleanUp() {

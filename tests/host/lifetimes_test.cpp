@@ -54,13 +54,11 @@ void Print(const char* what, const Figures& first, const Figures& last) {
   std::fflush(stdout);
 }
 
-void ExpectFlat(const Figures& first, const Figures& last, bool holdMemory = true) {
+// Allocators keep some memory they were given back; a leak of a few hundred bytes a round
+// would still show as megabytes with the default allowance.
+void ExpectFlat(const Figures& first, const Figures& last, double allowedMiB = 4) {
   EXPECT_EQ(last.Windows, first.Windows);
-  // Allocators keep some memory they were given back; a leak of a few hundred bytes a round
-  // would still show as megabytes here.
-  if (holdMemory) {
-    EXPECT_LT(static_cast<double>(last.Resident), first.Resident + 4.0 * 1048576);
-  }
+  EXPECT_LT(static_cast<double>(last.Resident), first.Resident + allowedMiB * 1048576);
   if (first.Counted && last.Counted) {
     EXPECT_LE(last.Gdi, first.Gdi + 2);
     EXPECT_LE(last.User, first.User + 2);
@@ -138,9 +136,10 @@ TEST(Lifetimes, plug_in_loaded_used_and_unloaded_100_times_stays_flat) {
   const Figures last = Figures::Now();
   Print("plug-in loaded, used and unloaded 100 times", first, last);
 #if defined(_WIN32)
-  // Open: under Wine each load and unload of the three DLLs keeps about 280 KiB; printed, not
-  // yet held.
-  ExpectFlat(first, last, false);
+  // A real unload takes the DLLs' never-destroyed tables (application, screen, fonts and more,
+  // kept past their module's end for the order of ends at process exit) with their memory
+  // still allocated: about 70 KiB a round today, held below 120.
+  ExpectFlat(first, last, 12);
 #else
   ExpectFlat(first, last);
 #endif
