@@ -321,8 +321,15 @@ class ScriptPlayer {
   void Tick() {
     if (Finished) {
       // Still ticking after the end: the script left a menu of the plug-in open, whose own
-      // loop holds the host's. Escape closes it, as a person would.
-      if (EscapesAfterEnd++ < kMaxEscapesAfterEnd) {
+      // loop holds the host's. Escape closes it, as a person would; when the keys go to another
+      // program (a press outside every window made that one active), a click outside the menu
+      // does, every tenth tick, until the menu has gone.
+      ++EscapesAfterEnd;
+      if (EscapesAfterEnd % kMaxEscapesAfterEnd == 0) {
+        MoveTo(-40, -40);
+        p::SendMouseButton(p::MouseButton::Left, true);
+        p::SendMouseButton(p::MouseButton::Left, false);
+      } else if (EscapesAfterEnd < kMaxEscapesAfterEnd) {
         p::SendKey(p::VK_ESCAPE, true);
         p::SendKey(p::VK_ESCAPE, false);
       }

@@ -177,6 +177,14 @@ void TQuickPopupMenu::PopupItem(int x, int y, vcl::TMenuItem* item, vcl::TCompon
       }
     }
   }
+  // Keys and clicks outside reach a menu only while its program has the foreground: a menu
+  // opened while another has it (a right button pressed elsewhere, released over a control)
+  // would stay open, blind to both. The window of the control it is for comes to the front.
+  if (auto* control = dynamic_cast<vcl::TControl*>(PopupComponent())) {
+    vcl::TWinControl* w = dynamic_cast<vcl::TWinControl*>(control);
+    if (!w) w = control->Parent();
+    if (w && w->HandleAllocated()) p::BringToForeground(w->Handle());
+  }
   PreviousActive = p::ActiveWindow();
   p::SetCursorShape(p::SystemCursor(p::IDC_ARROW));
   gOpenMenu = this;

@@ -260,6 +260,9 @@ WindowHandle KeyboardFocus();
 WindowHandle ActiveWindow();
 // Activates a top-level window (WM_NCACTIVATE, WM_ACTIVATE); returns the previous one.
 WindowHandle ActivateWindow(WindowHandle window);
+// Makes the top-level window holding window the one the system's keys go to, when it is not
+// already (SetForegroundWindow); false when the system refused.
+bool BringToForeground(WindowHandle window);
 
 // ---- Cursor -------------------------------------------------------------------------------
 

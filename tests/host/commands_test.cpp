@@ -425,6 +425,22 @@ TEST_F(Commands, editor_script_tap_elsewhere_ends_a_knobs_mouse_press) {
 }
 #endif
 
+// A menu closed by a click, then the right button pressed outside every window (on Win32 that
+// makes another program the active one) and released over the knob: the menu that opens brings
+// the editor's window to the front, so Escape and the end of the script close it. Under Wine
+// this session never ended before.
+TEST_F(Commands, editor_script_menu_opened_from_outside_closes) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script,
+            "move 193 28\nwait 40\nclick right\nwait 100\nclick left\nwait 40\nmove 344 116\nwait 40\n"
+            "down right\nwait 40\nmove 193 30\nwait 40\nup right\nwait 100\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script, "--check"}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("{\"event\":\"request\",\"code\":18,\"index\":1,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"open_windows\":0"), std::string::npos) << out;
+}
+
 // The host window hands every wheel to the editor, whose default handling gives what no
 // control takes back to its parent: over a label, a gap, a bevel's edge or outside the editor
 // the turn must end there, in both directions.

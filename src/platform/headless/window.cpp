@@ -1581,6 +1581,13 @@ WindowHandle ActivateWindow(WindowHandle window) {
   return old;
 }
 
+bool BringToForeground(WindowHandle window) {
+  Win* w = W(window);
+  if (!w) return false;
+  if (Root(w) != D().Active) ActivateWindow(Root(w));
+  return true;
+}
+
 // ---- Cursor ----
 
 CursorHandle SystemCursor(uint32_t id) { return SystemCursorObject(id); }

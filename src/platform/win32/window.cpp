@@ -585,6 +585,10 @@ WindowHandle SetKeyboardFocus(WindowHandle window) { return SetFocus(H(window));
 WindowHandle KeyboardFocus() { return GetFocus(); }
 WindowHandle ActiveWindow() { return GetActiveWindow(); }
 WindowHandle ActivateWindow(WindowHandle window) { return SetActiveWindow(H(window)); }
+bool BringToForeground(WindowHandle window) {
+  const HWND root = GetAncestor(H(window), GA_ROOT);
+  return root && (GetForegroundWindow() == root || SetForegroundWindow(root));
+}
 
 // ---- Cursor ----
 
