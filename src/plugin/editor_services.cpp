@@ -25,17 +25,6 @@ TParamControlQuery gParamQuery = nullptr;
 // must not wake the ticker (and its window) just to remove nothing.
 bool gStepsRegistered = false;
 
-// The hint tick's last look-up: while the pointer rests, the control under it is looked up
-// again only every kHintRecheckTicks ticks (the window queries cost more than the rest of an
-// idle tick under Wine); a moved pointer is looked up at the tick that sees it.
-constexpr int kHintRecheckTicks = 8;
-struct THintLookup {
-  bool Valid = false;
-  vcl::TPoint Point;
-  int QuietTicks = 0;
-};
-THintLookup gHintLookup;
-
 std::vector<TZelkoPlugBase*>* ShownEditors() {
   TPlugHelper* helper = PlugHelper();
   return helper ? &helper->EditorList : nullptr;
@@ -52,10 +41,7 @@ void Leave(std::vector<TZelkoPlugBase*>& list, const TZelkoPlugBase* plug) {
 void ShowEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
   gStepsRegistered = true;
-  if (list.empty()) {
-    gHintLookup = {};
-    AddAnimStep(false, &HintTick, nullptr);
-  }
+  if (list.empty()) AddAnimStep(false, &HintTick, nullptr);
   if (!Contains(list, plug)) list.push_back(plug);
   AddAnimStep(false, &EditorTickStep, plug);
 }
@@ -170,15 +156,8 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 
 void ZELKO_STDCALL HintTick(void*) {
   vcl::Guarded([] {
-    if (vcl::CaptureControl() || controls::CapturedControl()) {
-      gHintLookup.Valid = false;
-      return;
-    }
-    const vcl::TPoint point = vcl::window_calls::CursorPos();
-    THintLookup& last = gHintLookup;
-    if (last.Valid && point == last.Point && ++last.QuietTicks < kHintRecheckTicks) return;
-    last = {true, point, 0};
-    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
+    if (vcl::CaptureControl() || controls::CapturedControl()) return;
+    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(vcl::window_calls::CursorPos(), true);
     if (!c) return;
     auto& app = vcl::Application();
     app.HintControl = c;
