@@ -157,7 +157,16 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 void ZELKO_STDCALL HintTick(void*) {
   vcl::Guarded([] {
     if (vcl::CaptureControl() || controls::CapturedControl()) return;
-    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(vcl::window_calls::CursorPos(), true);
+    // Run by the ticker, the step's tick message carries where the pointer was when it was
+    // posted, at most a tick ago; asking again costs several round trips to the window server.
+    vcl::TPoint point;
+    if (AnimElapsedTicks() > 0) {
+      const platform::Point p = platform::LastMessageCursor();
+      point = {p.X, p.Y};
+    } else {
+      point = vcl::window_calls::CursorPos();
+    }
+    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
     if (!c) return;
     auto& app = vcl::Application();
     app.HintControl = c;
