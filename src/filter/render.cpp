@@ -74,15 +74,15 @@ inline uint32_t NonFiniteInput(const float* frame) {
 // Infinite and NaN lanes to +0: v - v is 0 for finite v only.
 inline TVec FiniteOrZero(TVec v) { return _mm_and_ps(v, _mm_cmpeq_ps(v - v, _mm_setzero_ps())); }
 
-// One state-variable stage; returns the mixed output.
+// One state-variable stage: the step, then its outputs mixed by the three gains.
 struct TStage {
   TVec Low, Band, High;
-  inline TVec Step(TVec x, TVec f, TVec q, TVec gl, TVec gb, TVec gh) {
+  inline void Step(TVec x, TVec f, TVec q) {
     Low = Low + f * Band;
     High = x - Low - q * Band;
     Band = Band + f * High;
-    return Low * gl + Band * gb + High * gh;
   }
+  inline TVec Mix(TVec gl, TVec gb, TVec gh) const { return Low * gl + Band * gb + High * gh; }
 };
 
 // FlushValue's rule on both lanes: a magnitude below 2^-24 becomes +0.
@@ -131,7 +131,18 @@ struct TBlockArgs {
   TRamp Ramp[5];
 };
 
+// A frame's first stage after its step, with the coefficients it ran with: what the rest of
+// the frame needs.
+struct TFirstStageFrame {
+  TStage S1;
+  TVec F, Gl, Gb, Gh;
+};
+
 // Every variant of the loop comes from here: ramped or not, one or two stages, DC removal.
+// The first stage's chain (low, high, band) is the loop's bound; the rest of a frame (the mix,
+// the second stage, the DC remover) runs after the next frame's first-stage step: younger in
+// the processor's queue than the chain's next operations, it no longer takes their turn at the
+// multipliers (issued oldest first), which cost about 6 % per frame.
 template <bool kRamped, bool kTwoStages, bool kCenter>
 void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
   const float* src = args.Src;
@@ -149,7 +160,10 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
              dgh = Splat(ramp[4].Inc);
   const TVec one = Splat(1.0f);
   const TVecD c1 = _mm_set1_pd(dcRecord.Coef1), c2 = _mm_set1_pd(dcRecord.Coef2);
-  for (int i = 0; i < n; ++i) {
+
+  // Frame i's first stage; frame i is read here, before the frame before it is written, so
+  // src may equal dst.
+  auto firstStage = [&](int i) -> TFirstStageFrame {
     if constexpr (kRamped) {
       f = f + df;
       q = q + dq;
@@ -157,18 +171,33 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
       gb = gb + dgb;
       gh = gh + dgh;
     }
-    // The frame is read before anything is written: src may equal dst.
     TVec x = LoadFrame(src + 2 * i);
     if (NonFiniteInput(src + 2 * i)) [[unlikely]]
       x = FiniteOrZero(x);  // silence in place of the bad sample
-    TVec y = s.S1.Step(x, f, q, gl, gb, gh);
-    if constexpr (kTwoStages) y = s.S2.Step(y, f, one, gl, gb, gh);  // damping 1, not Q
+    s.S1.Step(x, f, q);
+    return {s.S1, f, gl, gb, gh};
+  };
+  // The rest of frame i, written to dst.
+  auto rest = [&](int i, const TFirstStageFrame& frame) {
+    TVec y = frame.S1.Mix(frame.Gl, frame.Gb, frame.Gh);
+    if constexpr (kTwoStages) {
+      s.S2.Step(y, frame.F, one);  // damping 1, not Q
+      y = s.S2.Mix(frame.Gl, frame.Gb, frame.Gh);
+    }
     if constexpr (kCenter) y = dsp::DCStepFrame(dc, y, c1, c2);
     StoreFrame(dst + 2 * i, y);
     // Finite input can still overflow the filter; its state is reset after the block.
     if (NonFinite(dst + 2 * i)) [[unlikely]]
       StoreFrame(dst + 2 * i, FiniteOrZero(y));
+  };
+  TFirstStageFrame previous = firstStage(0);
+  for (int i = 1; i < n; ++i) {
+    const TFirstStageFrame current = firstStage(i);
+    rest(i - 1, previous);
+    previous = current;
   }
+  rest(n - 1, previous);
+
   s.Store<kTwoStages>(filterState);
   if constexpr (kCenter) {
     dsp::FlushDCState(&dcRecord, dc);

@@ -25,17 +25,6 @@ TParamControlQuery gParamQuery = nullptr;
 // must not wake the ticker (and its window) just to remove nothing.
 bool gStepsRegistered = false;
 
-// The hint tick's last look-up: while the pointer rests, the control under it is looked up
-// again only every kHintRecheckTicks ticks (the window queries cost more than the rest of an
-// idle tick under Wine); a moved pointer is looked up at the tick that sees it.
-constexpr int kHintRecheckTicks = 8;
-struct THintLookup {
-  bool Valid = false;
-  vcl::TPoint Point;
-  int QuietTicks = 0;
-};
-THintLookup gHintLookup;
-
 std::vector<TZelkoPlugBase*>* ShownEditors() {
   TPlugHelper* helper = PlugHelper();
   return helper ? &helper->EditorList : nullptr;
@@ -52,10 +41,7 @@ void Leave(std::vector<TZelkoPlugBase*>& list, const TZelkoPlugBase* plug) {
 void ShowEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
   gStepsRegistered = true;
-  if (list.empty()) {
-    gHintLookup = {};
-    AddAnimStep(false, &HintTick, nullptr);
-  }
+  if (list.empty()) AddAnimStep(false, &HintTick, nullptr);
   if (!Contains(list, plug)) list.push_back(plug);
   AddAnimStep(false, &EditorTickStep, plug);
 }
@@ -170,14 +156,16 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 
 void ZELKO_STDCALL HintTick(void*) {
   vcl::Guarded([] {
-    if (vcl::CaptureControl() || controls::CapturedControl()) {
-      gHintLookup.Valid = false;
-      return;
+    if (vcl::CaptureControl() || controls::CapturedControl()) return;
+    // Run by the ticker, the step's tick message carries where the pointer was when it was
+    // posted, at most a tick ago; asking again costs several round trips to the window server.
+    vcl::TPoint point;
+    if (AnimElapsedTicks() > 0) {
+      const platform::Point p = platform::LastMessageCursor();
+      point = {p.X, p.Y};
+    } else {
+      point = vcl::window_calls::CursorPos();
     }
-    const vcl::TPoint point = vcl::window_calls::CursorPos();
-    THintLookup& last = gHintLookup;
-    if (last.Valid && point == last.Point && ++last.QuietTicks < kHintRecheckTicks) return;
-    last = {true, point, 0};
     vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
     if (!c) return;
     auto& app = vcl::Application();
