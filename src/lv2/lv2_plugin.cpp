@@ -2,6 +2,7 @@
 // channel its own buffer and each control its own float; the core takes interleaved stereo
 // and integer parameters, so the block is converted here and the controls rounded here.
 #include <lv2/core/lv2.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,21 @@ struct TInstance {
   std::unique_ptr<float[]> Pass;  // 2 * kPassFrames, interleaved
 };
 
+// Every call from the host runs in the mode the binary interface's hosts run the filter in
+// (round to nearest, exceptions masked; the block render adds its flush to zero), and hands
+// the host's mode back exactly, its sticky flags included.
+class THostModeScope {
+ public:
+  THostModeScope() : Saved(_mm_getcsr()) { _mm_setcsr(kMode); }
+  ~THostModeScope() { _mm_setcsr(Saved); }
+  THostModeScope(const THostModeScope&) = delete;
+  THostModeScope& operator=(const THostModeScope&) = delete;
+
+ private:
+  static constexpr unsigned kMode = 0x1F80u;
+  unsigned Saved;
+};
+
 // How many instances are alive: the last one's end ends what the core started.
 int gInstances = 0;
 
@@ -68,6 +84,7 @@ int32_t ToParam(float v, int32_t min, int32_t max, int32_t current) {
 }
 
 LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*) {
+  const THostModeScope mode;
   if (!(rate >= 1.0 && rate <= 2147483647.0)) return nullptr;
   try {
     auto in = std::make_unique<TInstance>();
@@ -104,6 +121,7 @@ void ConnectPort(LV2_Handle handle, uint32_t port, void* data) {
 
 // A fresh instance's state: a host activates again after a deactivation.
 void Activate(LV2_Handle handle) {
+  const THostModeScope mode;
   auto* in = static_cast<TInstance*>(handle);
   if (!in->Ran) return;
   try {
@@ -115,6 +133,7 @@ void Activate(LV2_Handle handle) {
 }
 
 void Run(LV2_Handle handle, uint32_t frames) {
+  const THostModeScope mode;
   auto* in = static_cast<TInstance*>(handle);
   // Controls first, as a host's automation at the block's start: the audio ramps to them.
   for (int k = 0; k < kParams; ++k) {
@@ -155,6 +174,7 @@ void Run(LV2_Handle handle, uint32_t frames) {
 void Deactivate(LV2_Handle) {}
 
 void Cleanup(LV2_Handle handle) {
+  const THostModeScope mode;
   delete static_cast<TInstance*>(handle);
   if (--gInstances == 0) core::EndFilterCores();
 }
