@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -38,18 +39,26 @@ struct TInstance {
   const float* Controls[kParams + 1] = {};
   int32_t Min[kParams] = {}, Max[kParams] = {};
   int32_t Applied[kParams] = {};
+  // The bits each control port held when last read, first a NaN: a port holding that NaN
+  // changes nothing either.
+  uint32_t PortBits[kParams + 1] = {};
   bool CenterApplied = true;
   bool Ran = false;               // since the last activation
   std::unique_ptr<float[]> Pass;  // 2 * kPassFrames, interleaved
 };
 
-// Every call from the host runs in the mode the binary interface's hosts run the filter in
-// (round to nearest, exceptions masked; the block render adds its flush to zero), and hands
-// the host's mode back exactly, its sticky flags included.
+// The host's calls run the filter's code in the mode the binary interface's hosts run it in
+// (round to nearest, exceptions masked; the block render sets its flush to zero itself), and
+// hand the host's mode back exactly, sticky flags included. The control word is written only
+// when it differs: a write costs more than a block's worth of conversion.
 class THostModeScope {
  public:
-  THostModeScope() : Saved(_mm_getcsr()) { _mm_setcsr(kMode); }
-  ~THostModeScope() { _mm_setcsr(Saved); }
+  THostModeScope() : Saved(_mm_getcsr()) {
+    if (Saved != kMode) _mm_setcsr(kMode);
+  }
+  ~THostModeScope() {
+    if (_mm_getcsr() != Saved) _mm_setcsr(Saved);
+  }
   THostModeScope(const THostModeScope&) = delete;
   THostModeScope& operator=(const THostModeScope&) = delete;
 
@@ -57,6 +66,34 @@ class THostModeScope {
   static constexpr unsigned kMode = 0x1F80u;
   unsigned Saved;
 };
+
+// Left and right into frames, and back; SSE four frames at a time. Pure moves: the mode does
+// not matter to them.
+void Interleave(const float* l, const float* r, float* frames, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = _mm_loadu_ps(l + i), b = _mm_loadu_ps(r + i);
+    _mm_storeu_ps(frames + 2 * i, _mm_unpacklo_ps(a, b));
+    _mm_storeu_ps(frames + 2 * i + 4, _mm_unpackhi_ps(a, b));
+  }
+  for (; i < n; ++i) {
+    frames[2 * i] = l[i];
+    frames[2 * i + 1] = r[i];
+  }
+}
+
+void Deinterleave(const float* frames, float* l, float* r, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = _mm_loadu_ps(frames + 2 * i), b = _mm_loadu_ps(frames + 2 * i + 4);
+    _mm_storeu_ps(l + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(r + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  for (; i < n; ++i) {
+    l[i] = frames[2 * i];
+    r[i] = frames[2 * i + 1];
+  }
+}
 
 // How many instances are alive: the last one's end ends what the core started.
 int gInstances = 0;
@@ -71,6 +108,7 @@ bool MakeCore(TInstance& in) {
     in.Applied[k] = in.Core->ParamValue(k);
   }
   in.CenterApplied = in.Core->Center();
+  for (uint32_t& b : in.PortBits) b = 0xFFFFFFFFu;
   return true;
 }
 
@@ -133,22 +171,27 @@ void Activate(LV2_Handle handle) {
 }
 
 void Run(LV2_Handle handle, uint32_t frames) {
-  const THostModeScope mode;
   auto* in = static_cast<TInstance*>(handle);
   // Controls first, as a host's automation at the block's start: the audio ramps to them.
-  for (int k = 0; k < kParams; ++k) {
+  // A port whose bits did not change costs no floating-point operation, so no flag of the
+  // host's changes either.
+  for (int k = 0; k <= kParams; ++k) {
     if (!in->Controls[k]) continue;
-    const int32_t v = ToParam(*in->Controls[k], in->Min[k], in->Max[k], in->Applied[k]);
-    if (v == in->Applied[k]) continue;
-    in->Applied[k] = v;
-    in->Core->SetParam(k, v);
-  }
-  if (const float* c = in->Controls[kParams]) {
-    const bool on = *c >= 0.5f;
-    if (on != in->CenterApplied) {
-      in->CenterApplied = on;
-      in->Core->SetCenter(on);
+    uint32_t bits;
+    std::memcpy(&bits, in->Controls[k], sizeof bits);
+    if (bits == in->PortBits[k]) continue;
+    in->PortBits[k] = bits;
+    const THostModeScope mode;
+    const float v = *in->Controls[k];
+    if (k == kParams) {
+      const bool on = v >= 0.5f;
+      if (on != in->CenterApplied) in->Core->SetCenter(in->CenterApplied = on);
+      continue;
     }
+    const int32_t param = ToParam(v, in->Min[k], in->Max[k], in->Applied[k]);
+    if (param == in->Applied[k]) continue;
+    in->Applied[k] = param;
+    in->Core->SetParam(k, param);
   }
   if (frames == 0 || !in->In[0] || !in->In[1] || !in->Out[0] || !in->Out[1]) return;
   in->Ran = true;
@@ -156,17 +199,10 @@ void Run(LV2_Handle handle, uint32_t frames) {
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = frames - done < kPassFrames ? frames - done : kPassFrames;
     // All of the pass's input is read before any output is written: the buffers may be one.
-    const float *l = in->In[0] + done, *r = in->In[1] + done;
-    for (uint32_t i = 0; i < n; ++i) {
-      pass[2 * i] = l[i];
-      pass[2 * i + 1] = r[i];
-    }
+    Interleave(in->In[0] + done, in->In[1] + done, pass, n);
+    // The render sets and restores its own mode, as behind the binary interface.
     in->Core->Render(pass, pass, static_cast<int32_t>(n));
-    float *ol = in->Out[0] + done, *orr = in->Out[1] + done;
-    for (uint32_t i = 0; i < n; ++i) {
-      ol[i] = pass[2 * i];
-      orr[i] = pass[2 * i + 1];
-    }
+    Deinterleave(pass, in->Out[0] + done, in->Out[1] + done, n);
     done += n;
   }
 }

@@ -261,6 +261,7 @@ TEST(Lv2Host, run_allocates_nothing_and_keeps_the_hosts_floating_point_mode) {
   const unsigned saved = _mm_getcsr();
   long allocations = 0;
   bool modeKept = true;
+  unsigned leftMode = 0;
   int pass = 0;
   for (int round = 0; round < 4; ++round)
     for (uint32_t n : kBlocks) {
@@ -274,11 +275,12 @@ TEST(Lv2Host, run_allocates_nothing_and_keeps_the_hosts_floating_point_mode) {
       const long before = gAllocations.load();
       in.Run(n, (pass++ & 1) != 0);
       allocations += gAllocations.load() - before;
+      if (modeKept && _mm_getcsr() != hostMode) leftMode = _mm_getcsr();
       modeKept &= _mm_getcsr() == hostMode;
       _mm_setcsr(saved);
     }
   EXPECT_EQ(allocations, 0);
-  EXPECT_TRUE(modeKept);
+  EXPECT_TRUE(modeKept) << std::hex << "the host's " << hostMode << ", left " << leftMode;
 }
 
 std::string Maps() {
