@@ -2,8 +2,10 @@
 // frames in place and not, hostile input, independence, block-size invariance, no allocation
 // in run, the host's floating-point mode and signal handlers untouched, nothing left after
 // unloading.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/core/lv2.h>
 #include <signal.h>
 #include <xmmintrin.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -136,6 +139,11 @@ struct TInstance {
     lilv_instance_connect_port(Instance, 3, orr);
   }
 };
+
+std::string Maps() {
+  std::ifstream f("/proc/self/maps");
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 
 const uint32_t kBlocks[] = {0, 1, 2, 3, 63, 64, 127, 128, 129, 256, 500, 1024, 2047, 4096, 0, 7, 4095, 4096};
 
@@ -283,11 +291,6 @@ TEST(Lv2Host, run_allocates_nothing_and_keeps_the_hosts_floating_point_mode) {
   EXPECT_TRUE(modeKept) << std::hex << "the host's " << hostMode << ", left " << leftMode;
 }
 
-std::string Maps() {
-  std::ifstream f("/proc/self/maps");
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // Loading, running and unloading installs no handler for the process and leaves none of our
 // libraries mapped.
 TEST(Lv2Host, unloading_leaves_nothing_behind) {
@@ -311,6 +314,69 @@ TEST(Lv2Host, unloading_leaves_nothing_behind) {
   }
   const std::string maps = Maps();
   for (const char* lib : {"zelko_filter.so", "libzelko_platform.so", "dsp_ippv2.so", "RizazAdivAzore.so"})
+    EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is still mapped";
+}
+
+// Two copies of the bundle loaded side by side, as two hosts' plug-in folders in one process
+// would: each copy's library is its own, their instances agree, and both unload completely.
+TEST(Lv2Host, two_bundles_loaded_at_once_stay_independent_and_unload) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("zelko-lv2-copies-" + std::to_string(getpid()));
+  std::vector<void*> libraries;
+  std::vector<std::vector<float>> outputs;
+  {
+    struct TCopy {
+      void* Library;
+      const LV2_Descriptor* Descriptor;
+      LV2_Handle Handle;
+    };
+    std::vector<TCopy> copies;
+    for (const char* name : {"a", "b"}) {
+      const fs::path dir = base / name / "zelko-filter.lv2";
+      fs::create_directories(dir);
+      fs::copy(ZELKO_LV2_BUNDLE, dir, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+      void* library = dlopen((dir / "zelko_filter.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+      ASSERT_NE(library, nullptr) << dlerror();
+      auto entry = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"));
+      ASSERT_NE(entry, nullptr);
+      const LV2_Descriptor* d = entry(0);
+      ASSERT_TRUE(d && entry(1) == nullptr);
+      EXPECT_STREQ(d->URI, kUri);
+      const LV2_Handle h = d->instantiate(d, 48000, (dir.string() + "/").c_str(), nullptr);
+      ASSERT_NE(h, nullptr);
+      copies.push_back({library, d, h});
+    }
+    EXPECT_NE(copies[0].Descriptor, copies[1].Descriptor) << "the two copies share one library";
+    float controls[kControls];
+    std::memcpy(controls, kDefaults, sizeof controls);
+    controls[0] = 400, controls[5] = 1;
+    for (const TCopy& c : copies) {
+      TRng r{21};
+      std::vector<float> l(512), rr(512), out(2 * 512);
+      for (uint32_t k = 0; k < kControls; ++k) c.Descriptor->connect_port(c.Handle, 4 + k, &controls[k]);
+      c.Descriptor->connect_port(c.Handle, 0, l.data());
+      c.Descriptor->connect_port(c.Handle, 1, rr.data());
+      c.Descriptor->connect_port(c.Handle, 2, out.data());
+      c.Descriptor->connect_port(c.Handle, 3, out.data() + 512);
+      c.Descriptor->activate(c.Handle);
+      for (int b = 0; b < 8; ++b) {
+        FillInput(KindNoise, r, l.data(), rr.data(), 512, false);
+        c.Descriptor->run(c.Handle, 512);
+      }
+      outputs.push_back(out);
+    }
+    for (const TCopy& c : copies) {
+      c.Descriptor->deactivate(c.Handle);
+      c.Descriptor->cleanup(c.Handle);
+      libraries.push_back(c.Library);
+    }
+  }
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_EQ(outputs[0], outputs[1]);
+  for (void* library : libraries) dlclose(library);
+  fs::remove_all(base);
+  const std::string maps = Maps();
+  for (const char* lib : {"zelko_filter.so", "libzelko_platform.so", "dsp_ippv2.so"})
     EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is still mapped";
 }
 
