@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -297,6 +298,7 @@ TEST(Lv2Host, unloading_leaves_nothing_behind) {
   const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE};
   struct sigaction before[6], after[6];
   for (int k = 0; k < 6; ++k) sigaction(signals[k], nullptr, &before[k]);
+  const std::terminate_handler terminate = std::get_terminate();
   for (int round = 0; round < 2; ++round) {
     TWorld w;
     ASSERT_NE(w.Plugin, nullptr);
@@ -312,6 +314,7 @@ TEST(Lv2Host, unloading_leaves_nothing_behind) {
     sigaction(signals[k], nullptr, &after[k]);
     EXPECT_EQ(before[k].sa_handler, after[k].sa_handler) << "signal " << signals[k];
   }
+  EXPECT_EQ(std::get_terminate(), terminate);
   const std::string maps = Maps();
   for (const char* lib : {"zelko_filter.so", "libzelko_platform.so", "dsp_ippv2.so", "RizazAdivAzore.so"})
     EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is still mapped";
