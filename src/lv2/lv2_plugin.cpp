@@ -1,7 +1,11 @@
 // The filter as an LV2 plug-in: ports in, the format-free core's calls out. LV2 hands each
 // channel its own buffer and each control its own float; the core takes interleaved stereo
 // and integer parameters, so the block is converted here and the controls rounded here.
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -28,8 +32,29 @@ enum Port : uint32_t {
 };
 constexpr int kParams = 6;
 
-// Frames converted per pass; a longer block is rendered in passes of this length.
-constexpr int kPassFrames = 4096;
+// Frames converted per pass: the host's largest block when it says (within reason), else
+// this. A longer block is rendered in passes, each with its own ramp start.
+constexpr uint32_t kPassFrames = 4096;
+constexpr uint32_t kMostPassFrames = 1u << 16;
+
+// The largest block the host will run, from its options; 0 when it does not say.
+uint32_t MaxBlockLength(const LV2_Feature* const* features) {
+  const LV2_Options_Option* options = nullptr;
+  LV2_URID_Map* map = nullptr;
+  for (const LV2_Feature* const* f = features; f && *f; ++f) {
+    if (std::strcmp((*f)->URI, LV2_OPTIONS__options) == 0) options = static_cast<const LV2_Options_Option*>((*f)->data);
+    if (std::strcmp((*f)->URI, LV2_URID__map) == 0) map = static_cast<LV2_URID_Map*>((*f)->data);
+  }
+  if (!options || !map) return 0;
+  const LV2_URID maxBlock = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+  const LV2_URID atomInt = map->map(map->handle, LV2_ATOM__Int);
+  for (const LV2_Options_Option* o = options; o->key || o->value; ++o)
+    if (o->key == maxBlock && o->type == atomInt && o->size == sizeof(int32_t) && o->value) {
+      const int32_t v = *static_cast<const int32_t*>(o->value);
+      return v > 0 ? static_cast<uint32_t>(v) : 0;
+    }
+  return 0;
+}
 
 struct TInstance {
   std::unique_ptr<core::IEffectCore> Core;
@@ -43,8 +68,9 @@ struct TInstance {
   // changes nothing either.
   uint32_t PortBits[kParams + 1] = {};
   bool CenterApplied = true;
-  bool Ran = false;               // since the last activation
-  std::unique_ptr<float[]> Pass;  // 2 * kPassFrames, interleaved
+  bool Ran = false;  // since the last activation
+  uint32_t PassFrames = kPassFrames;
+  std::unique_ptr<float[]> Pass;  // 2 * PassFrames, interleaved
 };
 
 // The host's calls run the filter's code in the mode the binary interface's hosts run it in
@@ -121,13 +147,15 @@ int32_t ToParam(float v, int32_t min, int32_t max, int32_t current) {
   return static_cast<int32_t>(std::floor(static_cast<double>(v) + 0.5));
 }
 
-LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*) {
+LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
   const THostModeScope mode;
   if (!(rate >= 1.0 && rate <= 2147483647.0)) return nullptr;
   try {
     auto in = std::make_unique<TInstance>();
     in->Rate = rate;
-    in->Pass = std::make_unique<float[]>(2 * kPassFrames);
+    const uint32_t most = MaxBlockLength(features);
+    in->PassFrames = most > kPassFrames ? (most < kMostPassFrames ? most : kMostPassFrames) : kPassFrames;
+    in->Pass = std::make_unique<float[]>(2 * static_cast<size_t>(in->PassFrames));
     if (!MakeCore(*in)) {
       if (gInstances == 0) core::EndFilterCores();
       return nullptr;
@@ -197,7 +225,7 @@ void Run(LV2_Handle handle, uint32_t frames) {
   in->Ran = true;
   float* pass = in->Pass.get();
   for (uint32_t done = 0; done < frames;) {
-    const uint32_t n = frames - done < kPassFrames ? frames - done : kPassFrames;
+    const uint32_t n = frames - done < in->PassFrames ? frames - done : in->PassFrames;
     // All of the pass's input is read before any output is written: the buffers may be one.
     Interleave(in->In[0] + done, in->In[1] + done, pass, n);
     // The render sets and restores its own mode, as behind the binary interface.

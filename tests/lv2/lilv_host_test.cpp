@@ -5,7 +5,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 #include <signal.h>
 #include <xmmintrin.h>
 
@@ -17,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -107,9 +112,10 @@ struct TInstance {
   float Controls[kControls];
   std::vector<float> InL, InR, OutL, OutR;
 
-  TInstance(const TWorld& w, double rate) : InL(4096), InR(4096), OutL(4096), OutR(4096) {
+  TInstance(const TWorld& w, double rate, const LV2_Feature* const* features = nullptr, size_t frames = 4096)
+      : InL(frames), InR(frames), OutL(frames), OutR(frames) {
     std::memcpy(Controls, kDefaults, sizeof Controls);
-    Instance = lilv_plugin_instantiate(w.Plugin, rate, nullptr);
+    Instance = lilv_plugin_instantiate(w.Plugin, rate, features);
     if (!Instance) return;
     for (uint32_t k = 0; k < kControls; ++k) lilv_instance_connect_port(Instance, 4 + k, &Controls[k]);
     lilv_instance_activate(Instance);
@@ -219,6 +225,45 @@ TEST(Lv2Host, blocks_of_any_size_give_one_blocks_output_while_no_control_moves) 
       EXPECT_EQ(std::memcmp(whole.OutL.data(), outL.data(), total * sizeof(float)), 0) << rate;
       EXPECT_EQ(std::memcmp(whole.OutR.data(), outR.data(), total * sizeof(float)), 0) << rate;
     }
+}
+
+// The host's URID map and options, as a host that bounds its blocks hands them over.
+struct TBlockBound {
+  std::map<std::string, LV2_URID> Ids;
+  LV2_URID_Map Map{this, [](LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
+                     auto& ids = static_cast<TBlockBound*>(h)->Ids;
+                     return ids.emplace(uri, static_cast<LV2_URID>(ids.size() + 1)).first->second;
+                   }};
+  int32_t MaxBlock;
+  LV2_Options_Option Options[2] = {};
+  LV2_Feature MapFeature{LV2_URID__map, &Map}, OptionsFeature{LV2_OPTIONS__options, Options};
+  const LV2_Feature* Features[3] = {&MapFeature, &OptionsFeature, nullptr};
+  explicit TBlockBound(int32_t maxBlock) : MaxBlock(maxBlock) {
+    Options[0] = {LV2_OPTIONS_INSTANCE,         0,        Map.map(this, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
+                  Map.map(this, LV2_ATOM__Int), &MaxBlock};
+  }
+};
+
+// A host that says its largest block gets every block rendered in one piece: a control's ramp
+// spans the whole block, as behind the binary interface; without the bound a block past 4096
+// frames ramps over its first 4096.
+TEST(Lv2Host, blocks_up_to_the_hosts_bound_render_in_one_piece) {
+  TWorld w;
+  ASSERT_NE(w.Plugin, nullptr);
+  constexpr uint32_t kFrames = 12000;
+  TBlockBound bound(kFrames);
+  TInstance bounded(w, 48000, bound.Features, kFrames), unbounded(w, 48000, nullptr, kFrames);
+  ASSERT_TRUE(bounded.Instance && unbounded.Instance);
+  for (TInstance* p : {&bounded, &unbounded}) {
+    TRng r{17};
+    FillInput(KindNoise, r, p->InL.data(), p->InR.data(), kFrames, false);
+    p->Run(256, false);
+    p->Controls[0] = 100;  // the ramp from 1024 down
+    p->Run(kFrames, true);
+    EXPECT_TRUE(Clean(p->OutL.data(), kFrames) && Clean(p->OutR.data(), kFrames));
+  }
+  // One ramp spreads over the whole block, the other over its first 4096 frames.
+  EXPECT_NE(std::memcmp(bounded.OutL.data(), unbounded.OutL.data(), kFrames * sizeof(float)), 0);
 }
 
 // Two instances at different rates and settings, run in turns, each give what one alone
