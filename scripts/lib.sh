@@ -5,12 +5,13 @@ zelko_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ensure_setup() {
   local tool
   local missing=0
-  for tool in i686-w64-mingw32-g++-posix wine cmake ninja xvfb-run sox; do
+  for tool in i686-w64-mingw32-g++-posix wine cmake ninja xvfb-run sox sord_validate lv2apply jalv jackd; do
     command -v "$tool" >/dev/null 2>&1 || missing=1
   done
   [ -x /usr/bin/time ] || missing=1
   [ -d /usr/src/googletest ] || missing=1
   [ -f /usr/include/stb/stb_truetype.h ] || missing=1
+  [ -f /usr/include/lilv-0/lilv/lilv.h ] || missing=1
   if [ "$missing" = 1 ]; then
     echo "== installing what the build needs (scripts/setup)" >&2
     if [ "$(id -u)" -eq 0 ]; then "$zelko_root/scripts/setup"; else sudo "$zelko_root/scripts/setup"; fi

@@ -1,0 +1,152 @@
+// The filter behind the format-free core: the same object the binary interface hands to its
+// hosts, driven through the same calls (the parameter path, the state block, the block
+// render), with a host object of our own that passes the editor's calls to the format.
+#include <exception>
+#include <string>
+
+#include "base/text.h"
+#include "core/effect_core.h"
+#include "filter/filter_plugin.h"
+#include "platform/com_stream.h"
+#include "plugin/framework.h"
+#include "plugin/host_abi.h"
+
+namespace zelko::core {
+namespace {
+
+class TFilterCore;
+
+// The host object the filter calls; Owner is the core it belongs to.
+struct TCoreHost {
+  THostObject Object{};
+  TFilterCore* Owner = nullptr;
+};
+
+class TFilterCore final : public IEffectCore {
+ public:
+  explicit TFilterCore(int32_t rate) {
+    Host.Object.Ops = &kHostOps;
+    Host.Owner = this;
+    Plug = std::make_unique<TTestPlug>(&Host.Object, 1);
+    SetSampleRate(rate);
+  }
+
+  int ParamCount() const override { return kNumParams; }
+
+  TParamInfo ParamInfo(int index) const override {
+    if (index < 0 || index >= kNumParams) return {};
+    const TParamSpec& spec = Plug->Spec(index);
+    return {spec.Min, spec.Max, spec.Initial, spec.Max - spec.Min == 1, Plug->DisplayName(index)};
+  }
+
+  int32_t ParamValue(int index) const override { return Plug->ApplyParam(index, 0, PF_Fetch); }
+  std::u16string ParamValueText(int index) const override {
+    return index < 0 || index >= kNumParams ? std::u16string() : Plug->ValueText(index);
+  }
+  void SetParam(int index, int32_t value) override { Plug->ApplyParam(index, value, PF_Store); }
+
+  bool Center() const override { return Plug->Center.load(std::memory_order_relaxed); }
+  void SetCenter(bool on) override { Plug->Center.store(on, std::memory_order_relaxed); }
+
+  std::vector<uint8_t> SaveState() override {
+    IStreamShape* stream = platform::CreateMemoryStream({});
+    Plug->TransferState(stream, true);
+    std::vector<uint8_t> bytes = platform::MemoryStreamBytes(stream);
+    stream->Ops->Release(stream);
+    return bytes;
+  }
+
+  bool LoadState(const uint8_t* data, size_t size) override {
+    IStreamShape* stream = platform::CreateMemoryStream(std::vector<uint8_t>(data, data + size));
+    Plug->TransferState(stream, false);
+    stream->Ops->Release(stream);
+    return StateTaken(data, size);
+  }
+
+  void SetSampleRate(int32_t rate) override { Plug->HandleRequest(PR_SampleRate, 0, rate); }
+
+  void Render(const float* src, float* dst, int32_t frames) override { Plug->RenderEffect(src, dst, frames); }
+
+  bool AttachEditor(void* parentWindow, IEditorCallbacks* callbacks) override {
+    if (!parentWindow) return false;
+    Callbacks = callbacks;
+    // The audio path stores values without moving the hidden controls: they catch up here.
+    for (int i = 0; i < kNumParams; ++i) Plug->ApplyParam(i, Plug->ApplyParam(i, 0, PF_Fetch), PF_MoveControl);
+    Plug->HandleRequest(PR_Editor, 0, reinterpret_cast<HostInt>(parentWindow));
+    return true;
+  }
+
+  void DetachEditor() override {
+    Plug->HandleRequest(PR_Editor, 0, 0);
+    Callbacks = nullptr;
+  }
+
+ private:
+  // The block's own rule, as the filter reads it: a version it knows and all its bytes.
+  static bool StateTaken(const uint8_t* data, size_t size) {
+    if (size < 4) return false;
+    const int32_t version =
+        static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+                             static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
+    if (version > kStateVersion) return false;
+    return size >= static_cast<size_t>(version >= 2 ? kStateSizeV2 : kStateSizeV1);
+  }
+
+  static TFilterCore* Of(THostObject* host) { return reinterpret_cast<TCoreHost*>(host)->Owner; }
+
+  static HostInt ZELKO_STDCALL HostRequest(THostObject* host, int32_t, int32_t id, HostInt index, HostInt value) {
+    TFilterCore* self = Of(host);
+    if (!self || !self->Callbacks) return 0;
+    switch (id) {
+      case HR_ParamMenuEntry: {
+        std::u16string name;
+        uint32_t flags = 0;
+        if (!self->Callbacks->HostMenuEntry(static_cast<int>(index), static_cast<int>(value), name, flags)) return 0;
+        self->MenuName = Utf16ToUtf8(name);
+        self->MenuEntry = {self->MenuName.c_str(), static_cast<int32_t>(flags)};
+        return reinterpret_cast<HostInt>(&self->MenuEntry);
+      }
+      case HR_ChooseParamEntry:
+        self->Callbacks->HostMenuEntryChosen(static_cast<int>(index), static_cast<int>(value));
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+  static void ZELKO_STDCALL NotifyParamChange(THostObject* host, int32_t, int32_t index, int32_t value) {
+    TFilterCore* self = Of(host);
+    if (self && self->Callbacks) self->Callbacks->ParamChangedByUser(index, value);
+  }
+
+  static void ZELKO_STDCALL ShowHostHint(THostObject* host, int32_t, const char* text) {
+    TFilterCore* self = Of(host);
+    if (self && self->Callbacks && text) self->Callbacks->HintText(Utf8ToUtf16(text));
+  }
+
+  static constexpr THostOps kHostOps = {HostRequest, NotifyParamChange, ShowHostHint};
+
+  TCoreHost Host;  // first: the filter calls it while it is being built
+  IEditorCallbacks* Callbacks = nullptr;
+  std::string MenuName;
+  THostParamMenuEntry MenuEntry{};
+  std::unique_ptr<TTestPlug> Plug;
+};
+
+}  // namespace
+
+std::unique_ptr<IEffectCore> CreateFilterCore(int32_t sampleRate) noexcept {
+  try {
+    return std::make_unique<TFilterCore>(sampleRate);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void EndFilterCores() noexcept {
+  // The framework's process-wide part starts with the first instance and ends here, as the
+  // binary interface's module end ends it.
+  if (PlugHelper() && PlugHelper()->PlugList.empty()) LibraryEnd();
+}
+
+}  // namespace zelko::core
