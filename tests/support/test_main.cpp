@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "plugin/framework.h"
+#include "test_folder.h"
 
 int main(int argc, char** argv) {
+  zelko_test::EnterProgramFolder(argv[0]);
   testing::InitGoogleTest(&argc, argv);
   zelko::LibraryStart(reinterpret_cast<const void*>(&main));
   const int rc = RUN_ALL_TESTS();
