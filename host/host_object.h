@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelkohost {
 

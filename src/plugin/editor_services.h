@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "anim_ticker_abi.h"
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 #include "vcl/events.h"
 
 namespace zelko::vcl {

@@ -11,7 +11,7 @@
 
 #include "vcl/component.h"
 #include "plugin/audio_renderer.h"
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 #include "plugin/path_manager.h"
 
 namespace zelko {

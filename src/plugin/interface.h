@@ -1,6 +1,6 @@
 #pragma once
 #include "plugin/deferred_reports.h"
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelko {
 

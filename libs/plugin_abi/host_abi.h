@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/abi.h"
-#include "platform/com_stream.h"
+#include "plugin_abi/stream_abi.h"
 
 namespace zelko {
 
