@@ -17,7 +17,7 @@
 #include "controls/vector_wheel.h"
 #include "controls/wheel.h"
 #include "editor/hosting.h"
-#include "editor/synth_editor_form.h"
+#include "filter/editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
 #include "graphics/font_presets.h"
 #include "graphics/renderer_link.h"

@@ -11,7 +11,7 @@
 #include "controls/selector.h"
 #include "controls/vector_slider.h"
 #include "controls/vector_wheel.h"
-#include "editor/synth_editor_form.h"
+#include "filter/editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"

@@ -1,4 +1,4 @@
-#include "editor/synth_editor_form.h"
+#include "filter/editor/synth_editor_form.h"
 
 #include <memory>
 
@@ -6,8 +6,8 @@
 #include "controls/vector_bevel.h"
 #include "controls/vector_slider.h"
 #include "controls/vector_wheel.h"
+#include "filter/editor/editor_panels.h"
 #include "filter/filter_plugin.h"
-#include "graphics/editor_panels.h"
 #include "graphics/font_presets.h"
 #include "menus/menu_prop.h"
 #include "plugin/editor_services.h"

@@ -1,5 +1,5 @@
 // The editor's knob, gauge and switch settings, and their sizes at a pixel density.
-#include "graphics/editor_looks.h"
+#include "filter/editor/editor_looks.h"
 
 #include "services/display_metrics.h"
 

@@ -1,9 +1,9 @@
 // The editor composed: background, panels, titles, knobs, gauges and switches.
-#include "graphics/editor_frame.h"
+#include "filter/editor/editor_frame.h"
 
+#include "filter/editor/editor_looks.h"
+#include "filter/editor/editor_panels.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_looks.h"
-#include "graphics/editor_panels.h"
 #include "graphics/knob_painter.h"
 #include "graphics/primitives.h"
 #include "graphics/slider_painter.h"

@@ -1,5 +1,5 @@
 // The editor's panels and titles.
-#include "graphics/editor_panels.h"
+#include "filter/editor/editor_panels.h"
 
 #include <algorithm>
 
