@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "controls/selector.h"
-#include "editor/wp_control.h"
-#include "editor/wp_form.h"
+#include "forms/wp_control.h"
+#include "forms/wp_form.h"
 #include "menus/quick_menu.h"
 #include "vcl/data_module.h"
 

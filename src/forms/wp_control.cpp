@@ -1,8 +1,8 @@
-#include "editor/wp_control.h"
+#include "forms/wp_control.h"
 
 #include <algorithm>
 
-#include "editor/wp_form.h"
+#include "forms/wp_form.h"
 #include "graphics/color_math.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -1,4 +1,4 @@
-#include "editor/hosting.h"
+#include "forms/hosting.h"
 
 #include "vcl/win_control.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/os/timer_queue.h"
-#include "editor/hosting.h"
-#include "editor/vector_form.h"
-#include "editor/wp_control.h"
 #include "editor_fixture.h"
+#include "forms/hosting.h"
+#include "forms/vector_form.h"
+#include "forms/wp_control.h"
 #include "vcl/application.h"
 
 namespace zelko::editor {

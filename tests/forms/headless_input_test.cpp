@@ -1,8 +1,8 @@
 // Headless only: a key typed on the virtual keyboard into the hosted editor reaches the host.
-#include "editor/hosting.h"
-#include "editor/wp_control.h"
-#include "editor/wp_form.h"
 #include "editor_fixture.h"
+#include "forms/hosting.h"
+#include "forms/wp_control.h"
+#include "forms/wp_form.h"
 #include "platform/headless/timer_testing.h"
 
 namespace zelko::editor {

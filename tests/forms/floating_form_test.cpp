@@ -2,9 +2,9 @@
 // and grid, snapping to a sibling form, the keep-reachable clamp and the child re-snapping.
 #include <climits>
 
-#include "editor/vector_form.h"
-#include "editor/wp_control.h"
 #include "editor_fixture.h"
+#include "forms/vector_form.h"
+#include "forms/wp_control.h"
 #include "services/display_metrics.h"
 #include "vcl/screen.h"
 

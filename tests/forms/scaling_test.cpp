@@ -1,8 +1,8 @@
 // Scaling of the editor's containers and forms: what follows the factor and what stays.
 #include <gtest/gtest.h>
 
-#include "editor/vector_form.h"
-#include "editor/wp_control.h"
+#include "forms/vector_form.h"
+#include "forms/wp_control.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/display_metrics.h"

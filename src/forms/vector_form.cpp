@@ -1,4 +1,4 @@
-#include "editor/vector_form.h"
+#include "forms/vector_form.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "controls/quick_controls.h"
-#include "editor/hosting.h"
-#include "editor/wp_control.h"
-#include "editor/wp_form.h"
 #include "editor_fixture.h"
+#include "forms/hosting.h"
+#include "forms/wp_control.h"
+#include "forms/wp_form.h"
 #include "services/touch_engine.h"
 #if !defined(_WIN32)
 #include "platform/headless/timer_testing.h"

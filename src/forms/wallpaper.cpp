@@ -1,4 +1,4 @@
-#include "editor/wallpaper.h"
+#include "forms/wallpaper.h"
 
 #include <algorithm>
 
