@@ -233,7 +233,7 @@ void TSynthResModule::EditEventsMenuClick(vcl::TObject* sender) {
   auto* control = dynamic_cast<vcl::TControl*>(WheelMenu->PopupComponent());
   if (!item || !control) return;
   TSynthEditorForm* form = EditorOf(control);
-  if (form && form->Plug) form->Plug->HostRequest(0, control->Tag, item->Tag);
+  if (form && form->Plug) form->Plug->HostRequest(HR_ChooseParamEntry, control->Tag, item->Tag);
 }
 
 TSynthEditorForm::TSynthEditorForm(vcl::TComponent* owner) : TPluginSupportForm(owner) {}
