@@ -9,6 +9,8 @@
 #include "services/shared_settings.h"
 #include "services/timing/anim_steps.h"
 #include "vcl/application.h"
+#include "vcl/hints.h"
+#include "vcl/system_colors.h"
 #include "vcl/win_control.h"
 #include "vcl/window_calls.h"
 
@@ -16,27 +18,6 @@ namespace zelko::controls {
 namespace {
 
 void ZELKO_STDCALL FadeTrampoline(void* data) { static_cast<TNoPaintSelector*>(data)->FadeStep(); }
-
-// The long part of a hint ("short|long"); the whole text when it has no separator.
-std::u16string LongHint(const std::u16string& hint) {
-  const size_t bar = hint.find(u'|');
-  return bar == std::u16string::npos ? hint : hint.substr(bar + 1);
-}
-
-// System colours (negative values) as the platform's default scheme shows them; the painters
-// take plain colours.
-uint32_t PlainColor(vcl::TColor color) {
-  if (color >= 0) return uint32_t(color);
-  switch (color & 0xFF) {
-    case 5:  // window
-      return 0xFFFFFF;
-    case 8:  // window text
-    case 7:  // menu text
-      return 0x000000;
-    default:  // faces, menus and the rest
-      return 0xF0F0F0;
-  }
-}
 
 bool HoldsMouse(const TControl* control) { return CapturedControl() == control || vcl::CaptureControl() == control; }
 
@@ -220,7 +201,7 @@ void TNoPaintSelector::Pick(int x, int y, bool select) {
   if (cell != kNoValue && cell >= 0 && cell < int(Hints.size())) {
     const int shown = std::clamp(cell, MinValue, std::max(MinValue, MaxValue));
     const std::u16string text = Hint.empty() ? Hints[size_t(shown)] : Hint + u": " + Hints[size_t(shown)];
-    vcl::Application().DirectHint(this, LongHint(text));
+    vcl::Application().DirectHint(this, vcl::LongHint(text));
   }
   if (!select) return;
   if (MaxValue == MinValue + 1 && !OptionsValue.Has(seCanSlide))
@@ -316,10 +297,10 @@ void TSwitchSelector::Paint() {
   look.NumCols = NumColsValue;
   look.NumRows = NumRowsValue;
   look.CaptionAlign = CaptionAlign;
-  look.Color = PlainColor(Color());
-  look.BorderColor = PlainColor(BorderColorValue);
+  look.Color = vcl::ColorToRGB(Color());
+  look.BorderColor = vcl::ColorToRGB(BorderColorValue);
   const int32_t fontColor = QuickFont().Color();
-  look.FontColor = PlainColor(fontColor == graphics::kNoFontColor ? Font().Color : fontColor);
+  look.FontColor = vcl::ColorToRGB(fontColor == graphics::kNoFontColor ? Font().Color : fontColor);
   look.Captions = Captions;
   graphics::TSwitchPaintContext ctx;
   ctx.Surface = canvas->Surface;
