@@ -14,8 +14,8 @@
 
 #include "base/abi.h"
 #include "base/os/modules.h"
-#include "controls/vector_wheel.h"
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
+#include "controls/vector_knob.h"
 #include "filter/editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
 #include "forms/hosting.h"

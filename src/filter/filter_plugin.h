@@ -11,7 +11,7 @@
 
 #include "dsp/dc_remover.h"
 #include "filter/param_table.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 
 namespace zelko {
 

@@ -2,7 +2,7 @@
 // border, the sizing limits, grid and snapping, and the position rules that keep it reachable.
 #include <algorithm>
 
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/screen.h"

@@ -1,7 +1,7 @@
 // Touch on a TCustomWPForm: raw touch goes to the touch engine, the touch hit test scores the
 // form's own targets, and gestures stay off a form while a popup menu runs over it.
 #include "controls/quick_controls.h"
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 #include "platform/messages.h"
 #include "services/gui_hooks.h"
 #include "services/touch_engine.h"

@@ -3,7 +3,7 @@
 // a parent), TVectorForm (no frame of the platform's, an active level that fades with the
 // shared ticker and shades its background colour) and TChildVectorForm (a vector form that
 // may be a child window of another window).
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 
 namespace zelko::editor {
 

@@ -9,7 +9,7 @@
 #include "graphics/dib.h"
 #include "menus/quick_menu.h"
 #include "platform/window.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "services/timing/anim_steps.h"
 #include "vcl/application.h"
 #include "vcl/guarded.h"

@@ -1,8 +1,8 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
-#include "plugin/framework.h"
-#include "plugin/interface.h"
 #include "plugin/module_services.h"
+#include "plugin/operation_table.h"
+#include "plugin/plug_base.h"
 #include "plugin/plug_class.h"
 
 namespace zelko {

@@ -4,7 +4,7 @@
 
 #include "editor_fixture.h"
 #include "forms/vector_form.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "services/display_metrics.h"
 #include "vcl/screen.h"
 

@@ -6,7 +6,7 @@
 #include "controls/quick_controls.h"
 #include "controls/quick_flags.h"
 #include "editor_fixture.h"
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 #include "services/touch_engine.h"
 #if !defined(_WIN32)
 #include "platform/headless/timer_testing.h"

@@ -11,7 +11,7 @@
 #include "editor_fixture.h"
 #include "forms/hosting.h"
 #include "forms/vector_form.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "vcl/application.h"
 
 namespace zelko::editor {

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "controls/quick_controls.h"
 #include "editor_fixture.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "graphics/color_math.h"
 #include "platform/gdi_surface.h"
 #include "support/host_window.h"

@@ -1,8 +1,8 @@
 // Headless only: a key typed on the virtual keyboard into the hosted editor reaches the host.
 #include "editor_fixture.h"
+#include "forms/frameless_form.h"
 #include "forms/hosting.h"
-#include "forms/wp_control.h"
-#include "forms/wp_form.h"
+#include "forms/wallpaper_panel.h"
 #include "platform/headless/timer_testing.h"
 
 namespace zelko::editor {

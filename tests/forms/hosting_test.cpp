@@ -4,9 +4,9 @@
 
 #include "controls/quick_controls.h"
 #include "editor_fixture.h"
+#include "forms/frameless_form.h"
 #include "forms/hosting.h"
-#include "forms/wp_control.h"
-#include "forms/wp_form.h"
+#include "forms/wallpaper_panel.h"
 #include "services/touch_engine.h"
 #if !defined(_WIN32)
 #include "platform/headless/timer_testing.h"

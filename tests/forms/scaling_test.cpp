@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/vector_form.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/display_metrics.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "platform/messages.h"
 
 namespace zelko::editor {

@@ -1,7 +1,7 @@
 // The library starts once for the whole test program, as it does when a host loads it.
 #include <gtest/gtest.h>
 
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "test_folder.h"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 // menu every control of every filter editor shares ("&Reset" and the host's entries).
 #include <cstdint>
 
-#include "controls/selector.h"
-#include "forms/wp_control.h"
-#include "forms/wp_form.h"
+#include "controls/value_model.h"
+#include "forms/frameless_form.h"
+#include "forms/wallpaper_panel.h"
 #include "menus/quick_menu.h"
 #include "vcl/data_module.h"
 

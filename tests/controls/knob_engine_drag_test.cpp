@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/os/timer_queue.h"
+#include "controls/knob_engine.h"
 #include "controls/quick_cursors.h"
 #include "controls/relative_drag.h"
 #include "controls/vector_slider.h"
-#include "controls/wheel.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "services/timing/anim_steps.h"

@@ -1,5 +1,5 @@
 // The selector value model, the picking grid of cells with its fade, and the switch.
-#include "controls/selector.h"
+#include "controls/value_model.h"
 
 #include <algorithm>
 #include <cmath>

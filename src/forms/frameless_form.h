@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/quick_canvas.h"
-#include "forms/wp_options.h"
+#include "forms/form_options.h"
 #include "platform/window.h"
 #include "vcl/form.h"
 

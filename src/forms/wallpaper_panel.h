@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "controls/quick_controls.h"
+#include "forms/form_options.h"
 #include "forms/wallpaper.h"
-#include "forms/wp_options.h"
 
 namespace zelko::editor {
 

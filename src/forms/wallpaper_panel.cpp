@@ -1,8 +1,8 @@
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 
 #include <algorithm>
 
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 #include "graphics/color_math.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -1,7 +1,7 @@
 // The ruler, pauses and colours shared by vector knobs and sliders, and the rotary knob's
 // model: interaction geometry, click-to-position, increment zones, outside rectangle, image
 // cache and random styles. The picture itself comes from the knob painter.
-#include "controls/vector_wheel.h"
+#include "controls/vector_knob.h"
 
 #include <algorithm>
 #include <cmath>

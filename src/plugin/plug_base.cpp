@@ -1,4 +1,4 @@
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "menus/num_bar.h"
+#include "menus/menu_scroll_bar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "forms/wp_form.h"
+#include "forms/frameless_form.h"
 
 #include <climits>
 #include <memory>
 
 #include "base/os/timer_queue.h"
 #include "controls/quick_controls.h"
-#include "forms/wp_control.h"
+#include "forms/wallpaper_panel.h"
 #include "graphics/color_math.h"
 #include "graphics/primitives.h"
 #include "platform/messages.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/quick_cursors.h"
-#include "controls/selector.h"
+#include "controls/value_model.h"
 #include "services/timing/timers.h"
 #include "services/touch_gestures.h"
 

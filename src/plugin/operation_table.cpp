@@ -1,10 +1,10 @@
 // The host-facing operation table: converts the boundary's types and calls the C++ object.
-#include "plugin/interface.h"
+#include "plugin/operation_table.h"
 
 #include <stdexcept>
 
 #include "plugin/exception_report.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "vcl/application.h"
 
 namespace zelko {

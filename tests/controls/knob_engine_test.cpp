@@ -1,6 +1,6 @@
 // The knob engine: drag units, fine mode, pauses, the wheel, clicks that reset, jump or do
 // nothing, host values that glide, increment mode and a knob freed during its drag.
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/audio_renderer.h"
+#include "plugin/rate_constants.h"
 
 #include "base/det_math.h"
 

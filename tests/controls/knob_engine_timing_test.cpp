@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "anim_ticker.h"
-#include "controls/selector.h"
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
+#include "controls/value_model.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
 #include "platform/messages.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
 #include "graphics/dib.h"
 #include "graphics/knob_look.h"
 #include "graphics/paint_cache.h"

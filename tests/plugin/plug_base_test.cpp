@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "vcl/application.h"
 #include "platform/idle.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "support/fake_host.h"
+#include "vcl/application.h"
 
 namespace zelko {
 namespace {

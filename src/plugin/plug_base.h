@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/component.h"
-#include "plugin/audio_renderer.h"
-#include "plugin_abi/host_abi.h"
 #include "plugin/path_manager.h"
+#include "plugin/rate_constants.h"
+#include "plugin_abi/host_abi.h"
+#include "vcl/component.h"
 
 namespace zelko {
 
@@ -55,7 +55,7 @@ class TZelkoPlugBase {
   TZelkoPlug* Interface() { return &Iface; }
   static TZelkoPlugBase* FromInterface(TZelkoPlug* plug) { return plug ? plug->Owner : nullptr; }
 
-  // Host table operations (slots 1 to 7); the boundary in interface.cpp calls these.
+  // Host table operations (slots 1 to 7); the boundary in operation_table.cpp calls these.
   virtual int32_t HandleRequest(int32_t id, HostInt index, HostInt value);
   virtual void IdleTick() {}
   virtual void TransferState(IStreamShape* stream, bool save) {}

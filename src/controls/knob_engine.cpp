@@ -1,6 +1,6 @@
 // The knob engine: drags in drag units with pauses and fine mode, the wheel, increment mode,
 // touch pans and gestures, smoothing and the highlight on the shared ticker.
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Selectors: the value model, the grid of cells, picking with the mouse and the wheel, and the
 // switch's rules for its rows and columns.
-#include "controls/selector.h"
+#include "controls/value_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menus/menu_prop.h"
+#include "menus/menu_look.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "../touch/touch_fixture.h"
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
 #include "services/gui_hooks.h"
