@@ -5,6 +5,7 @@
 #include "forms/frameless_form.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "vcl/platform_rects.h"
 #include "vcl/screen.h"
 
 namespace zelko::editor {
@@ -13,8 +14,6 @@ using vcl::TPoint;
 using vcl::TRect;
 
 namespace {
-
-TRect ToRect(const p::Rect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 bool MovesLeft(int edge) { return edge == p::WMSZ_LEFT || edge == p::WMSZ_TOPLEFT || edge == p::WMSZ_BOTTOMLEFT; }
 bool MovesRight(int edge) { return edge == p::WMSZ_RIGHT || edge == p::WMSZ_TOPRIGHT || edge == p::WMSZ_BOTTOMRIGHT; }
@@ -37,13 +36,13 @@ TRect DesktopWorkArea() {
     for (p::MonitorHandle m : p::Monitors()) {
       p::MonitorInfo info;
       if (!p::ReadMonitorInfo(m, info)) continue;
-      const TRect w = ToRect(info.WorkArea);
+      const TRect w = vcl::FromPlatformRect(info.WorkArea);
       u = any ? TRect{std::min(u.Left, w.Left), std::min(u.Top, w.Top), std::max(u.Right, w.Right),
                       std::max(u.Bottom, w.Bottom)}
               : w;
       any = true;
     }
-    return any ? u : ToRect(p::PrimaryWorkArea());
+    return any ? u : vcl::FromPlatformRect(p::PrimaryWorkArea());
   }();
   return area;
 }
@@ -135,7 +134,7 @@ TRect TCustomWPForm::AdjustSizingRect(int edge, TRect r, bool snap) const {
 
 TRect TCustomWPForm::ParentClientRect() const {
   if (Parent()) return {0, 0, Parent()->ClientWidth(), Parent()->ClientHeight()};
-  if (ParentWindow()) return ToRect(p::ClientRect(ParentWindow()));
+  if (ParentWindow()) return vcl::FromPlatformRect(p::ClientRect(ParentWindow()));
   return DesktopWorkArea();
 }
 
@@ -154,7 +153,8 @@ TRect TCustomWPForm::SnapRect(TRect r, int edge, bool moving) const {
   if (!Parent() && !ParentWindow()) {
     p::MonitorInfo info;
     const p::Point centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    if (p::ReadMonitorInfo(p::MonitorAtPoint(centre, p::MONITOR_DEFAULTTONEAREST), info)) area = ToRect(info.WorkArea);
+    if (p::ReadMonitorInfo(p::MonitorAtPoint(centre, p::MONITOR_DEFAULTTONEAREST), info))
+      area = vcl::FromPlatformRect(info.WorkArea);
   }
   candidates.push_back({area.Left - kFar, area.Top, area.Left, area.Bottom});
   candidates.push_back({area.Right, area.Top, area.Right + kFar, area.Bottom});
@@ -217,7 +217,8 @@ TRect TCustomWPForm::MaximizedRect(const TRect& requested) const {
   if (Parent() || ParentWindow()) return ParentClientRect();
   p::MonitorInfo info;
   const p::Point centre{(requested.Left + requested.Right) / 2, (requested.Top + requested.Bottom) / 2};
-  if (p::ReadMonitorInfo(p::MonitorAtPoint(centre, p::MONITOR_DEFAULTTONEAREST), info)) return ToRect(info.WorkArea);
+  if (p::ReadMonitorInfo(p::MonitorAtPoint(centre, p::MONITOR_DEFAULTTONEAREST), info))
+    return vcl::FromPlatformRect(info.WorkArea);
   return DesktopWorkArea();
 }
 

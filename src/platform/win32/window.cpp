@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "platform/window.h"
 
 namespace zelko::platform {
@@ -30,8 +31,7 @@ std::map<std::u16string, WindowProc>& Classes() {
   return classes;
 }
 
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-HWND H(WindowHandle w) { return static_cast<HWND>(w); }
+HWND Hwnd(WindowHandle w) { return static_cast<HWND>(w); }
 
 // The binding of the window being created until its WM_NCCREATE adopts it; one that is never
 // adopted (the creation failed before) is freed by its creator.
@@ -191,7 +191,7 @@ bool UnregisterWindowClass(const std::u16string& name) {
 bool WindowClassExists(const std::u16string& name) { return Classes().count(name) > 0; }
 
 intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return DefWindowProcW(H(window), message, wParam, lParam);
+  return DefWindowProcW(Hwnd(window), message, wParam, lParam);
 }
 
 // ---- Creating and destroying ----
@@ -203,65 +203,65 @@ WindowHandle CreateWindowOfClass(const WindowCreation& c) {
   Binding* outer = tPending;
   tPending = binding;
   HWND h = CreateWindowExW(c.ExStyle, Wide(c.ClassName), Wide(c.Title), c.Style, c.X, c.Y, c.Width, c.Height,
-                           H(c.Parent), nullptr, OwnInstance(), binding);
+                           Hwnd(c.Parent), nullptr, OwnInstance(), binding);
   // Adopted bindings are freed on WM_NCDESTROY, even when the creation fails later.
   if (tPending == binding) delete binding;
   tPending = outer;
   return h;
 }
 
-bool DestroyWindowHandle(WindowHandle window) { return DestroyWindow(H(window)) != 0; }
-bool WindowExists(WindowHandle window) { return window && IsWindow(H(window)); }
+bool DestroyWindowHandle(WindowHandle window) { return DestroyWindow(Hwnd(window)) != 0; }
+bool WindowExists(WindowHandle window) { return window && IsWindow(Hwnd(window)); }
 
 void* WindowContext(WindowHandle window) {
-  Binding* b = BindingOf(H(window));
+  Binding* b = BindingOf(Hwnd(window));
   return b ? b->Context : nullptr;
 }
 
 std::u16string WindowClassName(WindowHandle window) {
   wchar_t name[256];
-  const int n = GetClassNameW(H(window), name, 256);
+  const int n = GetClassNameW(Hwnd(window), name, 256);
   return n > 0 ? std::u16string(reinterpret_cast<const char16_t*>(name), n) : std::u16string();
 }
 
 bool SetWindowTitle(WindowHandle window, const std::u16string& title) {
-  return SetWindowTextW(H(window), Wide(title)) != 0;
+  return SetWindowTextW(Hwnd(window), Wide(title)) != 0;
 }
 
 std::u16string WindowTitle(WindowHandle window) {
-  const int n = GetWindowTextLengthW(H(window));
+  const int n = GetWindowTextLengthW(Hwnd(window));
   std::u16string s(static_cast<size_t>(n) + 1, u'\0');
-  const int got = GetWindowTextW(H(window), reinterpret_cast<wchar_t*>(s.data()), n + 1);
+  const int got = GetWindowTextW(Hwnd(window), reinterpret_cast<wchar_t*>(s.data()), n + 1);
   s.resize(static_cast<size_t>(got > 0 ? got : 0));
   return s;
 }
 
-uint32_t WindowStyle(WindowHandle window) { return static_cast<uint32_t>(GetWindowLongW(H(window), GWL_STYLE)); }
-uint32_t WindowExStyle(WindowHandle window) { return static_cast<uint32_t>(GetWindowLongW(H(window), GWL_EXSTYLE)); }
+uint32_t WindowStyle(WindowHandle window) { return static_cast<uint32_t>(GetWindowLongW(Hwnd(window), GWL_STYLE)); }
+uint32_t WindowExStyle(WindowHandle window) { return static_cast<uint32_t>(GetWindowLongW(Hwnd(window), GWL_EXSTYLE)); }
 void SetWindowStyle(WindowHandle window, uint32_t style) {
-  SetWindowLongW(H(window), GWL_STYLE, static_cast<LONG>(style));
+  SetWindowLongW(Hwnd(window), GWL_STYLE, static_cast<LONG>(style));
 }
 void SetWindowExStyle(WindowHandle window, uint32_t exStyle) {
-  SetWindowLongW(H(window), GWL_EXSTYLE, static_cast<LONG>(exStyle));
+  SetWindowLongW(Hwnd(window), GWL_EXSTYLE, static_cast<LONG>(exStyle));
 }
 
 // ---- The tree ----
 
 WindowHandle WindowParent(WindowHandle window) {
-  HWND p = GetAncestor(H(window), GA_PARENT);
+  HWND p = GetAncestor(Hwnd(window), GA_PARENT);
   return p == GetDesktopWindow() ? nullptr : p;
 }
 
-WindowHandle WindowOwner(WindowHandle window) { return GetWindow(H(window), GW_OWNER); }
+WindowHandle WindowOwner(WindowHandle window) { return GetWindow(Hwnd(window), GW_OWNER); }
 
 bool SetWindowParent(WindowHandle window, WindowHandle newParent) {
-  if (!IsWindow(H(window)) || (newParent && !IsWindow(H(newParent)))) return false;
+  if (!IsWindow(Hwnd(window)) || (newParent && !IsWindow(Hwnd(newParent)))) return false;
   SetLastError(0);
-  HWND old = ::SetParent(H(window), H(newParent));
+  HWND old = ::SetParent(Hwnd(window), Hwnd(newParent));
   return old != nullptr || GetLastError() == 0;
 }
 
-WindowHandle RootWindow(WindowHandle window) { return GetAncestor(H(window), GA_ROOT); }
+WindowHandle RootWindow(WindowHandle window) { return GetAncestor(Hwnd(window), GA_ROOT); }
 
 namespace {
 BOOL CALLBACK CollectTopLevel(HWND w, LPARAM context) {
@@ -280,30 +280,30 @@ std::vector<WindowHandle> ThreadTopLevelWindows() {
 
 std::vector<WindowHandle> ChildWindows(WindowHandle window) {
   std::vector<WindowHandle> v;
-  for (HWND c = GetWindow(H(window), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) v.push_back(c);
+  for (HWND c = GetWindow(Hwnd(window), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) v.push_back(c);
   return v;
 }
 
-bool IsDescendant(WindowHandle ancestor, WindowHandle window) { return IsChild(H(ancestor), H(window)) != 0; }
+bool IsDescendant(WindowHandle ancestor, WindowHandle window) { return IsChild(Hwnd(ancestor), Hwnd(window)) != 0; }
 
 // ---- Position, visibility ----
 
 bool SetWindowPosition(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
                        int32_t height, uint32_t flags) {
-  return SetWindowPos(H(window), H(insertAfter), x, y, width, height, flags) != 0;
+  return SetWindowPos(Hwnd(window), Hwnd(insertAfter), x, y, width, height, flags) != 0;
 }
 
 bool MoveWindowTo(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
-  return MoveWindow(H(window), x, y, width, height, repaint) != 0;
+  return MoveWindow(Hwnd(window), x, y, width, height, repaint) != 0;
 }
 
 bool ShowWindowAs(WindowHandle window, uint32_t command) {
-  return ShowWindow(H(window), static_cast<int>(command)) != 0;
+  return ShowWindow(Hwnd(window), static_cast<int>(command)) != 0;
 }
 bool ReadWindowPlacement(WindowHandle window, WindowPlacement& placement) {
   WINDOWPLACEMENT wp{};
   wp.length = sizeof(wp);
-  if (!GetWindowPlacement(H(window), &wp)) return false;
+  if (!GetWindowPlacement(Hwnd(window), &wp)) return false;
   placement.ShowCommand = wp.showCmd;
   placement.MinPosition = {wp.ptMinPosition.x, wp.ptMinPosition.y};
   placement.MaxPosition = {wp.ptMaxPosition.x, wp.ptMaxPosition.y};
@@ -320,41 +320,41 @@ bool WriteWindowPlacement(WindowHandle window, const WindowPlacement& placement)
   wp.ptMaxPosition = {placement.MaxPosition.X, placement.MaxPosition.Y};
   const Rect& r = placement.NormalPosition;
   wp.rcNormalPosition = {r.Left, r.Top, r.Right, r.Bottom};
-  return SetWindowPlacement(H(window), &wp) != 0;
+  return SetWindowPlacement(Hwnd(window), &wp) != 0;
 }
 
-bool WindowVisible(WindowHandle window) { return IsWindowVisible(H(window)) != 0; }
-bool EnableWindowInput(WindowHandle window, bool enable) { return EnableWindow(H(window), enable) != 0; }
-bool WindowEnabled(WindowHandle window) { return IsWindowEnabled(H(window)) != 0; }
+bool WindowVisible(WindowHandle window) { return IsWindowVisible(Hwnd(window)) != 0; }
+bool EnableWindowInput(WindowHandle window, bool enable) { return EnableWindow(Hwnd(window), enable) != 0; }
+bool WindowEnabled(WindowHandle window) { return IsWindowEnabled(Hwnd(window)) != 0; }
 
 Rect WindowRect(WindowHandle window) {
   RECT r{};
-  GetWindowRect(H(window), &r);
+  GetWindowRect(Hwnd(window), &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 Rect ClientRect(WindowHandle window) {
   RECT r{};
-  GetClientRect(H(window), &r);
+  GetClientRect(Hwnd(window), &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 Point ClientOrigin(WindowHandle window) {
   POINT p{0, 0};
-  ::ClientToScreen(H(window), &p);
+  ::ClientToScreen(Hwnd(window), &p);
   const Rect w = WindowRect(window);
   return {p.x - w.Left, p.y - w.Top};
 }
 
 Point ScreenToClient(WindowHandle window, Point p) {
   POINT q{p.X, p.Y};
-  ::ScreenToClient(H(window), &q);
+  ::ScreenToClient(Hwnd(window), &q);
   return {q.x, q.y};
 }
 
 Point ClientToScreen(WindowHandle window, Point p) {
   POINT q{p.X, p.Y};
-  ::ClientToScreen(H(window), &q);
+  ::ClientToScreen(Hwnd(window), &q);
   return {q.x, q.y};
 }
 
@@ -363,29 +363,29 @@ WindowHandle WindowAtPoint(Point screen) { return WindowFromPoint(POINT{screen.X
 // ---- Painting ----
 
 bool InvalidateWindowRect(WindowHandle window, const Rect* rect, bool erase) {
-  return InvalidateRect(H(window), reinterpret_cast<const RECT*>(rect), erase) != 0;
+  return InvalidateRect(Hwnd(window), reinterpret_cast<const RECT*>(rect), erase) != 0;
 }
 
 bool InvalidateWindowRegion(WindowHandle window, const Region& region, bool erase) {
   HRGN rgn = ToHrgn(region);
-  const bool ok = rgn && InvalidateRgn(H(window), rgn, erase);
+  const bool ok = rgn && InvalidateRgn(Hwnd(window), rgn, erase);
   if (rgn) DeleteObject(rgn);
   return ok;
 }
 
 bool ValidateWindowRect(WindowHandle window, const Rect* rect) {
-  return ValidateRect(H(window), reinterpret_cast<const RECT*>(rect)) != 0;
+  return ValidateRect(Hwnd(window), reinterpret_cast<const RECT*>(rect)) != 0;
 }
 
 Region WindowUpdateRegion(WindowHandle window) {
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   Region r;
-  if (GetUpdateRgn(H(window), rgn, FALSE) > NULLREGION) r = FromHrgn(rgn);
+  if (GetUpdateRgn(Hwnd(window), rgn, FALSE) > NULLREGION) r = FromHrgn(rgn);
   DeleteObject(rgn);
   return r;
 }
 
-bool UpdateWindowNow(WindowHandle window) { return UpdateWindow(H(window)) != 0; }
+bool UpdateWindowNow(WindowHandle window) { return UpdateWindow(Hwnd(window)) != 0; }
 
 namespace {
 // The system keeps no query for it; this process's own lock is all that is asked about.
@@ -403,10 +403,10 @@ void DropStaleUpdateLock() {
 bool LockWindowUpdates(WindowHandle window) {
   DropStaleUpdateLock();
   if (!window && !gUpdateLock) return false;
-  if (!LockWindowUpdate(H(window))) return false;
+  if (!LockWindowUpdate(Hwnd(window))) return false;
   // As on the headless desktop, the tree that was held back paints whole again.
   if (!window) RedrawWindow(gUpdateLock, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  gUpdateLock = H(window);
+  gUpdateLock = Hwnd(window);
   return true;
 }
 
@@ -416,13 +416,13 @@ WindowHandle WindowUpdateLock() {
 }
 
 bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
-  return ScrollWindowEx(H(window), dx, dy, reinterpret_cast<const RECT*>(scroll), reinterpret_cast<const RECT*>(clip),
-                        nullptr, nullptr, SW_INVALIDATE) != ERROR;
+  return ScrollWindowEx(Hwnd(window), dx, dy, reinterpret_cast<const RECT*>(scroll),
+                        reinterpret_cast<const RECT*>(clip), nullptr, nullptr, SW_INVALIDATE) != ERROR;
 }
 
 DeviceContext BeginWindowPaint(WindowHandle window, PaintInfo& info) {
   PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(H(window), &ps);
+  HDC dc = BeginPaint(Hwnd(window), &ps);
   if (!dc) return nullptr;
   info.Area = Rect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
   info.Erase = ps.fErase != 0;
@@ -433,13 +433,13 @@ DeviceContext BeginWindowPaint(WindowHandle window, PaintInfo& info) {
 void EndWindowPaint(WindowHandle window, DeviceContext dc) {
   auto it = Paints().find(static_cast<HDC>(dc));
   if (it == Paints().end()) return;
-  EndPaint(H(window), &it->second);
+  EndPaint(Hwnd(window), &it->second);
   Paints().erase(it);
 }
 
-DeviceContext ClientDC(WindowHandle window) { return GetDC(H(window)); }
-DeviceContext WholeWindowDC(WindowHandle window) { return GetWindowDC(H(window)); }
-void ReleaseWindowDC(WindowHandle window, DeviceContext dc) { ReleaseDC(H(window), static_cast<HDC>(dc)); }
+DeviceContext ClientDC(WindowHandle window) { return GetDC(Hwnd(window)); }
+DeviceContext WholeWindowDC(WindowHandle window) { return GetWindowDC(Hwnd(window)); }
+void ReleaseWindowDC(WindowHandle window, DeviceContext dc) { ReleaseDC(Hwnd(window), static_cast<HDC>(dc)); }
 
 Rect DCClipBox(DeviceContext dc) {
   RECT r{};
@@ -488,7 +488,7 @@ bool NcPaintRegion(uintptr_t wParam, Region& region) {
 }
 
 bool SetWindowOpacity(WindowHandle window, uint8_t opacity) {
-  return SetLayeredWindowAttributes(H(window), 0, opacity, LWA_ALPHA) != 0;
+  return SetLayeredWindowAttributes(Hwnd(window), 0, opacity, LWA_ALPHA) != 0;
 }
 
 bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t width, int32_t height, DeviceContext source,
@@ -496,14 +496,14 @@ bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t widt
   POINT pos{screenPosition.X, screenPosition.Y}, origin{0, 0};
   SIZE size{width, height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-  return UpdateLayeredWindow(H(window), nullptr, &pos, &size, static_cast<HDC>(source), &origin, 0, &blend,
+  return UpdateLayeredWindow(Hwnd(window), nullptr, &pos, &size, static_cast<HDC>(source), &origin, 0, &blend,
                              ULW_ALPHA) != 0;
 }
 
 // ---- Messages ----
 
 intptr_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return SendMessageW(H(window), message, wParam, lParam);
+  return SendMessageW(Hwnd(window), message, wParam, lParam);
 }
 
 namespace {
@@ -517,7 +517,7 @@ WindowMessage FromMsg(const MSG& m) {
 }
 MSG ToMsg(const WindowMessage& m) {
   MSG msg{};
-  msg.hwnd = H(m.Window);
+  msg.hwnd = Hwnd(m.Window);
   msg.message = m.Message;
   msg.wParam = m.WParam;
   msg.lParam = m.LParam;
@@ -538,7 +538,7 @@ MessageResult GetWindowMessage(WindowMessage& message) {
 MessageResult PeekWindowMessage(WindowMessage& message, WindowHandle window, uint32_t first, uint32_t last,
                                 uint32_t removeFlags) {
   MSG m{};
-  if (!PeekMessageW(&m, H(window), first, last, removeFlags)) return MessageResult::None;
+  if (!PeekMessageW(&m, Hwnd(window), first, last, removeFlags)) return MessageResult::None;
   message = FromMsg(m);
   return m.message == WM_QUIT ? MessageResult::Quit : MessageResult::Message;
 }
@@ -562,18 +562,18 @@ Point LastMessageCursor() {
 }
 
 bool SetWindowTimer(WindowHandle window, uintptr_t id, uint32_t ms) {
-  return SetTimer(H(window), id, ms, nullptr) != 0;
+  return SetTimer(Hwnd(window), id, ms, nullptr) != 0;
 }
-bool KillWindowTimer(WindowHandle window, uintptr_t id) { return KillTimer(H(window), id) != 0; }
+bool KillWindowTimer(WindowHandle window, uintptr_t id) { return KillTimer(Hwnd(window), id) != 0; }
 
 // ---- Mouse ----
 
-WindowHandle SetMouseCapture(WindowHandle window) { return SetCapture(H(window)); }
+WindowHandle SetMouseCapture(WindowHandle window) { return SetCapture(Hwnd(window)); }
 bool ReleaseMouseCapture() { return ReleaseCapture() != 0; }
 WindowHandle MouseCapture() { return GetCapture(); }
 
 bool TrackMouse(WindowHandle window, uint32_t flags, uint32_t hoverMs) {
-  TRACKMOUSEEVENT t{sizeof(t), flags, H(window), hoverMs};
+  TRACKMOUSEEVENT t{sizeof(t), flags, Hwnd(window), hoverMs};
   return TrackMouseEvent(&t) != 0;
 }
 
@@ -581,10 +581,10 @@ uint32_t DoubleClickTime() { return GetDoubleClickTime(); }
 
 // ---- Focus and activation ----
 
-WindowHandle SetKeyboardFocus(WindowHandle window) { return SetFocus(H(window)); }
+WindowHandle SetKeyboardFocus(WindowHandle window) { return SetFocus(Hwnd(window)); }
 WindowHandle KeyboardFocus() { return GetFocus(); }
 WindowHandle ActiveWindow() { return GetActiveWindow(); }
-WindowHandle ActivateWindow(WindowHandle window) { return SetActiveWindow(H(window)); }
+WindowHandle ActivateWindow(WindowHandle window) { return SetActiveWindow(Hwnd(window)); }
 
 // ---- Cursor ----
 
@@ -653,7 +653,7 @@ CursorHandle CursorShape() { return GetCursor(); }
 int32_t ShowCursorCount(bool show) { return ShowCursor(show); }
 
 bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height) {
-  return CreateCaret(H(window), nullptr, width, height) != 0;
+  return CreateCaret(Hwnd(window), nullptr, width, height) != 0;
 }
 bool DestroyWindowCaret() { return DestroyCaret() != 0; }
 bool HideWindowCaret() { return HideCaret(nullptr) != 0; }
@@ -671,9 +671,9 @@ bool SetCursorPosition(Point screen) { return SetCursorPos(screen.X, screen.Y) !
 bool LogicalToPhysical(WindowHandle window, Point& p) {
   using Fn = BOOL(WINAPI*)(HWND, POINT*);
   static const Fn fn = Lookup<Fn>("user32.dll", "LogicalToPhysicalPoint");
-  if (!fn) return IsWindow(H(window)) != 0;
+  if (!fn) return IsWindow(Hwnd(window)) != 0;
   POINT q{p.X, p.Y};
-  if (!fn(H(window), &q)) return false;
+  if (!fn(Hwnd(window), &q)) return false;
   p = {q.x, q.y};
   return true;
 }
@@ -681,9 +681,9 @@ bool LogicalToPhysical(WindowHandle window, Point& p) {
 bool PhysicalToLogical(WindowHandle window, Point& p) {
   using Fn = BOOL(WINAPI*)(HWND, POINT*);
   static const Fn fn = Lookup<Fn>("user32.dll", "PhysicalToLogicalPoint");
-  if (!fn) return IsWindow(H(window)) != 0;
+  if (!fn) return IsWindow(Hwnd(window)) != 0;
   POINT q{p.X, p.Y};
-  if (!fn(H(window), &q)) return false;
+  if (!fn(Hwnd(window), &q)) return false;
   p = {q.x, q.y};
   return true;
 }
@@ -769,7 +769,7 @@ std::vector<MonitorHandle> Monitors() {
 MonitorHandle MonitorAtPoint(Point screen, uint32_t flags) {
   return MonitorFromPoint(POINT{screen.X, screen.Y}, flags);
 }
-MonitorHandle MonitorOfWindow(WindowHandle window, uint32_t flags) { return MonitorFromWindow(H(window), flags); }
+MonitorHandle MonitorOfWindow(WindowHandle window, uint32_t flags) { return MonitorFromWindow(Hwnd(window), flags); }
 
 bool ReadMonitorInfo(MonitorHandle monitor, MonitorInfo& info) {
   MONITORINFO m{};
@@ -830,12 +830,14 @@ static_assert(sizeof(TouchInput) == sizeof(TOUCHINPUT), "TouchInput is TOUCHINPU
 }  // namespace
 
 bool TouchFunctionsPresent() { return Touch().All(); }
-bool RegisterTouch(WindowHandle window, uint32_t flags) { return Touch().All() && Touch().Register(H(window), flags); }
-bool UnregisterTouch(WindowHandle window) { return Touch().All() && Touch().Unregister(H(window)); }
+bool RegisterTouch(WindowHandle window, uint32_t flags) {
+  return Touch().All() && Touch().Register(Hwnd(window), flags);
+}
+bool UnregisterTouch(WindowHandle window) { return Touch().All() && Touch().Unregister(Hwnd(window)); }
 
 bool IsTouchRegistered(WindowHandle window, uint32_t* flags) {
   ULONG f = 0;
-  if (!Touch().All() || !Touch().Query(H(window), &f)) return false;
+  if (!Touch().All() || !Touch().Query(Hwnd(window), &f)) return false;
   if (flags) *flags = f;
   return true;
 }
@@ -948,7 +950,7 @@ static_assert(offsetof(ProximityEvaluation, Adjusted) ==
 bool RegisterTouchHitTesting(WindowHandle window, uint32_t value) {
   using Fn = BOOL(WINAPI*)(HWND, ULONG);
   static const Fn fn = Lookup<Fn>("user32.dll", "RegisterTouchHitTestingWindow");
-  return fn && fn(H(window), value);
+  return fn && fn(Hwnd(window), value);
 }
 
 bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result) {
@@ -1005,7 +1007,7 @@ bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& co
   if (!fn || configs.empty()) return false;
   std::vector<GESTURECONFIG> c;
   for (const GestureConfig& g : configs) c.push_back({g.Id, g.Want, g.Block});
-  return fn(H(window), 0, static_cast<UINT>(c.size()), c.data(), sizeof(GESTURECONFIG));
+  return fn(Hwnd(window), 0, static_cast<UINT>(c.size()), c.data(), sizeof(GESTURECONFIG));
 }
 
 // ---- Dropped files, from shell32 looked up by name (loaded only when a window wants drops) ----
@@ -1013,8 +1015,8 @@ bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& co
 bool AcceptDroppedFiles(WindowHandle window, bool accept) {
   using Fn = void(WINAPI*)(HWND, BOOL);
   static const Fn fn = Lookup<Fn>("shell32.dll", "DragAcceptFiles");
-  if (!fn || !IsWindow(H(window))) return false;
-  fn(H(window), accept);
+  if (!fn || !IsWindow(Hwnd(window))) return false;
+  fn(Hwnd(window), accept);
   return true;
 }
 
