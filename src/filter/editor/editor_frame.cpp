@@ -13,8 +13,6 @@ namespace zelko::graphics {
 
 namespace {
 
-int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
-
 // Origin and clip on the control, as the paint root hands a control its surface.
 template <class Fn>
 void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
@@ -29,30 +27,40 @@ void AtControl(TDIB& dib, int x, int y, int w, int h, const Fn& draw) {
 
 }  // namespace
 
+std::vector<TEditorPlace> EditorPlaces(TEditorControlKind kind) {
+  std::vector<TEditorPlace> places;
+  for (const TEditorControlSpec& c : kEditorControls)
+    if (c.Kind == kind) places.push_back({c.Bounds.Left, c.Bounds.Top, EditorInitialValue(c)});
+  return places;
+}
+
 void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
-  FillRectAlpha(surface, {0, 0, Scaled(500, ppi), Scaled(105, ppi)}, ColorToOpaquePixel(kEditorBackColor), 256);
+  FillRectAlpha(surface, {0, 0, ScaleFrom96(kEditorWidth, ppi), ScaleFrom96(kEditorHeight, ppi)},
+                ColorToOpaquePixel(kEditorBackColor), 256);
   if (fonts.Titles) PaintEditorPanels(surface, ppi, *fonts.Titles);
   const auto knob = EditorKnob(ppi);
-  for (const TEditorPlace& p : kEditorKnobPlaces) {
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Knob)) {
     TKnobPaintContext c;
     c.Surface = &surface;
     c.Width = knob.Width, c.Height = knob.Height;
     c.PixelScale = knob.PixelScale, c.OutlineWidth = knob.OutlineWidth;
     c.Position = p.Value / 1024.0f;
     c.BackColor = kEditorBackColor;  // the knobs sit on the client panel
-    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintKnob(knob.Look, c); });
+    AtControl(surface, ScaleFrom96(p.X, ppi), ScaleFrom96(p.Y, ppi), c.Width, c.Height,
+              [&] { PaintKnob(knob.Look, c); });
   }
   const auto gauge = EditorGauge(ppi);
-  for (const TEditorPlace& p : kEditorGaugePlaces) {
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Gauge)) {
     TSliderPaintContext c;
     c.Surface = &surface;
     c.Width = gauge.Width, c.Height = gauge.Height;
     c.PixelScale = gauge.PixelScale, c.OutlineWidth = gauge.OutlineWidth;
     c.Position = p.Value / 1024.0f;
-    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSlider(gauge.Look, c); });
+    AtControl(surface, ScaleFrom96(p.X, ppi), ScaleFrom96(p.Y, ppi), c.Width, c.Height,
+              [&] { PaintSlider(gauge.Look, c); });
   }
   const auto sw = EditorSwitch(ppi);
-  for (const TEditorPlace& p : kEditorSwitchPlaces) {
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Switch)) {
     TSwitchPaintContext c;
     c.Surface = &surface;
     c.Width = sw.Width, c.Height = sw.Height;
@@ -60,7 +68,8 @@ void PaintEditorFrame(TDIB& surface, int ppi, const TEditorFrameFonts& fonts) {
     c.Value = p.Value;
     c.Highlight = {p.Value == 0 ? 1.0f : 0.0f, p.Value == 1 ? 1.0f : 0.0f};
     c.Font = fonts.Switches;
-    AtControl(surface, Scaled(p.X, ppi), Scaled(p.Y, ppi), c.Width, c.Height, [&] { PaintSwitch(sw.Look, c); });
+    AtControl(surface, ScaleFrom96(p.X, ppi), ScaleFrom96(p.Y, ppi), c.Width, c.Height,
+              [&] { PaintSwitch(sw.Look, c); });
   }
 }
 

@@ -1,6 +1,7 @@
 // The editor's knob, gauge and switch settings, and their sizes at a pixel density.
 #include "filter/editor/editor_looks.h"
 
+#include "filter/editor/editor_layout.h"
 #include "services/display_metrics.h"
 
 namespace zelko::graphics {
@@ -70,7 +71,7 @@ namespace {
 
 // Scaled by ppi / 96, keeping the parity of the original (one pixel more when it differs).
 int ScaleKeepParity(int v, int ppi) {
-  int s = (v * ppi + 48) / 96;
+  int s = ScaleFrom96(v, ppi);
   if ((s & 1) != (v & 1)) ++s;
   return s;
 }
@@ -97,29 +98,29 @@ TDispMetrics MetricsAt(int ppi) {
 TEditorControl<TKnobLook> EditorKnob(int ppi) {
   const TDispMetrics m = MetricsAt(ppi);
   TEditorControl<TKnobLook> c = AtDensity(EditorKnobLook(), m);
-  c.Width = ScaleKeepParity(46, m.PPI);
-  c.Height = (40 * m.PPI + 48) / 96;
+  c.Width = ScaleKeepParity(kKnobWidth, m.PPI);
+  c.Height = ScaleFrom96(kKnobHeight, m.PPI);
   return c;
 }
 
 TEditorControl<TSliderLook> EditorGauge(int ppi) {
   const TDispMetrics m = MetricsAt(ppi);
   TEditorControl<TSliderLook> c = AtDensity(EditorGaugeLook(), m);
-  c.Width = (108 * m.PPI + 48) / 96;
-  c.Height = ScaleKeepParity(14, m.PPI);
+  c.Width = ScaleFrom96(kGaugeWidth, m.PPI);
+  c.Height = ScaleKeepParity(kGaugeHeight, m.PPI);
   TSliderLook& s = c.Look;
   s.RailSize = ScaleKeepParity(s.RailSize, m.PPI);
   s.RailPressedSize = ScaleKeepParity(s.RailPressedSize, m.PPI);
   // The handle's lowest bit follows the outline width's, so the rail sits centred.
-  s.HandleSize = ((s.HandleSize * m.PPI + 48) / 96 & ~1) | (m.OutlineWidth & 1);
+  s.HandleSize = (ScaleFrom96(s.HandleSize, m.PPI) & ~1) | (m.OutlineWidth & 1);
   return c;
 }
 
 TEditorControl<TSwitchLook> EditorSwitch(int ppi) {
   const TDispMetrics m = MetricsAt(ppi);
   TEditorControl<TSwitchLook> c = AtDensity(EditorSwitchLook(), m);
-  c.Width = (41 * m.PPI + 48) / 96;
-  c.Height = (26 * m.PPI + 48) / 96;
+  c.Width = ScaleFrom96(kSwitchWidth, m.PPI);
+  c.Height = ScaleFrom96(kSwitchHeight, m.PPI);
   return c;
 }
 

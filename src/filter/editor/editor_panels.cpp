@@ -7,28 +7,23 @@
 
 namespace zelko::graphics {
 
-namespace {
-
-TRect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
-
-int ScaleCoord(int v, int ppi) { return (v * ppi + 48) / 96; }
-
-}  // namespace
-
 const std::vector<TEditorPanel>& EditorPanels() {
-  static const std::vector<TEditorPanel> panels = {
-      {At(5, 5, 160, 45)},  {At(170, 5, 160, 45)}, {At(335, 55, 77, 45)}, {At(170, 55, 160, 45)},
-      {At(5, 55, 160, 45)}, {At(335, 5, 160, 45)}, {At(417, 55, 77, 45)},
-  };
+  static const std::vector<TEditorPanel> panels = [] {
+    std::vector<TEditorPanel> v;
+    for (const TEditorControlSpec& c : kEditorControls)
+      if (c.Kind == TEditorControlKind::Panel) v.push_back({c.Bounds});
+    return v;
+  }();
   return panels;
 }
 
 const std::vector<TEditorTitle>& EditorTitles() {
-  static const std::vector<TEditorTitle> titles = {
-      {At(224, 5, 106, 16), u"RESONANCE"}, {At(224, 55, 106, 16), u"HIGH PASS"}, {At(59, 5, 106, 16), u"CUTOFF FREQ"},
-      {At(59, 55, 106, 16), u"BAND PASS"}, {At(389, 5, 106, 16), u"LOW PASS"},   {At(352, 55, 60, 16), u"X 2"},
-      {At(434, 55, 60, 16), u"CENTER"},
-  };
+  static const std::vector<TEditorTitle> titles = [] {
+    std::vector<TEditorTitle> v;
+    for (const TEditorControlSpec& c : kEditorControls)
+      if (c.Kind == TEditorControlKind::Title) v.push_back({c.Bounds, c.Text});
+    return v;
+  }();
   return titles;
 }
 
@@ -56,8 +51,8 @@ TLabelLook EditorTitleLook() {
 }
 
 TRect EditorScaled(const TRect& r, int ppi) {
-  const int left = ScaleCoord(r.Left, ppi), top = ScaleCoord(r.Top, ppi);
-  return {left, top, left + ScaleCoord(r.Right - r.Left, ppi), top + ScaleCoord(r.Bottom - r.Top, ppi)};
+  const int left = ScaleFrom96(r.Left, ppi), top = ScaleFrom96(r.Top, ppi);
+  return {left, top, left + ScaleFrom96(r.Right - r.Left, ppi), top + ScaleFrom96(r.Bottom - r.Top, ppi)};
 }
 
 void PaintEditorPanels(TDIB& surface, int ppi, TQuickFont& titleFont) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/editor/editor_layout.h"
 #include "graphics/dib.h"
 #include "graphics/panel_painter.h"
 #include "graphics/quick_font.h"
@@ -19,7 +20,7 @@ struct TEditorTitle {
   std::u16string Caption;
 };
 
-// In the editor's paint order.
+// In the editor's paint order, from kEditorControls.
 const std::vector<TEditorPanel>& EditorPanels();
 const std::vector<TEditorTitle>& EditorTitles();
 

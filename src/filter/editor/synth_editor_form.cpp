@@ -6,6 +6,8 @@
 #include "controls/vector_bevel.h"
 #include "controls/vector_knob.h"
 #include "controls/vector_slider.h"
+#include "filter/editor/editor_layout.h"
+#include "filter/editor/editor_looks.h"
 #include "filter/editor/editor_panels.h"
 #include "filter/filter_plugin.h"
 #include "graphics/font_presets.h"
@@ -23,9 +25,6 @@ namespace {
 
 std::unique_ptr<TSynthResModule> gModule;
 
-constexpr TColor kBevelColor = 4604732;
-constexpr TColor kKnobFill = 11789751;
-constexpr TColor kSwitchFontColor = 12828601;
 constexpr TColor kMenuTint = 8946554;
 
 // The editor's knobs and gauges share one menu; its popup component is the control clicked.
@@ -35,91 +34,97 @@ void TouchGestures(vcl::TControl& c) {
   c.Touch.InteractiveGestures = {vcl::igZoom, vcl::igRotate, vcl::igTwoFingerTap};
 }
 
-void SetBevel(TVectorBevel& b, int left, int top, int width, int height) {
-  b.SetBounds(left, top, width, height);
+void SetBevel(TVectorBevel& b, const graphics::TRect& r) {
+  b.SetBounds(r.Left, r.Top, r.Width(), r.Height());
   b.SetStyle(VB_PlainRounded);
-  b.SetColor(kBevelColor);
+  b.SetColor(graphics::kEditorPanelColor);
 }
 
-void SetKnob(TVectorWheel& w, int tag, int left, int top, const char16_t* hint, int32_t value) {
-  w.Tag = tag;
-  w.SetBounds(left, top, 46, 40);
+// The knob takes the editor's knob look through its setters, each of which keeps what the
+// control derives from it.
+void SetKnob(TVectorWheel& w, const graphics::TEditorControlSpec& spec) {
+  const graphics::TKnobLook k = graphics::EditorKnobLook();
+  w.Tag = spec.Tag;
+  w.SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
   w.SetCursor(vcl::crHandPoint);
   TouchGestures(w);
   w.SetOptions({wwSmoothing});
   w.MoveSpeed = 16;
   w.SetSlowMotionDiv(4);
-  w.SetMin(0);
-  w.SetMax(1024);
+  w.SetMin(kParamTable[spec.Tag].Min);
+  w.SetMax(kParamTable[spec.Tag].Max);
   w.SetHotSideX(4);
   w.SetPopupMenu(SharedMenu());
-  w.SetVectorOptions(graphics::vwReflection | graphics::vwSnapRuler | graphics::vwSnapHandle | graphics::vwFillRail);
-  w.SetRulerSteps(2, 9, 0);
-  w.SetRailColor(5328454);
-  w.SetRailRingColor(vcl::clNone);
-  w.SetStartAngle(4.263589859008789f);
-  w.SetEndAngle(5.161188125610352f);
-  w.SetPauseStepStyle(graphics::VWPS_None);
-  w.SetCapStyle(graphics::VWC_Bevelled);
-  w.SetPointerStyle(graphics::VWP_LongLine);
-  w.SetFillColor(kKnobFill);
-  w.SetFillPressedColor(kKnobFill);
-  w.SetGearColor(static_cast<uint32_t>(-11712449));
-  w.SetCapColor(5064767);
-  w.SetGearSize(0.8f);
-  w.SetCapSize(1.0f);
-  w.SetGearShadowSize(0.1f);
-  w.SetCapShadowSize(0.2f);
-  w.SetDentSize(0.1f);
+  w.SetVectorOptions(k.VectorOptions);
+  w.SetRulerSteps(k.RulerBigSteps, k.RulerSmallSteps, 0);
+  w.SetRailColor(TColor(k.RailColor));
+  w.SetRailRingColor(TColor(k.RailRingColor));
+  w.SetStartAngle(k.StartAngle);
+  w.SetEndAngle(k.EndAngle);
+  w.SetPauseStepStyle(k.PauseStepStyle);
+  w.SetCapStyle(k.CapStyle);
+  w.SetPointerStyle(k.PointerStyle);
+  w.SetFillColor(k.FillColor);
+  w.SetFillPressedColor(k.FillPressedColor);
+  w.SetGearColor(k.GearColor);
+  w.SetCapColor(k.CapColor);
+  w.SetGearSize(k.GearSize);
+  w.SetCapSize(k.CapSize);
+  w.SetGearShadowSize(k.GearShadowSize);
+  w.SetCapShadowSize(k.CapShadowSize);
+  w.SetDentSize(k.DentSize);
   w.FXWhen = FX_OnOver;
-  w.Hint = hint;
-  w.SetDefaultValue(value);
-  w.SetValue(value);
+  w.Hint = spec.Text;
+  w.SetDefaultValue(graphics::EditorInitialValue(spec));
+  w.SetValue(graphics::EditorInitialValue(spec));
 }
 
-void SetGauge(TVectorSlider& s, int tag, int left, int top) {
-  s.Tag = tag;
-  s.SetBounds(left, top, 108, 14);
+void SetGauge(TVectorSlider& s, const graphics::TEditorControlSpec& spec) {
+  const graphics::TSliderLook g = graphics::EditorGaugeLook();
+  const TParamSpec& param = kParamTable[graphics::GaugeParam(spec.Tag)];
+  s.Tag = spec.Tag;
+  s.SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
   s.SetCursor(vcl::crHandPoint);
   TouchGestures(s);
   s.SetOptions({wwAutoSize, wwSmoothing, wwSliderIncMode});
   s.MoveSpeed = 16;
   s.SetSlowMotionDiv(4);
-  s.SetMin(0);
-  s.SetMax(1024);
+  s.SetMin(param.Min);
+  s.SetMax(param.Max);
+  // Moved to the parameter's value as the filter shows its editor.
   s.SetDefaultValue(768);
   s.SetValue(768);
   s.SetPopupMenu(SharedMenu());
-  s.SetVectorOptions(graphics::vwFillRail);
-  s.SetRulerSteps(0, 1, 0);
-  s.SetRailColor(4143925);
-  s.SetRailRingColor(vcl::clBlack);
-  s.SetOrientation(graphics::trHorizontal);
-  s.SetFillColor(kKnobFill);
-  s.SetFillPressedColor(kKnobFill);
-  s.SetHandleColor(3815216);
-  s.SetHandlePressedColor(4867904);
-  s.SetRailSize(4);
-  s.SetRailPressedSize(4);
-  s.SetRailOutline(1.0f);
-  s.SetHandleSize(15);
-  s.SetHandleSizeAspect(2.0f);
-  s.SetHandlePinch(0.3f);
-  s.SetHandleMiddle(0.7f);
-  s.SetHandleCornerSize(0.1f);
-  s.SetHandleCornerAspect(1.0f);
-  s.SetShadowSize(0.2f);
-  s.SetPauseStepStyle(graphics::VSPS_Ruler);
-  s.SetRulerStyle(graphics::VSRU_None);
-  s.SetRailStyle(graphics::VSR_AltGauge);
-  s.SetHandleStyle(graphics::VSH_None);
-  s.SetPointerStyle(graphics::VSP_None);
+  s.SetVectorOptions(g.VectorOptions);
+  s.SetRulerSteps(g.RulerBigSteps, g.RulerSmallSteps, 0);
+  s.SetRailColor(TColor(g.RailColor));
+  s.SetRailRingColor(vcl::clBlack);  // the control's, not the painter's look
+  s.SetOrientation(g.Orientation);
+  s.SetFillColor(g.FillColor);
+  s.SetFillPressedColor(g.FillPressedColor);
+  s.SetHandleColor(g.HandleColor);
+  s.SetHandlePressedColor(g.HandlePressedColor);
+  s.SetRailSize(g.RailSize);
+  s.SetRailPressedSize(g.RailPressedSize);
+  s.SetRailOutline(g.RailOutline);
+  s.SetHandleSize(g.HandleSize);
+  s.SetHandleSizeAspect(g.HandleSizeAspect);
+  s.SetHandlePinch(g.HandlePinch);
+  s.SetHandleMiddle(g.HandleMiddle);
+  s.SetHandleCornerSize(g.HandleCornerSize);
+  s.SetHandleCornerAspect(g.HandleCornerAspect);
+  s.SetShadowSize(g.ShadowSize);
+  s.SetPauseStepStyle(g.PauseStepStyle);
+  s.SetRulerStyle(g.RulerStyle);
+  s.SetRailStyle(g.RailStyle);
+  s.SetHandleStyle(g.HandleStyle);
+  s.SetPointerStyle(g.PointerStyle);
   s.FXWhen = FX_OnOver;
 }
 
-void SetLabel(TQuickLabel& l, int left, int top, int width, const char16_t* caption) {
-  l.Tag = 1;
-  l.SetBounds(left, top, width, 16);
+void SetLabel(TQuickLabel& l, const graphics::TEditorControlSpec& spec) {
+  l.Tag = spec.Tag;
+  l.SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
   l.SetStyle(QL_RoundedSubtle);
   l.SetAlignment(taCenter);
   l.SetOptions(TQuickLabelOptions(loVCenter | loNoFlicker | loNoClicks | loNoMoveUp | loHCenter));
@@ -130,30 +135,31 @@ void SetLabel(TQuickLabel& l, int left, int top, int width, const char16_t* capt
   l.SetParentColor(false);
   l.SetParentFont(false);
   l.SetEnabled(false);
-  l.SetCaption(caption);
+  l.SetCaption(spec.Text);
 }
 
-void SetSwitch(TSwitchSelector& s, int tag, int left, int top, const char16_t* hint, int32_t value) {
-  s.Tag = tag;
-  s.SetBounds(left, top, 41, 26);
+void SetSwitch(TSwitchSelector& s, const graphics::TEditorControlSpec& spec) {
+  const graphics::TSwitchLook look = graphics::EditorSwitchLook();
+  s.Tag = spec.Tag;
+  s.SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
   s.SetCursor(vcl::crHandPoint);
-  s.SetNumCols(1);
-  s.SetNumRows(2);
+  s.SetNumCols(look.NumCols);
+  s.SetNumRows(look.NumRows);
   s.SetPopupMenu(SharedMenu());
   s.SetTransparent(true);
   if (const graphics::TQuickFont* preset = graphics::FindPreset(u"P_SmallBold")) {
     graphics::TQuickFont font = *preset;
-    font.SetColor(static_cast<int32_t>(kSwitchFontColor));
+    font.SetColor(static_cast<int32_t>(look.FontColor));
     s.SetQuickFont(font);
   }
   // An own font, as a description streams it: it scales with the form and no parent's font
   // replaces it.
   s.SetParentFont(false);
-  s.SetBorderColor(1447446);
-  s.Captions = {u"Off", u"On"};
-  s.Hint = hint;
-  s.SetDefaultValue(value);
-  s.SetValue(value);
+  s.SetBorderColor(TColor(look.BorderColor));
+  s.Captions = look.Captions;
+  s.Hint = spec.Text;
+  s.SetDefaultValue(graphics::EditorInitialValue(spec));
+  s.SetValue(graphics::EditorInitialValue(spec));
 }
 
 // The control a menu was opened on, when it is a selector.
@@ -244,7 +250,7 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
   Caption = u"SynthForm";
   SetBorderStyle(vcl::bsNone);
   BorderIcons = {};
-  SetClientSize(500, 105);
+  SetClientSize(graphics::kEditorWidth, graphics::kEditorHeight);
   SetColor(vcl::clBlack);
   Scaled = false;
   PixelsPerInch = 96;
@@ -254,7 +260,7 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
 
   SynthPanel = &reader.Add<TWPControlForm>(u"SynthPanel", [this](TWPControlForm& p) {
     p.SetParent(this);
-    p.SetBounds(0, 0, 500, 105);
+    p.SetBounds(0, 0, graphics::kEditorWidth, graphics::kEditorHeight);
     // The panel is the paint root of the editor; its background is its own.
     SetPaintRoot(&p, true);
     p.SetQuickFlags(p.QuickFlags() & ~qfTransparent);
@@ -262,65 +268,47 @@ void TSynthEditorForm::Describe(vcl::TFormReader& reader) {
     p.SetParentShowHint(true);
     p.Options += wpRawTouch;
   });
-  auto bevel = [&](const char16_t* name, int l, int t, int w, int h) {
-    reader.Add<TVectorBevel>(name, [&](TVectorBevel& b) {
-      b.SetParent(SynthPanel);
-      SetBevel(b, l, t, w, h);
-    });
-  };
-  auto knob = [&](const char16_t* name, int tag, int l, int t, const char16_t* hint, int32_t v) {
-    reader.Add<TVectorWheel>(name, [&](TVectorWheel& w) {
-      w.SetParent(SynthPanel);
-      SetKnob(w, tag, l, t, hint, v);
-      w.OnChange = vcl::TNotifyEvent(this, &TSynthEditorForm::ParamValueChange);
-    });
-  };
-  auto label = [&](const char16_t* name, int l, int t, int w, const char16_t* caption) {
-    reader.Add<TQuickLabel>(name, [&](TQuickLabel& q) {
-      q.SetParent(SynthPanel);
-      SetLabel(q, l, t, w, caption);
-    });
-  };
-  auto gauge = [&](const char16_t* name, int tag, int l, int t) {
-    reader.Add<TVectorSlider>(name, [&](TVectorSlider& s) {
-      s.SetParent(SynthPanel);
-      SetGauge(s, tag, l, t);
-    });
-  };
-  bevel(u"CutoffFreqBevel", 5, 5, 160, 45);
-  bevel(u"ResoBevel", 170, 5, 160, 45);
-  bevel(u"X2Bevel", 335, 55, 77, 45);
-  bevel(u"HighPassBevel", 170, 55, 160, 45);
-  bevel(u"BandPassBevel", 5, 55, 160, 45);
-  bevel(u"LowPassBevel", 335, 5, 160, 45);
-  knob(u"ResoWheel", 1, 172, 8, u"|^b^aResonance", 205);
-  label(u"ResoLabel", 224, 5, 106, u"RESONANCE");
-  gauge(u"ResoValueSlider", -2, 221, 34);
-  knob(u"HighPassWheel", 4, 172, 58, u"|^b^aHigh pass", 512);
-  label(u"HighPassLabel", 224, 55, 106, u"HIGH PASS");
-  gauge(u"HighPassValueSlider", -5, 221, 84);
-  knob(u"CutoffFreqWheel", 0, 7, 8, u"|^b^aCutoff frequency", 1024);
-  label(u"CutoffFreqLabel", 59, 5, 106, u"CUTOFF FREQ");
-  gauge(u"CutoffFreqValueSlider", -1, 56, 34);
-  knob(u"BandPassWheel", 3, 7, 58, u"|^b^aBand pass", 0);
-  label(u"BandPassLabel", 59, 55, 106, u"BAND PASS");
-  gauge(u"BandPassValueSlider", -4, 56, 84);
-  knob(u"LowPassWheel", 2, 337, 8, u"|^b^aLow pass", 1024);
-  label(u"LowPassLabel", 389, 5, 106, u"LOW PASS");
-  gauge(u"LowPassValueSlider", -3, 386, 34);
-  label(u"X2Label", 352, 55, 60, u"X 2");
-  X2CheckBox = &reader.Add<TSwitchSelector>(u"X2CheckBox", [this](TSwitchSelector& s) {
-    s.SetParent(SynthPanel);
-    SetSwitch(s, 5, 339, 73, u"|^b^aX 2", 0);
-    s.OnChange = vcl::TNotifyEvent(this, &TSynthEditorForm::ParamValueChange);
-  });
-  bevel(u"CenterBevel", 417, 55, 77, 45);
-  label(u"CenterLabel", 434, 55, 60, u"CENTER");
-  CenterSelector = &reader.Add<TSwitchSelector>(u"CenterSelector", [this](TSwitchSelector& s) {
-    s.SetParent(SynthPanel);
-    SetSwitch(s, -1, 421, 73, u"|^aRemove DC offset", 1);
-    s.OnChange = vcl::TNotifyEvent(this, &TSynthEditorForm::CenterSelectorChange);
-  });
+  using graphics::TEditorControlKind;
+  for (const graphics::TEditorControlSpec& spec : graphics::kEditorControls) {
+    switch (spec.Kind) {
+      case TEditorControlKind::Panel:
+        reader.Add<TVectorBevel>(spec.Name, [&](TVectorBevel& b) {
+          b.SetParent(SynthPanel);
+          SetBevel(b, spec.Bounds);
+        });
+        break;
+      case TEditorControlKind::Title:
+        reader.Add<TQuickLabel>(spec.Name, [&](TQuickLabel& q) {
+          q.SetParent(SynthPanel);
+          SetLabel(q, spec);
+        });
+        break;
+      case TEditorControlKind::Knob:
+        reader.Add<TVectorWheel>(spec.Name, [&](TVectorWheel& w) {
+          w.SetParent(SynthPanel);
+          SetKnob(w, spec);
+          w.OnChange = vcl::TNotifyEvent(this, &TSynthEditorForm::ParamValueChange);
+        });
+        break;
+      case TEditorControlKind::Gauge:
+        reader.Add<TVectorSlider>(spec.Name, [&](TVectorSlider& s) {
+          s.SetParent(SynthPanel);
+          SetGauge(s, spec);
+        });
+        break;
+      case TEditorControlKind::Switch: {
+        TSwitchSelector& s = reader.Add<TSwitchSelector>(spec.Name, [&](TSwitchSelector& sw) {
+          sw.SetParent(SynthPanel);
+          SetSwitch(sw, spec);
+          sw.OnChange = spec.Tag == graphics::kCenterTag
+                            ? vcl::TNotifyEvent(this, &TSynthEditorForm::CenterSelectorChange)
+                            : vcl::TNotifyEvent(this, &TSynthEditorForm::ParamValueChange);
+        });
+        (spec.Tag == graphics::kCenterTag ? CenterSelector : X2CheckBox) = &s;
+        break;
+      }
+    }
+  }
 }
 
 void TSynthEditorForm::FormCreate(vcl::TObject*) {
