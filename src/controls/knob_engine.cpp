@@ -1,5 +1,6 @@
-// The knob engine: drags in drag units with pauses and fine mode, the wheel, increment mode,
-// touch pans and gestures, smoothing and the highlight on the shared ticker.
+// The knob engine: settings, the value and its smoothing, the mouse and the wheel, and the
+// highlight on the shared ticker. Its motion (drags in drag units with pauses and fine mode,
+// increment mode) is in knob_motion.cpp, its touch pans and gestures in knob_touch.cpp.
 #include "controls/knob_engine.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ void ZELKO_STDCALL HighlightTrampoline(void* data) { static_cast<TCustomWheel*>(
 TShiftState DefaultFineMask(vcl::TMouseButton button) {
   return button == vcl::mbLeft ? TShiftState{vcl::ssCtrl, vcl::ssRight} : TShiftState{vcl::ssCtrl, vcl::ssLeft};
 }
-
-int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 }  // namespace
 
@@ -225,65 +224,6 @@ void TCustomWheel::SetValueInternal(int32_t value, bool notify, bool smooth) {
   OptionsValue += wwSmoothing;
   if (SmoothingRunning) StopSmoothing();
 }
-
-// ---- Drag --------------------------------------------------------------------------------------
-
-void TCustomWheel::BeginDrag() {
-  ValueAtPress = ValueValue;
-  DragPos = Position(ValueValue);
-  OnPause = false;
-  if (IgnorePauses) return;
-  for (int32_t p : Pauses)
-    if (Position(p) <= Position(ValueValue)) {
-      DragPos += PauseWidth();
-      if (p == ValueValue) OnPause = true;
-    }
-}
-
-void TCustomWheel::MoveBy(TShiftState shift, double delta) {
-  if (delta == 0) return;
-  double step = MoveSpeed * delta;
-  if ((shift * FineMask).Empty()) step *= SlowMotionDivValue;
-  DragPos += step;
-  if (OptionsValue.Has(wwEndless)) {
-    double period = (double(MaxValue) - MinValue + 1) * StepUnits();
-    if (!IgnorePauses) period += double(Pauses.size()) * PauseWidth();
-    if (period > 0) DragPos -= std::floor(DragPos / period) * period;
-  }
-  if (OnPause) {
-    // Leaving a pause value is immediate in both directions.
-    if (step < 0) DragPos -= PauseWidth();
-    OnPause = false;
-  }
-  double c = DragPos;
-  if (!IgnorePauses)
-    for (int32_t p : Pauses) {
-      const double at = Position(p);
-      if (at + PauseWidth() > c) {
-        if (at <= c) c = at;
-        break;
-      }
-      c -= PauseWidth();
-    }
-  const int32_t value = RoundToInt(MinValue + c / StepUnits());
-  SetValueInternal(value, true, shift.Has(vcl::ssTouch) || OptionsValue.Has(wwTweakSmoothing));
-  if (OptionsValue.Has(wwDelayedChange)) {
-    if (!DelayTimer) {
-      DelayTimer = std::make_unique<TQuickTimer>();
-      DelayTimer->OnTimer = [this](vcl::TComponent*) { DelayedChangeTick(); };
-    }
-    DelayTimer->SetEnabled(false);
-    DelayTimer->SetInterval(60);
-    DelayTimer->SetEnabled(true);
-  }
-}
-
-void TCustomWheel::DelayedChangeTick() {
-  if (DelayTimer) DelayTimer->SetEnabled(false);
-  OnRelease(this);
-}
-
-void TCustomWheel::StepBy(int32_t delta) { SetValueInternal(ValueValue + delta, true, true); }
 
 // ---- Mouse -------------------------------------------------------------------------------------
 
@@ -515,47 +455,6 @@ void TCustomWheel::JumpToPause(int dir) {
   SetValueInternal(target, true, true);
 }
 
-// ---- Increment mode ----------------------------------------------------------------------------
-
-int32_t TCustomWheel::IncZone(int c) {
-  if (!OptionsValue.Has(wwIncMode) || PrimaryHorizontal() != OptionsValue.Has(wwFlipOrientation)) return 0;
-  ValueAtPress = kNoValue;
-  const TDispMetrics* m = QuickCanvas()->Metrics ? QuickCanvas()->Metrics : UnscaledMetrics;
-  const int four = m ? m->ScaleInt(4) : 4;
-  const int top = HotRect.Top, bottom = HotRect.Bottom, h = bottom - top;
-  const int zone = std::max(h / 3, four), inner = std::max(h / 8, four);
-  const int g = DragState != dsIdle ? 1 : 0;
-  const double s = MetricsScale();
-  if (c < top + zone) return std::max(RoundToInt((top + zone - c) / s) + RoundToInt(inner / s), g);
-  if (c >= bottom - zone) return std::min(-RoundToInt((c - (bottom - zone) + 1) / s) - RoundToInt(inner / s), -g);
-  return 0;
-}
-
-int32_t TCustomWheel::RepeatInterval(int index) const {
-  if (int64_t(MaxValue) - MinValue + 1 >= 33) return 30;
-  return index == 1 ? 240 : 60;
-}
-
-void TCustomWheel::IncStep(int32_t& interval) {
-  if (IncDir == 0) return;
-  int64_t step = 1;
-  if (std::abs(IncDir) > 1) {
-    const TDispMetrics* m = QuickCanvas()->Metrics ? QuickCanvas()->Metrics : UnscaledMetrics;
-    const double scaled32 = m ? m->ScaleFloat(32) : 32.0;
-    interval = std::max(1, int32_t(interval * std::exp2((1.0 - std::abs(IncDir)) / scaled32)));
-    while (interval < 6) interval *= 2, step *= 2;
-  }
-  int64_t v = int64_t(ValueValue) + Sign(IncDir) * step * std::max(1, MoveSpeed / 16);
-  if (ValueAtPress != kNoValue) {
-    // Never across the value the mouse points at.
-    if (IncDir > 0 && ValueValue <= ValueAtPress) v = std::min<int64_t>(v, ValueAtPress);
-    if (IncDir < 0 && ValueValue >= ValueAtPress) v = std::max<int64_t>(v, ValueAtPress);
-  }
-  const bool tweak = OptionsValue.Has(wwTweakSmoothing);
-  SetValueInternal(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)), true, tweak);
-  if (!tweak) StopSmoothing();
-}
-
 // ---- Pressed and highlight ---------------------------------------------------------------------
 
 void TCustomWheel::SetPressed(bool pressed) {
@@ -622,108 +521,6 @@ void TCustomWheel::HighlightStep() {
   }
   if (done) RemoveAnimStep(&HighlightTrampoline, this);
   UpdateView();
-}
-
-// ---- Touch -------------------------------------------------------------------------------------
-
-void TCustomWheel::TouchPanBegin(TShiftState shift) {
-  if (DragState != dsIdle) return;
-  if (WithKeyboardAlt(shift).Has(vcl::ssAlt) && HasDefault()) {
-    ResetToDefault();
-    return;
-  }
-  SetPressed(true);
-  DragState = dsTouchPan;
-  BeginDrag();
-  if (LinkedWheel) LinkedWheel->BeginDrag();
-  if (FXWhen == FX_OnOver) Highlight(true);
-}
-
-void TCustomWheel::TouchPanMove(float x, float y, float previousX, float previousY, float sideDistance) {
-  if (DragState != dsTouchPan) return;
-  const double s = MetricsScale();
-  // A finger moves twice as far as the mouse.
-  double along = (double(previousY) - y) * 2 / s, across = (double(x) - previousX) * 2 / s;
-  if (PrimaryHorizontal()) std::swap(across, along);
-  if (!LinkedWheel && sideDistance > 12) along *= std::exp2(-(sideDistance - 12) / 200.0);
-  MoveBy({vcl::ssTouch}, along);
-  if (LinkedWheel) LinkedWheel->MoveBy({vcl::ssTouch}, across);
-}
-
-void TCustomWheel::TouchPanEnd() {
-  if (DragState != dsTouchPan) return;
-  DragState = dsIdle;
-  if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
-  SetPressed(false);
-  if (FXWhen == FX_OnOver) Highlight(false);
-}
-
-void TCustomWheel::TouchContacts(const TTouchPoint* contacts, int count, TShiftState shift) {
-  if (!contacts || count <= 0) return;
-  const TTouchPoint& c = contacts[0];
-  if (c.Down && DragState == dsIdle) {
-    TouchLastX = c.X, TouchLastY = c.Y;
-    TouchPanBegin(shift);
-    return;
-  }
-  if (DragState != dsTouchPan) return;
-  // How far the finger went across the control's primary axis.
-  const float side = PrimaryHorizontal() ? std::fabs(c.Y - c.StartY) : std::fabs(c.X - c.StartX);
-  if (c.X != TouchLastX || c.Y != TouchLastY) TouchPanMove(c.X, c.Y, TouchLastX, TouchLastY, side);
-  TouchLastX = c.X, TouchLastY = c.Y;
-  if (c.Up) TouchPanEnd();
-}
-
-void TCustomWheel::DoTouch() {
-  TTouchEngine* engine = TouchEngine();
-  if (!engine || engine->ContactCount() <= 0) return;
-  TTouchContact& c = engine->Contact(0);
-  if (c.IsDown()) c.StartFromCurrent();
-  const TTouchGestures::TResult made = TouchGestures.Feed(*this, *engine);
-  if (made.Taken) {
-    // A second finger or a double tap ends the pan the first finger began.
-    if (DragState == dsTouchPan) TouchPanEnd();
-    if (made.DoubleTap && HasDefault()) ResetToDefault();
-    return;
-  }
-  const TTouchPoint point{c.X, c.Y, c.StartX, c.StartY, c.IsDown(), c.IsUp()};
-  TouchContacts(&point, 1, WithKeyboardAlt({vcl::ssTouch}));
-}
-
-bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {
-  const bool begin = info.Flags.Has(vcl::gfBegin), end = info.Flags.Has(vcl::gfEnd);
-  switch (info.GestureID) {
-    case GID_ZOOM:
-    case GID_ROTATE:
-      if (begin) {
-        SetPressed(true);
-        BeginDrag();
-        // Zoom steps carry the fingers' distance; rotate steps after the first carry the turn
-        // since it, so the first one's angle is not a reference.
-        GestureDistance = info.Distance;
-        GestureAngle = 0;
-        GestureRunning = true;
-      } else if (GestureRunning) {
-        if (info.GestureID == GID_ZOOM) {
-          MoveBy({}, (info.Distance - GestureDistance) * 0.5);
-          GestureDistance = info.Distance;
-        } else {
-          MoveBy({}, (GestureAngle - info.Angle) * 64);
-          GestureAngle = info.Angle;
-        }
-      }
-      if (end && GestureRunning) {
-        GestureRunning = false;
-        if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
-        SetPressed(false);
-      }
-      return true;
-    case GID_TWOFINGERTAP:
-      ResetToDefault();
-      return true;
-    default:
-      return TCustomSelector::DoGesture(info);
-  }
 }
 
 }  // namespace zelko::controls

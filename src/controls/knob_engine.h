@@ -15,6 +15,9 @@
 
 namespace zelko::controls {
 
+// -1, 0 or 1: the direction of a step count.
+inline int Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
 enum TWheelOption : uint8_t {
   wwAutoSize,
   wwCentered,
