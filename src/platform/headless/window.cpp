@@ -628,8 +628,13 @@ void DestroyTree(Win* w) {
   ready.erase(std::remove_if(ready.begin(), ready.end(), [&](const Queued& x) { return x.Target == w; }), ready.end());
   for (auto& h : TheDesktop().Windows)
     if (h.get() == w) {
-      // Freed at once: handles are compared against the live set before use.
-      h.reset();
+      // Handles are compared against the live set before use. The record, emptied, is kept a
+      // while before its memory goes: as on Win32, a handle value does not come back at once
+      // for a new window, so a stale handle does not name one.
+      *w = Win();
+      auto& retired = TheDesktop().Retired;
+      retired.push_back(std::move(h));
+      if (retired.size() > kRetiredWindows) retired.pop_front();
       break;
     }
   auto& v = TheDesktop().Windows;

@@ -114,6 +114,9 @@ struct Tracking {
   Point HoverPos;
 };
 
+// How many destroyed windows keep their handle values out of use.
+inline constexpr size_t kRetiredWindows = 256;
+
 struct Desktop {
   // Guards what other threads touch: the posted queue, the quit request and the live handles.
   std::recursive_mutex QueueLock;
@@ -123,7 +126,8 @@ struct Desktop {
 
   std::map<std::u16string, Class> Classes;
   std::vector<std::unique_ptr<Win>> Windows;
-  std::vector<Win*> TopLevel;  // topmost first
+  std::deque<std::unique_ptr<Win>> Retired;  // destroyed and emptied, newest last
+  std::vector<Win*> TopLevel;                // topmost first
   std::deque<InputEvent> Input;
   std::deque<Queued> Ready;  // input already turned into messages
   std::vector<headless::VirtualMonitor> Monitors = headless::DefaultMonitors();
