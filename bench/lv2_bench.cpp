@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "cairo_shapes.h"
-#include "graphics/editor_frame.h"
-#include "graphics/editor_looks.h"
-#include "graphics/editor_panels.h"
+#include "filter/editor/editor_frame.h"
+#include "filter/editor/editor_looks.h"
+#include "filter/editor/editor_panels.h"
 #include "graphics/font_presets.h"
 #include "graphics/knob_painter.h"
 #include "graphics/paint_cache.h"
@@ -212,13 +212,11 @@ BENCHMARK(BM_CairoPeer)->Apply(Args);
 // at their places in one 500 x 105 surface (1000 x 210 at 192 pixels per inch), as the paint
 // root composes them: origin and clip moved to each control in turn.
 
-int Scaled(int v, int ppi) { return (v * ppi + 48) / 96; }
-
 void BM_EditorFrame(benchmark::State& state) {
   SetRendererFactory(reinterpret_cast<void*>(&A));
   const int ppi = int(state.range(0));
   SetRendererDensity(ppi);
-  TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
+  TDIB dib(ScaleFrom96(kEditorWidth, ppi), ScaleFrom96(kEditorHeight, ppi), 32, true);
   for (auto _ : state) {
     // No fonts: no panels, no captions.
     PaintEditorFrame(dib, ppi, {});
@@ -251,18 +249,19 @@ template <class Knob, class Gauge, class Switch>
 void CairoValueControls(cairo_t* cr, int ppi, const Knob& knob, const Gauge& gauge, const Switch& sw) {
   auto at = [&](const TEditorPlace& p, int cw, int ch, auto draw) {
     cairo_save(cr);
-    cairo_translate(cr, Scaled(p.X, ppi), Scaled(p.Y, ppi));
+    cairo_translate(cr, ScaleFrom96(p.X, ppi), ScaleFrom96(p.Y, ppi));
     cairo_rectangle(cr, 0, 0, cw, ch);
     cairo_clip(cr);
     cairo_new_path(cr);
     draw();
     cairo_restore(cr);
   };
-  for (const TEditorPlace& p : kEditorKnobPlaces)
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Knob))
     at(p, knob.Width, knob.Height, [&] { CairoKnob(cr, knob, p.Value / 1024.0); });
-  for (const TEditorPlace& p : kEditorGaugePlaces)
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Gauge))
     at(p, gauge.Width, gauge.Height, [&] { CairoGauge(cr, gauge, p.Value / 1024.0); });
-  for (const TEditorPlace& p : kEditorSwitchPlaces) at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
+  for (const TEditorPlace& p : EditorPlaces(TEditorControlKind::Switch))
+    at(p, sw.Width, sw.Height, [&] { CairoSwitch(cr, sw, p.Value); });
 }
 
 void BM_CairoEditorFrame(benchmark::State& state) {
@@ -270,7 +269,7 @@ void BM_CairoEditorFrame(benchmark::State& state) {
   const auto knob = EditorKnob(ppi);
   const auto gauge = EditorGauge(ppi);
   const auto sw = EditorSwitch(ppi);
-  const int w = Scaled(500, ppi), h = Scaled(105, ppi);
+  const int w = ScaleFrom96(kEditorWidth, ppi), h = ScaleFrom96(kEditorHeight, ppi);
   std::vector<uint32_t> pixels(size_t(w) * h);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
@@ -311,7 +310,7 @@ void BM_FullEditorFrame(benchmark::State& state) {
   SetEditorTitleFont(titles, ppi);
   captions.SetName(u"P_SmallBold");
   captions.SetHeight(captions.Height() * ppi / 96.0f);
-  TDIB dib(Scaled(500, ppi), Scaled(105, ppi), 32, true);
+  TDIB dib(ScaleFrom96(kEditorWidth, ppi), ScaleFrom96(kEditorHeight, ppi), 32, true);
   for (auto _ : state) {
     PaintEditorFrame(dib, ppi, {&titles, &captions});
     benchmark::DoNotOptimize(dib.Bits());
@@ -353,7 +352,7 @@ void BM_CairoFullEditorFrame(benchmark::State& state) {
       (FT_New_Face(ft, Utf16ToUtf8(titles.FileName()).c_str(), 0, &face) && FT_New_Face(ft, staged.c_str(), 0, &face)))
     return state.SkipWithError("no font file for the titles");
   cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
-  const int w = Scaled(500, ppi), h = Scaled(105, ppi), lw = ppi >= 192 ? 2 : 1;
+  const int w = ScaleFrom96(kEditorWidth, ppi), h = ScaleFrom96(kEditorHeight, ppi), lw = ppi >= 192 ? 2 : 1;
   std::vector<uint32_t> pixels(size_t(w) * h);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);

@@ -11,7 +11,7 @@
 
 #include "dsp/dc_remover.h"
 #include "filter/filter_plugin.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 
 namespace zelko {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelkohost {
 
@@ -28,9 +28,9 @@ class TestHost {
   std::map<std::string, std::string> Catalogue;  // translator answers by message ID
   // Adds the lines "msgid=text" of a file to Catalogue ("#" starts a comment line).
   void LoadCatalogue(const std::string& path);
-  bool Translator = true;  // answer request 86 with the translator
+  bool Translator = true;  // answer HR_Translator with the translator
   std::string LastHint;
-  std::vector<std::string> Exceptions;  // "message\nstack" as reported by request 85
+  std::vector<std::string> Exceptions;  // "message\nstack" as reported by HR_Exception
   bool Quiet = false;                   // no exception echo on stderr
 
   // Sees every call as it is made, on the thread that made it.
@@ -38,7 +38,7 @@ class TestHost {
   // Calls() keeps every call; an editor left open for hours would grow it without end, so
   // a session that needs no trace turns this off and sees calls through OnCall only.
   bool KeepLog = true;
-  // The host's own entries of a control's context menu (request 18), for every parameter.
+  // The host's own entries of a control's context menu (HR_ParamMenuEntry), for every parameter.
   std::vector<zelko::THostParamMenuEntry> ParamMenu = {{"Automate", 0}, {"MIDI learn", 2}, {"Unlink", 1}};
 
   std::vector<HostCall> Calls() const;

@@ -6,7 +6,7 @@
 
 #include "base/os/modules.h"
 #include "host_object.h"
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelkohost {
 

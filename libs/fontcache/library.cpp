@@ -17,7 +17,7 @@ struct State {
   bool defaultSet = false;
 };
 
-State& S() {
+State& Library() {
   // Never destroyed: at process exit this library's statics go before the plug-in's module end,
   // which still gives back the fonts of its menu appearance.
   static State& state = *new State;
@@ -33,7 +33,7 @@ std::string StagedDefaultPath() {
 }
 
 std::shared_ptr<Face> FaceFor(const std::string& path) {
-  auto& faces = S().faces;
+  auto& faces = Library().faces;
   if (auto it = faces.find(path); it != faces.end()) return it->second;
   auto face = Face::Load(path);
   faces.emplace(path, face);
@@ -41,7 +41,7 @@ std::shared_ptr<Face> FaceFor(const std::string& path) {
 }
 
 std::shared_ptr<Face> DefaultFace() {
-  State& s = S();
+  State& s = Library();
   if (!s.defaultSet) {
     s.defaultPath = StagedDefaultPath();
     s.defaultSet = true;
@@ -57,7 +57,7 @@ std::mutex& LibraryLock() {
 }
 
 Font* AcquireFont(const std::string& path, const FontParams& params) {
-  State& s = S();
+  State& s = Library();
   std::string key = path;
   key.push_back('\0');
   key.append(reinterpret_cast<const char*>(&params), sizeof params);
@@ -75,24 +75,24 @@ Font* AcquireFont(const std::string& path, const FontParams& params) {
 
 void ReleaseFont(Font* font) {
   if (--font->Refs > 0) return;
-  State& s = S();
+  State& s = Library();
   s.fonts.erase(font->Key());
   delete font;
-  // The table itself outlives the library (see S()); what it caches must not: once no font is
+  // The table itself outlives the library (see Library()); what it caches must not: once no font is
   // held (its users' module ends) the faces and their file bytes go, or every load and unload
   // of the library would keep them.
   if (s.fonts.empty()) s.faces.clear();
 }
 
 void CleanUp() {
-  State& s = S();
+  State& s = Library();
   for (auto& [key, font] : s.fonts) font->Cache().Clear();
   for (auto it = s.faces.begin(); it != s.faces.end();)
     it = (!it->second || it->second.use_count() == 1) ? s.faces.erase(it) : std::next(it);
 }
 
 void FillStats(FontCacheStats& stats) {
-  const State& s = S();
+  const State& s = Library();
   std::size_t glyphs = 0, bytes = 0, faces = 0;
   for (const auto& [key, font] : s.fonts) glyphs += font->Cache().Count(), bytes += font->Cache().Bytes();
   for (const auto& [path, face] : s.faces) faces += face != nullptr;
@@ -105,7 +105,7 @@ void FillStats(FontCacheStats& stats) {
 }
 
 bool SetDefaultFace(const std::string& path) {
-  State& s = S();
+  State& s = Library();
   s.defaultPath = path;
   s.defaultSet = true;
   // A failed attempt at the same path may be retried: the file may have appeared since.

@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/region.h"
 #include "platform/window.h"
+#include "vcl/system_colors.h"
 
 namespace zelko::controls {
 
@@ -34,7 +35,7 @@ void TQuickBorderedControl::SetBevelDepth(int32_t depth) {
 }
 
 void TQuickBorderedControl::UpdateBevelColors() {
-  const uint32_t back = graphics::ResolveColor(ParentBackColor(this));
+  const uint32_t back = vcl::ColorToRGB(ParentBackColor(this));
   const graphics::TContrastPair pair = graphics::ContrastPair(back, static_cast<float>(BevelDepthValue));
   BevelColorsValue = {static_cast<vcl::TColor>(pair.Darker & 0xFFFFFFu),
                       static_cast<vcl::TColor>(pair.Lighter & 0xFFFFFFu)};
@@ -76,7 +77,7 @@ void TQuickBorderedControl::PaintFrame(uintptr_t updateRegion) {
   if (clip.Empty()) return;
   graphics::TDIB frame(w, h, 32, true);
   graphics::PaintBorderFrame(frame, w, h, BorderStyleValue, static_cast<uint32_t>(BevelColorsValue.Darker),
-                             static_cast<uint32_t>(BevelColorsValue.Lighter), graphics::ResolveColor(Color()));
+                             static_cast<uint32_t>(BevelColorsValue.Lighter), vcl::ColorToRGB(Color()));
   p::DeviceContext dc = p::WholeWindowDC(window);
   if (!dc) return;
   p::SetDCClip(dc, &clip);

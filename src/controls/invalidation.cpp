@@ -61,7 +61,7 @@ std::vector<TRect> VisibleRectsInRoot(TWinControl* container, TControl* child, c
       if (e.Control != child) continue;
       if (e.Region) {
         for (const platform::Rect& r : e.Region->Rects())
-          if (TRect i = vcl::IntersectRects(FromRegionRect(r), rect); !i.IsEmpty())
+          if (TRect i = vcl::IntersectRects(vcl::FromPlatformRect(r), rect); !i.IsEmpty())
             out.push_back(i.Offset(offset.X, offset.Y));
       } else if (TRect i = vcl::IntersectRects(e.Box, rect); !i.IsEmpty()) {
         out.push_back(i.Offset(offset.X, offset.Y));

@@ -7,15 +7,15 @@ namespace {
 
 void AddEntry(TQuickPaintList& list, TControl* control, int ox, int oy, int kind, const TRect& rect,
               platform::Region& remaining) {
-  if (rect.IsEmpty() || !remaining.Intersects(ToRegionRect(rect))) return;
+  if (rect.IsEmpty() || !remaining.Intersects(vcl::ToPlatformRect(rect))) return;
   platform::Region region = remaining;
-  region.Intersect(ToRegionRect(rect));
+  region.Intersect(vcl::ToPlatformRect(rect));
   if (region.Empty()) return;
   TPaintEntry e;
   e.Control = control;
   e.OffsetX = ox;
   e.OffsetY = oy;
-  e.Box = FromRegionRect(region.Bounds());
+  e.Box = vcl::FromPlatformRect(region.Bounds());
   e.Kind = kind;
   if (!region.IsRect()) e.Region = std::move(region);
   list.Add(std::move(e));
@@ -23,7 +23,7 @@ void AddEntry(TQuickPaintList& list, TControl* control, int ox, int oy, int kind
   if (kind & (pkNestedWindow | 8)) return;
   // What a translucent control covers still shows through it.
   if (control->PaintAlpha < 256) return;
-  remaining.Subtract(ToRegionRect(vcl::IntersectRects(control->GetRect_Opacity().Offset(ox, oy), rect)));
+  remaining.Subtract(vcl::ToPlatformRect(vcl::IntersectRects(control->GetRect_Opacity().Offset(ox, oy), rect)));
 }
 
 void ClearLists(TWinControl* container) {
@@ -83,8 +83,8 @@ void BuildPaintList(TWinControl* container, const platform::Region* baseClip, pl
     } else if (w->Visible()) {
       // A window that paints itself: nothing beneath it is seen.
       const TRect bounds = vcl::IntersectRects(w->BoundsRect(), work);
-      remaining.Subtract(ToRegionRect(bounds));
-      if (list.BaseClip) list.BaseClip->Subtract(ToRegionRect(bounds));
+      remaining.Subtract(vcl::ToPlatformRect(bounds));
+      if (list.BaseClip) list.BaseClip->Subtract(vcl::ToPlatformRect(bounds));
     }
   }
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -96,7 +96,7 @@ void BuildPaintList(TWinControl* container, const platform::Region* baseClip, pl
   }
   if (!(flags & qfNoBackground)) AddEntry(list, container, 0, 0, pkBackground, work, remaining);
   // A clip that is the whole area clips nothing.
-  if (list.BaseClip && list.BaseClip->Rects().size() == 1 && list.BaseClip->Rects()[0] == ToRegionRect(rect))
+  if (list.BaseClip && list.BaseClip->Rects().size() == 1 && list.BaseClip->Rects()[0] == vcl::ToPlatformRect(rect))
     list.BaseClip.reset();
 }
 
@@ -106,7 +106,7 @@ void EnsurePaintList(TWinControl* root) {
   TQuickPaintList& list = canvas->PaintList();
   if (!list.Stale()) return;
   const TRect all{0, 0, root->Width(), root->Height()};
-  platform::Region remaining(ToRegionRect(all));
+  platform::Region remaining(vcl::ToPlatformRect(all));
   BuildPaintList(root, nullptr, remaining, all);
 }
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "controls/region_rects.h"
 #include "graphics/dib.h"
 #include "services/display_metrics.h"
 #include "vcl/control_canvas.h"
+#include "vcl/platform_rects.h"
 
 namespace zelko::controls {
 

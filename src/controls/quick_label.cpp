@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/messages.h"
+#include "vcl/system_colors.h"
 
 namespace zelko::controls {
 
@@ -139,10 +140,10 @@ void TQuickLabel::Paint() {
   look.Style = StyleValue;
   look.TextFlags = TextFlagsValue;
   look.TextOpacity = TextOpacity;
-  look.Color = graphics::ResolveColor(Color());
+  look.Color = vcl::ColorToRGB(Color());
   const int32_t fontColor = QuickFont().Color();
   look.FontColor =
-      static_cast<int32_t>(graphics::ResolveColor(fontColor == graphics::kNoFontColor ? Font().Color : fontColor));
+      static_cast<int32_t>(vcl::ColorToRGB(fontColor == graphics::kNoFontColor ? Font().Color : fontColor));
   look.Transparent = (OptionsValue & loTransparent) != 0;
   look.OpenRight = AutoSizing() && AlignmentValue == taLeftJustify;
   look.OpenLeft = AutoSizing() && AlignmentValue == taRightJustify;

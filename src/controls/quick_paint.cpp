@@ -13,10 +13,6 @@
 namespace zelko::controls {
 namespace {
 
-graphics::TRect G(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-TRect V(const graphics::TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-TRect V(const platform::Rect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-
 // A scratch surface from the pool for one scope. Counts when the pool had to make pixels.
 class TScratch {
  public:
@@ -122,7 +118,7 @@ bool ClipByRects(const TControl* control) { return (QuickFlagsOf(control) & qfCl
 
 void CopyToWindow(graphics::TDIB& scratch, void* dc, const TRect& area) {
   ++QuickPaintStats().WindowCopies;
-  scratch.DrawToDC(dc, area.Left, area.Top, G(area));
+  scratch.DrawToDC(dc, area.Left, area.Top, area);
 }
 
 }  // namespace
@@ -144,11 +140,12 @@ void TQuickGraphicControl::PaintWindowless(void* dc, graphics::TDIB* surface) {
   }
   // The parent's device context: its clip, moved to this control's coordinates.
   TRect clip{0, 0, Width(), Height()};
-  if (!surface) clip = vcl::IntersectRects(V(platform::DCClipBox(dc)).Offset(-Left(), -Top()), clip);
+  if (!surface)
+    clip = vcl::IntersectRects(vcl::FromPlatformRect(platform::DCClipBox(dc)).Offset(-Left(), -Top()), clip);
   if (clip.IsEmpty()) return;
   if (surface) {
     TSurfaceState keep(*surface);
-    if (surface->IntersectClip(G(clip), 1)) RunPaint(this, *surface);
+    if (surface->IntersectClip(clip, 1)) RunPaint(this, *surface);
     return;
   }
   TScratch scratch(clip.Width(), clip.Height());
@@ -165,10 +162,10 @@ void TQuickGraphicControl::PaintWindowless(void* dc, graphics::TDIB* surface) {
       platform::Region region = platform::DCClipRegion(dc);
       region.Offset(-Left(), -Top());
       for (const platform::Rect& r : region.Rects()) {
-        scratch->SetClipRect(graphics::Intersect(G(clip), {r.Left, r.Top, r.Right, r.Bottom}), 1);
+        scratch->SetClipRect(graphics::Intersect(clip, {r.Left, r.Top, r.Right, r.Bottom}), 1);
         if (!scratch->ClipIsEmpty()) RunPaint(this, *scratch);
       }
-    } else if (scratch->IntersectClip(G(clip), 1)) {
+    } else if (scratch->IntersectClip(clip, 1)) {
       RunPaint(this, *scratch);
     }
   }
@@ -195,7 +192,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
     if (root && paint.DC()) PaintContainer(paint.DC(), nullptr, &paint.Area());
     return;
   }
-  TRect a = area ? *area : surface ? V(surface->GetClipRect()) : V(platform::DCClipBox(dc));
+  TRect a = area ? *area : surface ? surface->GetClipRect() : vcl::FromPlatformRect(platform::DCClipBox(dc));
   a = vcl::IntersectRects(a, {0, 0, Width(), Height()});
   if (a.IsEmpty()) return;
 
@@ -225,7 +222,7 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
   }
 
   TSurfaceState keepTarget(*target);
-  target->IntersectClip(G(a), 1);
+  target->IntersectClip(a, 1);
   if (list && !ControlStyle.Has(vcl::csPaintCopy)) {
     const auto& entries = list->Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -236,42 +233,42 @@ void TQuickCustomControl::PaintContainer(void* dc, graphics::TDIB* surface, cons
       const graphics::TRect outer = target->GetClipRect();
       target->MoveOrigin(e.OffsetX, e.OffsetY, 1);
       auto paintIn = [&](const TRect& r) {
-        target->SetClipRect(graphics::Intersect(G(r.Offset(-e.OffsetX, -e.OffsetY)),
-                                                {outer.Left - e.OffsetX, outer.Top - e.OffsetY, outer.Right - e.OffsetX,
-                                                 outer.Bottom - e.OffsetY}),
-                            1);
+        target->SetClipRect(
+            graphics::Intersect(r.Offset(-e.OffsetX, -e.OffsetY), {outer.Left - e.OffsetX, outer.Top - e.OffsetY,
+                                                                   outer.Right - e.OffsetX, outer.Bottom - e.OffsetY}),
+            1);
         if (!target->ClipIsEmpty()) PaintEntry(e.Control, e.Kind, *target);
       };
       if (!e.Region) {
         paintIn(box);
       } else if (ClipByRects(e.Control)) {
         for (const platform::Rect& r : e.Region->Rects())
-          if (const TRect i = vcl::IntersectRects(V(r), a); !i.IsEmpty()) paintIn(i);
+          if (const TRect i = vcl::IntersectRects(vcl::FromPlatformRect(r), a); !i.IsEmpty()) paintIn(i);
       } else {
         // One Paint over the visible part's box within the area: an area that falls in a
         // hole of the region (an opaque control in front) paints nothing of this entry.
         platform::Region visible = *e.Region;
-        visible.Intersect(ToRegionRect(a));
-        if (!visible.Empty()) paintIn(V(visible.Bounds()));
+        visible.Intersect(vcl::ToPlatformRect(a));
+        if (!visible.Empty()) paintIn(vcl::FromPlatformRect(visible.Bounds()));
       }
     }
   } else {
     // No list: the background where no opaque child covers it, then each child on top.
     std::vector<TControl*> children;
-    platform::Region background(ToRegionRect(a));
+    platform::Region background(vcl::ToPlatformRect(a));
     for (TControl* c : ControlList()) {
       if (!c->Visible() || vcl::IntersectRects(c->BoundsRect(), a).IsEmpty()) continue;
       children.push_back(c);
       if (c->ControlStyle.Has(vcl::csOpaque) || (!surface && c->ControlStyle.Has(vcl::csQuickTransparent)))
-        background.Subtract(ToRegionRect(c->BoundsRect()));
+        background.Subtract(vcl::ToPlatformRect(c->BoundsRect()));
     }
     for (const platform::Rect& r : background.Rects()) {
       TSurfaceState keep(*target);
-      if (target->IntersectClip(G(V(r)), 1)) PaintBackground(*target);
+      if (target->IntersectClip(vcl::FromPlatformRect(r), 1)) PaintBackground(*target);
     }
     for (TControl* c : children) {
       TSurfaceState keep(*target);
-      if (!target->IntersectClip(G(c->BoundsRect()), 1)) continue;
+      if (!target->IntersectClip(c->BoundsRect(), 1)) continue;
       target->MoveOrigin(c->Left(), c->Top(), 1);
       if (auto* q = dynamic_cast<TQuickCustomControl*>(c))
         q->PaintContainer(dc, target, nullptr);
@@ -309,7 +306,7 @@ void PaintControlTo(TControl* control, graphics::TDIB& surface, int x, int y) {
   if (!QuickCanvas(control)) return;
   TSurfaceState keep(surface);
   surface.MoveOrigin(x, y, 1);
-  if (!surface.IntersectClip(G(control->GetRect_Outside()), 1)) return;
+  if (!surface.IntersectClip(control->GetRect_Outside(), 1)) return;
   const bool hadCopy = control->ControlStyle.Has(vcl::csPaintCopy);
   control->ControlStyle += vcl::csPaintCopy;
   try {

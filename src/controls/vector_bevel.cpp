@@ -1,5 +1,6 @@
 // TVectorBevel: the panel styles, painted through the panel painter.
 #include "controls/vector_bevel.h"
+#include "vcl/system_colors.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ void TVectorBevel::Paint() {
   if (!surface) return;
   const TQuickControlCanvasEx* canvas = QuickCanvas();
   const int lw = canvas->Metrics ? std::max(canvas->Metrics->PixelScale, 1) : 1;
-  graphics::PaintBevel(*surface, Width(), Height(), StyleValue, graphics::ResolveColor(Color()), lw);
+  graphics::PaintBevel(*surface, Width(), Height(), StyleValue, vcl::ColorToRGB(Color()), lw);
 }
 
 }  // namespace zelko::controls

@@ -5,7 +5,7 @@
 // that position 1 is at the top (or, turned, at the right).
 #include <cstdint>
 
-#include "controls/vector_wheel.h"
+#include "controls/vector_knob.h"
 #include "graphics/slider_look.h"
 #include "graphics/slider_painter.h"
 

@@ -1,8 +1,8 @@
 // The filter's side of its editor: the form it makes, the controls it moves, the panel it
 // hands to the host's window.
-#include "editor/hosting.h"
-#include "editor/synth_editor_form.h"
+#include "filter/editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
+#include "forms/hosting.h"
 #include "plugin/editor_services.h"
 
 namespace zelko {

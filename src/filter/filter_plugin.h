@@ -11,7 +11,7 @@
 
 #include "dsp/dc_remover.h"
 #include "filter/param_table.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 
 namespace zelko {
 
@@ -64,7 +64,7 @@ class TTestPlug : public TZelkoPlugBase {
  private:
   // The editor form, made at construction; the controls' values become the parameters'.
   void CreateEditor();
-  // Request 0: the panel into the host's window (0: back into the hidden form).
+  // PR_Editor: the panel into the host's window (0: back into the hidden form).
   void PlaceEditor(WindowHandle window);
   void UpdateCoefficient(int index, int32_t value, float x);
   void ApplyAllParams();

@@ -2,11 +2,6 @@
 
 namespace zelko {
 
-std::u16string LongHint(const std::u16string& hint) {
-  const auto bar = hint.find(u'|');
-  return bar == std::u16string::npos ? hint : hint.substr(bar + 1);
-}
-
 std::u16string StripHintCodes(std::u16string text) {
   while (text.size() >= 2 && text[0] == u'^') {
     const char16_t code = text[1];

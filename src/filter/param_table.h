@@ -1,6 +1,6 @@
 #pragma once
-// The six host parameters: range and starting value. The editor's parameter controls are made
-// with the same numbers (a test holds the two equal); the names the host and its hint bar show
+// The six host parameters: range and starting value. The editor's parameter controls take
+// theirs from here (filter/editor/editor_layout.h); the names the host and its hint bar show
 // come from those controls' hints, as the form translated them.
 #include <cstdint>
 

@@ -22,13 +22,8 @@
 
 namespace zelko::graphics {
 
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TRect&) const = default;
-};
+// The component library's rectangle: the surface's clip and the controls' bounds are one type.
+using TRect = vcl::TRect;
 TRect Intersect(const TRect& a, const TRect& b);
 
 // Unreadable or unacceptable image data.

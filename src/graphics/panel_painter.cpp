@@ -19,22 +19,6 @@ TCorners BottomCorners() { return {false, false, true, true}; }
 
 }  // namespace
 
-uint32_t ResolveColor(int32_t color) {
-  if ((static_cast<uint32_t>(color) & 0xFF000000u) != 0xFF000000u) return static_cast<uint32_t>(color) & 0xFFFFFFu;
-  switch (color & 0xFF) {
-    case 5:  // window
-      return 0xFFFFFF;
-    case 8:  // window text
-    case 7:  // menu text
-      return 0x000000;
-    case 4:   // menu
-    case 15:  // button face
-      return 0xF0F0F0;
-    default:
-      return 0xC0C0C0;
-  }
-}
-
 void PaintBevel(TDIB& dib, int width, int height, TVectorBevelStyle style, uint32_t color, int lineWidth) {
   const TRect r{0, 0, width, height};
   if (r.IsEmpty()) return;

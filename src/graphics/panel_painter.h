@@ -27,10 +27,6 @@ enum TVectorBevelStyle : uint8_t {
   VB_PlainRoundedGradient,
 };
 
-// A platform colour with system colours (top byte 0xFF) replaced by fixed values of the
-// classic light scheme, so painting never depends on the desktop's theme.
-uint32_t ResolveColor(int32_t color);
-
 void PaintBevel(TDIB& dib, int width, int height, TVectorBevelStyle style, uint32_t color, int lineWidth);
 
 // How a label paints; the label control derives it from its options.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editor/vector_form.h"
+#include "forms/vector_form.h"
 #include "graphics/dib.h"
 
 namespace zelko::menus {

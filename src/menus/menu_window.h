@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "menus/glass_form.h"
-#include "menus/menu_prop.h"
-#include "menus/num_bar.h"
+#include "menus/menu_look.h"
+#include "menus/menu_scroll_bar.h"
 #include "menus/quick_menu.h"
 
 namespace zelko::menus {

@@ -1,17 +1,24 @@
 #pragma once
 // Windows and messages of the interface thread: classes, the window tree, positions and
-// z-order, painting and device contexts, the message queue and its loop pieces, mouse capture,
-// focus, the cursor, key state, monitors, touch registration, dropped files and thread hooks. Everything
-// keeps Win32's meaning (and its message numbers, messages.h); the headless backend is one
-// in-memory desktop whose input and clock tests drive (headless/window_testing.h).
-// All of it belongs to the interface thread, except PostWindowMessage (timer_queue.h).
+// z-order, the message queue and its loop pieces, mouse capture, focus, dropped files and
+// thread hooks. Everything keeps Win32's meaning (and its message numbers, messages.h); the
+// headless backend is one in-memory desktop whose input and clock tests drive
+// (headless/window_testing.h). All of it belongs to the interface thread, except
+// PostWindowMessage (timer_queue.h). The window layer's other concerns have headers of their
+// own, included first so one include gives the whole layer: painting (window_paint.h), cursor,
+// keyboard and synthesised input (input.h), monitors (monitors.h), touch and gestures
+// (touch.h). Each backend has one file per header.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/abi.h"
+#include "platform/input.h"
+#include "platform/monitors.h"
 #include "platform/region.h"
+#include "platform/touch.h"
+#include "platform/window_paint.h"
 
 namespace zelko::platform {
 
@@ -21,8 +28,6 @@ namespace zelko::platform {
 // when the window was created; it is already set for WM_NCCREATE and WM_CREATE.
 using WindowProc = intptr_t (*)(void* context, WindowHandle window, uint32_t message, uintptr_t wParam,
                                 intptr_t lParam);
-
-using CursorHandle = void*;
 
 struct WindowClass {
   std::u16string Name;
@@ -143,57 +148,6 @@ Point ClientToScreen(WindowHandle window, Point p);
 // that answer HTTRANSPARENT (WindowFromPoint).
 WindowHandle WindowAtPoint(Point screen);
 
-// ---- Painting -----------------------------------------------------------------------------
-
-using DeviceContext = void*;  // accepted by the transfers of gdi_surface.h
-
-// Adds to the update region (null: the whole client area); erase marks WM_ERASEBKGND due.
-bool InvalidateWindowRect(WindowHandle window, const Rect* rect, bool erase);
-bool InvalidateWindowRegion(WindowHandle window, const Region& region, bool erase);
-bool ValidateWindowRect(WindowHandle window, const Rect* rect);
-// The update region in client coordinates; empty when nothing waits.
-Region WindowUpdateRegion(WindowHandle window);
-// Sends WM_PAINT now when the update region is not empty (UpdateWindow).
-bool UpdateWindowNow(WindowHandle window);
-// The one process-wide window-update lock (LockWindowUpdate): while a window holds it, neither
-// it nor any window inside it paints; releasing it (null) repaints that window tree. False
-// when another window holds the lock, or the window is gone.
-bool LockWindowUpdates(WindowHandle window);
-// The window that holds the update lock; null when none does.
-WindowHandle WindowUpdateLock();
-// Scrolls part of the client area and invalidates what is uncovered (ScrollWindowEx without
-// child moves); scroll null: the whole client area; clip null: the client area.
-bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip);
-
-struct PaintInfo {
-  Rect Area;           // the update region's bounds, client coordinates
-  bool Erase = false;  // the background still needs erasing
-};
-// BeginPaint: the device context is clipped to the update region, which becomes empty; sends
-// WM_ERASEBKGND first when it is due. Null when the window is gone.
-DeviceContext BeginWindowPaint(WindowHandle window, PaintInfo& info);
-void EndWindowPaint(WindowHandle window, DeviceContext dc);
-// A device context of the client area (GetDC) or of the whole window (GetWindowDC); release it.
-DeviceContext ClientDC(WindowHandle window);
-DeviceContext WholeWindowDC(WindowHandle window);
-void ReleaseWindowDC(WindowHandle window, DeviceContext dc);
-// The clip of a window device context in its own coordinates: its bounds (GetClipBox) and the
-// rectangles of the visible part (the system region, moved to the device context's origin).
-Rect DCClipBox(DeviceContext dc);
-Region DCClipRegion(DeviceContext dc);
-// Narrows the clip (the intersection with what is visible); null restores the full clip.
-bool SetDCClip(DeviceContext dc, const Region* clip);
-// Opaque fill with a colour 0x00BBGGRR, inside the clip.
-bool FillDCRect(DeviceContext dc, const Rect& rect, uint32_t colorRef);
-// The update region of WM_NCPAINT (in screen coordinates); false when it means "all" (wParam 1).
-bool NcPaintRegion(uintptr_t wParam, Region& region);
-
-// Layered (WS_EX_LAYERED) windows: one opacity for the window (SetLayeredWindowAttributes), or
-// its contents from a 32-bit premultiplied section with per-pixel alpha (UpdateLayeredWindow).
-bool SetWindowOpacity(WindowHandle window, uint8_t opacity);
-bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t width, int32_t height, DeviceContext source,
-                         uint8_t opacity);
-
 // ---- Messages -----------------------------------------------------------------------------
 
 // Runs the window's procedure now and returns its result; 0 for a window that is gone.
@@ -263,182 +217,6 @@ WindowHandle ActivateWindow(WindowHandle window);
 // Makes the top-level window holding window the one the system's keys go to, when it is not
 // already (SetForegroundWindow); false when the system refused.
 bool BringToForeground(WindowHandle window);
-
-// ---- Cursor -------------------------------------------------------------------------------
-
-// A shared system cursor (IDC_ values); never destroyed.
-CursorHandle SystemCursor(uint32_t id);
-// A cursor from 32-bit premultiplied pixels (0xAARRGGBB, rows top-down).
-CursorHandle CreateCursorFromPixels(int32_t width, int32_t height, int32_t hotX, int32_t hotY, const uint32_t* pixels);
-void DestroyCursorHandle(CursorHandle cursor);
-// What a cursor made from pixels shows: its size, hotspot and pixels as made.
-struct CursorImage {
-  int32_t Width = 0, Height = 0, HotX = 0, HotY = 0;
-  std::vector<uint32_t> Pixels;  // 0xAARRGGBB, rows top-down
-};
-// False for a system cursor or a handle that is no cursor.
-bool ReadCursorImage(CursorHandle cursor, CursorImage& image);
-// Returns the previous shape.
-CursorHandle SetCursorShape(CursorHandle cursor);
-CursorHandle CursorShape();
-// ShowCursor: raises (show) or lowers the display count and returns it; shown while >= 0.
-int32_t ShowCursorCount(bool show);
-
-// The thread's caret (CreateCaret and friends): one per thread, in the window that made it,
-// made hidden and shown while it has been shown as often as hidden. Each call fails (false)
-// when the thread has no caret.
-bool CreateWindowCaret(WindowHandle window, int32_t width, int32_t height);
-bool DestroyWindowCaret();
-bool HideWindowCaret();  // wherever the thread's caret is (HideCaret of no window)
-bool ShowWindowCaret();
-// False when the position cannot be read.
-bool CursorPosition(Point& screen);
-bool SetCursorPosition(Point screen);
-// Physical coordinates of a point of a top-level window's logical space (identity when the
-// process is density aware or the platform has no such query).
-bool LogicalToPhysical(WindowHandle window, Point& p);
-// The other way: logical coordinates of a physical point (touch input is physical).
-bool PhysicalToLogical(WindowHandle window, Point& p);
-// ClipCursor: null frees the cursor. CursorClip reports the clip (the whole screen when free).
-bool ClipCursorTo(const Rect* screen);
-bool CursorClip(Rect& screen);
-
-// ---- Keyboard -----------------------------------------------------------------------------
-
-// GetKeyState: the high bit (the value is negative) while down; bit 0 toggles per press.
-int16_t KeyState(uint32_t virtualKey);
-// GetAsyncKeyState: the high bit while physically down now.
-int16_t AsyncKeyState(uint32_t virtualKey);
-
-// ---- Synthesised input (SendInput) ---------------------------------------------------------
-// Goes through the system's input path as real input would: the messages arrive through the
-// queue at the window under the cursor (or the capture) and at the focus.
-
-enum class MouseButton { Left, Right, Middle, X1, X2 };
-bool SendMouseMove(Point screen);
-bool SendMouseButton(MouseButton button, bool down);
-bool SendMouseWheel(int32_t delta);
-bool SendKey(uint32_t virtualKey, bool down);
-
-// One finger of a frame of touch input (InjectTouchInput), at a screen pixel. A finger stays
-// with the window under its touch-down until it lifts; a window registered for touch
-// (RegisterTouch) gets the frame's fingers on it as WM_TOUCH, and the system makes mouse
-// input of the first finger down, marked as made from touch (PointerOriginOf).
-enum class TouchAction { Down, Move, Up };
-struct TouchContactInput {
-  uint32_t Id = 0;  // the caller's finger number
-  Point Screen;
-  TouchAction Action = TouchAction::Move;
-};
-// Whether the platform can inject touch (the injection functions are looked up by name).
-bool TouchInjectionPresent();
-// One frame: a down for a finger already down, or a move or up of one that is not, fails the
-// whole frame; so does a platform without touch injection.
-bool SendTouchContacts(const std::vector<TouchContactInput>& contacts);
-
-// ---- Monitors -----------------------------------------------------------------------------
-
-using MonitorHandle = void*;
-struct MonitorInfo {
-  Rect Bounds;
-  Rect WorkArea;  // without the task bar and docked bars
-  bool Primary = false;
-  uint32_t DpiX = 96, DpiY = 96;      // effective density
-  uint32_t RawDpiX = 0, RawDpiY = 0;  // physical density; 0 when unknown
-};
-std::vector<MonitorHandle> Monitors();  // the primary one first
-// flags MONITOR_DEFAULTTONULL, ..._TOPRIMARY, ..._TONEAREST.
-MonitorHandle MonitorAtPoint(Point screen, uint32_t flags);
-MonitorHandle MonitorOfWindow(WindowHandle window, uint32_t flags);
-bool ReadMonitorInfo(MonitorHandle monitor, MonitorInfo& info);
-// The primary work area (SystemParametersInfo SPI_GETWORKAREA).
-Rect PrimaryWorkArea();
-int32_t SystemMetric(int32_t index);
-
-// ---- Touch --------------------------------------------------------------------------------
-
-// One touch contact as the platform reports it (TOUCHINPUT): hundredths of a screen pixel.
-struct TouchInput {
-  int32_t X = 0, Y = 0;
-  void* Source = nullptr;
-  uint32_t Id = 0;
-  uint32_t Flags = 0;  // TOUCHEVENTF_
-  uint32_t Mask = 0;
-  uint32_t Time = 0;
-  uintptr_t ExtraInfo = 0;
-  uint32_t ContactX = 0, ContactY = 0;
-};
-// The touch functions are looked up by name (read inputs, close the handle, register,
-// unregister, query); registration counts as missing unless all of them exist.
-bool TouchFunctionsPresent();
-bool RegisterTouch(WindowHandle window, uint32_t flags);
-bool UnregisterTouch(WindowHandle window);
-bool IsTouchRegistered(WindowHandle window, uint32_t* flags = nullptr);
-// Reads the contacts of a WM_TOUCH message (count in the low word of wParam, handle in lParam).
-bool ReadTouchInputs(intptr_t touchHandle, uint32_t count, TouchInput* inputs);
-bool CloseTouchHandle(intptr_t touchHandle);
-
-// ---- Touch hit testing --------------------------------------------------------------------
-// A registered window is asked (WM_TOUCHHITTESTING, lParam points to the input) which of its
-// targets a touch meant; it scores candidate rectangles and answers with the best one.
-
-// TOUCH_HIT_TESTING_INPUT: screen pixels.
-struct TouchHitTestInput {
-  uint32_t PointerId = 0;
-  Point At;
-  Rect BoundingBox;  // the touch's contact area
-  Rect NonOccludedBoundingBox;
-  uint32_t Orientation = 0;
-};
-// TOUCH_HIT_TESTING_PROXIMITY_EVALUATION: 0 (on target) .. TOUCH_HIT_TESTING_PROXIMITY_FARTHEST.
-struct ProximityEvaluation {
-  uint16_t Score = 0;
-  Point Adjusted;  // where the touch lands on the target
-};
-// value: TOUCH_HIT_TESTING_DEFAULT, _CLIENT or _NONE. False where the platform has no touch
-// hit testing.
-bool RegisterTouchHitTesting(WindowHandle window, uint32_t value);
-// EvaluateProximityToRect, looked up by name: false where it is missing (Wine has none).
-bool EvaluateProximity(const Rect& target, const TouchHitTestInput& input, ProximityEvaluation& result);
-// The answer to WM_TOUCHHITTESTING for an evaluation.
-intptr_t PackProximityEvaluation(const TouchHitTestInput& input, const ProximityEvaluation& evaluation);
-
-// ---- Gestures -----------------------------------------------------------------------------
-// When fingers touch down the system sends the window under them WM_GESTURENOTIFY (lParam
-// points to a GestureNotify), so that it can say which gestures it wants (ConfigureGestures);
-// then each step of a recognised gesture arrives as WM_GESTURE (lParam: the step's handle).
-// A window that handles a step closes the handle; the default handling closes it otherwise.
-// The functions are looked up by name: where they are missing reading and configuring fail.
-
-// GESTURENOTIFYSTRUCT.
-struct GestureNotify {
-  uint32_t Size = 0;
-  uint32_t Flags = 0;
-  WindowHandle Target = nullptr;
-  int16_t X = 0, Y = 0;  // screen
-  uint32_t InstanceId = 0;
-};
-// One step (GESTUREINFO): identifier GID_, flags GF_, where (screen), and the argument whose
-// meaning depends on the gesture (zoom and two-finger tap: the distance between the fingers;
-// rotate: the packed angle; pan with GF_INERTIA: the inertia vector in the low 32 bits).
-struct GestureInfo {
-  uint32_t Flags = 0;
-  uint32_t Id = 0;
-  WindowHandle Target = nullptr;
-  Point Location;
-  uint32_t InstanceId = 0, SequenceId = 0;
-  uint64_t Arguments = 0;
-};
-bool ReadGestureInfo(intptr_t gestureHandle, GestureInfo& info);
-bool CloseGestureInfo(intptr_t gestureHandle);
-// GESTURECONFIG: for one identifier (0: all of them) the GC_ bits wanted and blocked.
-struct GestureConfig {
-  uint32_t Id = 0;
-  uint32_t Want = 0;
-  uint32_t Block = 0;
-};
-// SetGestureConfig for the window's gestures from now on.
-bool ConfigureGestures(WindowHandle window, const std::vector<GestureConfig>& configs);
 
 // ---- Dropped files ------------------------------------------------------------------------
 // A window that accepts dropped files (WS_EX_ACCEPTFILES) is posted WM_DROPFILES when files

@@ -9,10 +9,11 @@
 #include "graphics/dib.h"
 #include "menus/quick_menu.h"
 #include "platform/window.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "services/timing/anim_steps.h"
 #include "vcl/application.h"
 #include "vcl/guarded.h"
+#include "vcl/hints.h"
 #include "vcl/menus.h"
 #include "vcl/win_control.h"
 #include "vcl/window_calls.h"
@@ -110,12 +111,6 @@ int32_t NavigateOpenMenu(int32_t command, int32_t direction) {
   return menu && menu->NavigateMenu(command, direction) ? 1 : 0;
 }
 
-// The part after "|", or the whole text without one.
-std::u16string LongHint(const std::u16string& hint) {
-  const size_t bar = hint.find(u'|');
-  return bar == std::u16string::npos ? hint : hint.substr(bar + 1);
-}
-
 }  // namespace
 
 void SetParamControlQuery(TParamControlQuery query) { gParamQuery = query; }
@@ -198,7 +193,7 @@ void AppHint(vcl::TObject*) {
     }
   }
   // ApplyParam may have changed the list; the target is looked up again.
-  if (!shown && target < list->size()) (*list)[target]->SendHintText(LongHint(app.Hint()), u"");
+  if (!shown && target < list->size()) (*list)[target]->SendHintText(vcl::LongHint(app.Hint()), u"");
 }
 
 bool EditorContainsControl(TZelkoPlugBase* plug, const vcl::TControl* control) {

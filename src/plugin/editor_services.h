@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "anim_ticker_abi.h"
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 #include "vcl/events.h"
 
 namespace zelko::vcl {
@@ -20,7 +20,8 @@ namespace zelko {
 
 class TZelkoPlugBase;
 
-// Requests 0, 5, 23 and 35 (the framework passes them here); their results.
+// PR_Editor, PR_EditorSize, PR_NavigateMenu and PR_EditorImage (the framework passes them
+// here); their results.
 int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, HostInt value);
 // The instance goes: its ticker steps and its place among the shown editors.
 void ReleaseEditorServices(TZelkoPlugBase* plug);

@@ -1,8 +1,9 @@
 // The library's one export and its module start and end.
 #include "dsp/ipp_loader.h"
-#include "filter/filter_plugin.h"
-#include "plugin/interface.h"
 #include "plugin/module_services.h"
+#include "plugin/operation_table.h"
+#include "plugin/plug_base.h"
+#include "plugin/plug_class.h"
 
 namespace zelko {
 namespace {
@@ -24,7 +25,7 @@ extern "C" ZELKO_EXPORT zelko::TZelkoPlug* ZELKO_STDCALL CreatePlugInstance(zelk
   using namespace zelko;
   return Guarded<TZelkoPlug*>(nullptr, [&]() -> TZelkoPlug* {
     RunCreationStartup(host, tag);
-    auto* plug = new TTestPlug(host, tag);
+    TZelkoPlugBase* plug = CreatePlugObject(host, tag);
     plug->Interface()->Ops = PlugOperations();
     return plug->Interface();
   });

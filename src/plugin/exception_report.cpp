@@ -5,7 +5,7 @@
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "platform/stack.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 
 namespace zelko {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Stack capture for raised exceptions and the report to the host (request 85).
+// Stack capture for raised exceptions and the report to the host (HR_Exception).
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 #include "graphics/dib.h"
 #include "graphics/font_startup.h"
 #include "graphics/renderer_link.h"
-#include "menus/menu_prop.h"
+#include "menus/menu_look.h"
 #include "menus/menu_window.h"
 #include "plugin/fault_report.h"
 #include "plugin/startup.h"

@@ -4,7 +4,7 @@
 // instance rather than with the module, whose start runs under the platform's loader lock.
 #include <cstdint>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelko {
 

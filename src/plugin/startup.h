@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelko {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 #include "plugin/mo_catalogue.h"
 
 namespace zelko {

@@ -4,13 +4,13 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/application.h"
+#include "vcl/platform_rects.h"
 #include "vcl/screen.h"
 #include "vcl/win_control.h"
 
 namespace zelko::vcl::window_calls {
 namespace {
 
-platform::Rect ToPlatform(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 TPoint FromPlatform(platform::Point p) { return {p.X, p.Y}; }
 
 uint32_t SystemCursorOf(TCursor cursor) {
@@ -109,7 +109,7 @@ WindowHandle WindowFromPoint(TPoint screen) { return platform::WindowAtPoint({sc
 
 void Invalidate(WindowHandle window, const TRect* rect) {
   if (rect) {
-    const platform::Rect r = ToPlatform(*rect);
+    const platform::Rect r = ToPlatformRect(*rect);
     platform::InvalidateWindowRect(window, &r, false);
   } else {
     platform::InvalidateWindowRect(window, nullptr, false);

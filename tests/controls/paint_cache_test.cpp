@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "graphics/editor_looks.h"
+#include "filter/editor/editor_looks.h"
 #include "graphics/knob_painter.h"
 #include "graphics/paint_cache.h"
 #include "graphics/renderer_link.h"

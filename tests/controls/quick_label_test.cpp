@@ -8,8 +8,8 @@
 
 #include "controls/quick_label.h"
 #include "controls/vector_bevel.h"
+#include "filter/editor/editor_panels.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_panels.h"
 #include "labels_fixture.h"
 #include "platform/messages.h"
 #include "test_controls.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filter/filter_plugin.h"
-#include "plugin/interface.h"
+#include "plugin/operation_table.h"
 #include "support/fake_host.h"
 #include "vcl/application.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "graphics/editor_looks.h"
+#include "filter/editor/editor_looks.h"
 #include "graphics/knob_painter.h"
 #include "graphics/slider_painter.h"
 #include "painter_fixture.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "filter/editor/editor_looks.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_looks.h"
 #include "graphics/painter_support.h"
 #include "painter_fixture.h"
 

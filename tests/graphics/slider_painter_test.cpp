@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filter/editor/editor_looks.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_looks.h"
 #include "painter_fixture.h"
 
 namespace zelko::graphics {

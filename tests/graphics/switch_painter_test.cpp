@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "filter/editor/editor_looks.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_looks.h"
 #include "painter_fixture.h"
 
 namespace zelko::graphics {

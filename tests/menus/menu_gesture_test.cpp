@@ -1,7 +1,7 @@
 // Gestures on a form while a popup menu runs: the form takes none, unless the menu closes on
 // any click outside it, which a touch then does. Both builds; the gesture configuration is
 // read back headless only (Wine's gesture functions are stubs).
-#include "editor/wp_form.h"
+#include "forms/frameless_form.h"
 #include "menu_fixture.h"
 
 namespace zelko::menus::testing {

@@ -38,6 +38,19 @@ TEST_F(WindowTest, a_locked_window_tree_does_not_paint_until_the_lock_goes_and_t
   EXPECT_FALSE(Got(other, WM_PAINT));
 }
 
+// As on Win32, a destroyed window's handle value does not come back for the next windows, so a
+// stale handle names no window (the desktop's allocator would otherwise hand out the address).
+TEST_F(WindowTest, a_destroyed_windows_handle_names_none_of_the_next_windows) {
+  const WindowHandle stale = TopLevel(0, 0, 40, 40);
+  ASSERT_TRUE(DestroyWindowHandle(stale));
+  for (int i = 0; i < 100; ++i) {
+    const WindowHandle next = TopLevel(0, 0, 40, 40);
+    ASSERT_NE(next, stale) << i;
+    EXPECT_FALSE(WindowExists(stale)) << i;
+    ASSERT_TRUE(DestroyWindowHandle(next));
+  }
+}
+
 TEST_F(WindowTest, double_click_within_time_and_distance_only) {
   struct Case {
     const char* name;

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "vcl/application.h"
 #include "platform/stack.h"
 #include "plugin/deferred_reports.h"
-#include "plugin/framework.h"
-#include "plugin/interface.h"
+#include "plugin/operation_table.h"
+#include "plugin/plug_base.h"
 #include "support/fake_host.h"
+#include "vcl/application.h"
 
 namespace zelko {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "plugin/editor_services.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "services/timing/anim_steps.h"
 #include "support/fake_host.h"
 #include "vcl/application.h"

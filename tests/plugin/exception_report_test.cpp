@@ -8,8 +8,8 @@
 #include "base/os/modules.h"
 #include "platform/stack.h"
 #include "plugin/exception_report.h"
-#include "plugin/framework.h"
-#include "plugin/interface.h"
+#include "plugin/operation_table.h"
+#include "plugin/plug_base.h"
 #include "support/fake_host.h"
 
 namespace zelko {

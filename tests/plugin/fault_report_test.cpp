@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "base/os/modules.h"
-#include "vcl/application.h"
 #include "platform/stack.h"
 #include "plugin/fault_report.h"
-#include "plugin/framework.h"
+#include "plugin/plug_base.h"
 #include "support/fake_host.h"
+#include "vcl/application.h"
 #if defined(_WIN32)
 #include "platform/win32/fault_testing.h"
 #else

@@ -12,7 +12,7 @@
 #include "controls/quick_cursors.h"
 #include "dsp_lib/signal_library.h"
 #include "graphics/dib.h"
-#include "menus/menu_prop.h"
+#include "menus/menu_look.h"
 #include "platform/display.h"
 #include "platform/registry.h"
 #include "services/display_metrics.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/host_abi.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelko::test {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "controls/wheel.h"
+#include "controls/knob_engine.h"
 #include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
 #include "touch_fixture.h"

@@ -4,11 +4,11 @@
 // editor with its panels and titles, then each bevel and label style the editor does not use.
 #include <cmath>
 
+#include "filter/editor/editor_frame.h"
+#include "filter/editor/editor_looks.h"
+#include "filter/editor/editor_panels.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_frame.h"
-#include "graphics/editor_looks.h"
-#include "graphics/editor_panels.h"
 #include "graphics/knob_painter.h"
 #include "graphics/panel_painter.h"
 #include "graphics/primitives.h"

@@ -2,9 +2,9 @@
 // knobs from fixed seeds, and a row of sliders, to judge the styles the editor does not use.
 #include <cmath>
 
+#include "filter/editor/editor_looks.h"
 #include "gallery.h"
 #include "graphics/color_math.h"
-#include "graphics/editor_looks.h"
 #include "graphics/knob_painter.h"
 #include "graphics/look_random.h"
 #include "graphics/primitives.h"

@@ -8,8 +8,8 @@
 #include "core/effect_core.h"
 #include "filter/filter_plugin.h"
 #include "platform/com_stream.h"
-#include "plugin/framework.h"
-#include "plugin/host_abi.h"
+#include "plugin/plug_base.h"
+#include "plugin_abi/host_abi.h"
 
 namespace zelko::core {
 namespace {

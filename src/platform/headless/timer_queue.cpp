@@ -38,14 +38,14 @@ struct State {
   std::map<uint32_t, int> PeriodRequests;
 };
 
-State& S() {
+State& TimerState() {
   // Never destroyed: the module's end still uses it after the statics of other files are gone.
   static State& s = *new State;
   return s;
 }
 
 Timer* FindTimer(QueueTimer handle) {
-  for (auto& t : S().Timers)
+  for (auto& t : TimerState().Timers)
     if (t.get() == handle) return t.get();
   return nullptr;
 }
@@ -57,18 +57,19 @@ bool FireNextDue(uint64_t untilUs) {
   void* context = nullptr;
   const std::optional<uint64_t> desktopDue = headless::desktop::NextDueUs();
   {
-    std::lock_guard lock(S().Lock);
+    std::lock_guard lock(TimerState().Lock);
     Timer* next = nullptr;
-    for (auto& t : S().Timers)
+    for (auto& t : TimerState().Timers)
       if (t->Armed && t->DueUs <= untilUs &&
           (!next || t->DueUs < next->DueUs || (t->DueUs == next->DueUs && t->Order < next->Order)))
         next = t.get();
-    if (desktopDue && *desktopDue > S().NowUs && *desktopDue <= untilUs && (!next || *desktopDue < next->DueUs)) {
-      S().NowUs = *desktopDue;
+    if (desktopDue && *desktopDue > TimerState().NowUs && *desktopDue <= untilUs &&
+        (!next || *desktopDue < next->DueUs)) {
+      TimerState().NowUs = *desktopDue;
       return true;
     }
     if (!next) return false;
-    S().NowUs = std::max(S().NowUs, next->DueUs);
+    TimerState().NowUs = std::max(TimerState().NowUs, next->DueUs);
     if (next->PeriodMs > 0)
       next->DueUs += uint64_t{next->PeriodMs} * 1000;
     else
@@ -83,14 +84,14 @@ bool FireNextDue(uint64_t untilUs) {
 void Advance(uint32_t ms, bool deliver) {
   uint64_t until;
   {
-    std::lock_guard lock(S().Lock);
-    until = S().NowUs + uint64_t{ms} * 1000;
+    std::lock_guard lock(TimerState().Lock);
+    until = TimerState().NowUs + uint64_t{ms} * 1000;
   }
   while (FireNextDue(until))
     if (deliver) headless::DeliverMessages();
   {
-    std::lock_guard lock(S().Lock);
-    S().NowUs = std::max(S().NowUs, until);
+    std::lock_guard lock(TimerState().Lock);
+    TimerState().NowUs = std::max(TimerState().NowUs, until);
   }
   if (deliver) headless::DeliverMessages();
 }
@@ -99,27 +100,27 @@ void Advance(uint32_t ms, bool deliver) {
 
 QueueTimer CreateQueueTimer(QueueTimerRoutine routine, void* context, uint32_t dueMs, uint32_t periodMs) {
   if (!routine) return nullptr;
-  std::lock_guard lock(S().Lock);
+  std::lock_guard lock(TimerState().Lock);
   auto t = std::make_unique<Timer>(
-      Timer{routine, context, S().NowUs + uint64_t{dueMs} * 1000, periodMs, true, S().NextOrder++});
+      Timer{routine, context, TimerState().NowUs + uint64_t{dueMs} * 1000, periodMs, true, TimerState().NextOrder++});
   Timer* raw = t.get();
-  S().Timers.push_back(std::move(t));
+  TimerState().Timers.push_back(std::move(t));
   return raw;
 }
 
 bool ChangeQueueTimer(QueueTimer timer, uint32_t dueMs, uint32_t periodMs) {
-  std::lock_guard lock(S().Lock);
+  std::lock_guard lock(TimerState().Lock);
   Timer* t = FindTimer(timer);
   if (!t) return false;
-  t->DueUs = S().NowUs + uint64_t{dueMs} * 1000;
+  t->DueUs = TimerState().NowUs + uint64_t{dueMs} * 1000;
   t->PeriodMs = periodMs;
   t->Armed = true;
   return true;
 }
 
 void DeleteQueueTimer(QueueTimer timer) {
-  std::lock_guard lock(S().Lock);
-  auto& v = S().Timers;
+  std::lock_guard lock(TimerState().Lock);
+  auto& v = TimerState().Timers;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& t) { return t.get() == timer; }), v.end());
 }
 
@@ -131,40 +132,40 @@ bool GetTimerPeriodCaps(TimerPeriodCaps& caps) {
 
 bool BeginTimerPeriod(uint32_t ms) {
   if (ms == 0) return false;
-  std::lock_guard lock(S().Lock);
-  ++S().PeriodRequests[ms];
+  std::lock_guard lock(TimerState().Lock);
+  ++TimerState().PeriodRequests[ms];
   return true;
 }
 
 void EndTimerPeriod(uint32_t ms) {
-  std::lock_guard lock(S().Lock);
-  auto it = S().PeriodRequests.find(ms);
-  if (it != S().PeriodRequests.end() && --it->second == 0) S().PeriodRequests.erase(it);
+  std::lock_guard lock(TimerState().Lock);
+  auto it = TimerState().PeriodRequests.find(ms);
+  if (it != TimerState().PeriodRequests.end() && --it->second == 0) TimerState().PeriodRequests.erase(it);
 }
 
 int64_t PerformanceFrequency() { return headless::kTestCounterFrequency; }
 
 int64_t PerformanceCounter() {
-  std::lock_guard lock(S().Lock);
-  return static_cast<int64_t>(S().NowUs);
+  std::lock_guard lock(TimerState().Lock);
+  return static_cast<int64_t>(TimerState().NowUs);
 }
 
 bool ReadCompositionTiming(CompositionTiming& timing) {
-  std::lock_guard lock(S().Lock);
-  if (!S().CompositionOn) return false;
-  timing = S().Composition;
+  std::lock_guard lock(TimerState().Lock);
+  if (!TimerState().CompositionOn) return false;
+  timing = TimerState().Composition;
   return true;
 }
 
 std::optional<bool> CompositionEnabled() {
-  std::lock_guard lock(S().Lock);
-  if (!S().CompositionQuery) return std::nullopt;
-  return S().CompositionOn;
+  std::lock_guard lock(TimerState().Lock);
+  if (!TimerState().CompositionQuery) return std::nullopt;
+  return TimerState().CompositionOn;
 }
 
 uint32_t DisplayRefreshHz() {
-  std::lock_guard lock(S().Lock);
-  return S().RefreshHz;
+  std::lock_guard lock(TimerState().Lock);
+  return TimerState().RefreshHz;
 }
 
 WindowHandle CreateMessageWindow(const std::u16string& className, MessageWindowProc proc, void* context) {
@@ -204,13 +205,13 @@ void AdvanceClockWhileBusy(uint32_t ms) { Advance(ms, false); }
 void DeliverMessages() { desktop::DeliverAll(); }
 
 uint64_t ClockMs() {
-  std::lock_guard lock(S().Lock);
-  return S().NowUs / 1000;
+  std::lock_guard lock(TimerState().Lock);
+  return TimerState().NowUs / 1000;
 }
 
 size_t RunningQueueTimers() {
-  std::lock_guard lock(S().Lock);
-  return S().Timers.size();
+  std::lock_guard lock(TimerState().Lock);
+  return TimerState().Timers.size();
 }
 
 size_t PostedMessageCount() { return desktop::PostedCount(nullptr); }
@@ -227,31 +228,31 @@ bool QuitPending(int32_t* exitCode) {
 void ClearQuit() { desktop::ClearQuit(); }
 
 void SetCompositionTiming(bool available, int64_t refreshPeriod, int64_t lastVBlank) {
-  std::lock_guard lock(S().Lock);
-  S().CompositionOn = available;
-  S().Composition = CompositionTiming{refreshPeriod, lastVBlank};
+  std::lock_guard lock(TimerState().Lock);
+  TimerState().CompositionOn = available;
+  TimerState().Composition = CompositionTiming{refreshPeriod, lastVBlank};
 }
 
 void SetCompositionQuery(bool present) {
-  std::lock_guard lock(S().Lock);
-  S().CompositionQuery = present;
+  std::lock_guard lock(TimerState().Lock);
+  TimerState().CompositionQuery = present;
 }
 
 void SetDisplayRefreshHz(uint32_t hz) {
-  std::lock_guard lock(S().Lock);
-  S().RefreshHz = hz;
+  std::lock_guard lock(TimerState().Lock);
+  TimerState().RefreshHz = hz;
 }
 
 int TimerPeriodRequests(uint32_t ms) {
-  std::lock_guard lock(S().Lock);
-  auto it = S().PeriodRequests.find(ms);
-  return it == S().PeriodRequests.end() ? 0 : it->second;
+  std::lock_guard lock(TimerState().Lock);
+  auto it = TimerState().PeriodRequests.find(ms);
+  return it == TimerState().PeriodRequests.end() ? 0 : it->second;
 }
 
 int TimerPeriodRequestsTotal() {
-  std::lock_guard lock(S().Lock);
+  std::lock_guard lock(TimerState().Lock);
   int n = 0;
-  for (auto& [ms, count] : S().PeriodRequests) n += count;
+  for (auto& [ms, count] : TimerState().PeriodRequests) n += count;
   return n;
 }
 
@@ -259,8 +260,8 @@ int TimerPeriodRequestsTotal() {
 
 namespace headless::desktop {
 uint64_t NowUs() {
-  std::lock_guard lock(S().Lock);
-  return S().NowUs;
+  std::lock_guard lock(TimerState().Lock);
+  return TimerState().NowUs;
 }
 }  // namespace headless::desktop
 

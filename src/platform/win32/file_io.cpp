@@ -1,12 +1,13 @@
 #include <windows.h>
 
 #include "platform/file_io.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelko::platform {
 
 bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& bytes) {
-  HANDLE f = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
-                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f =
+      CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   std::vector<uint8_t> data;
   uint8_t buf[65536];
@@ -26,8 +27,7 @@ bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& bytes) {
 }
 
 bool WriteWholeFile(const std::u16string& path, const uint8_t* data, size_t size) {
-  HANDLE f = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE, 0,
-                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
   while (size > 0 && ok) {

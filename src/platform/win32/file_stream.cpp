@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/file_stream.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelko::platform {
 
@@ -12,8 +13,6 @@ struct FileStream {
 };
 
 namespace {
-
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 FileStream* Wrap(HANDLE h, bool owned) {
   return h == INVALID_HANDLE_VALUE || h == nullptr ? nullptr : new FileStream{h, owned};

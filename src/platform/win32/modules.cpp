@@ -4,11 +4,10 @@
 
 #include "base/os/modules.h"
 #include "platform/stack.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelko::platform {
 namespace {
-
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 std::u16string ModuleFileName(HMODULE module) {
   std::u16string buf(MAX_PATH, u'\0');
@@ -29,14 +28,14 @@ ModuleHandle LoadModule(const std::u16string& path) {
   // Dependencies come from the library's own folder and System32 only: a planted DLL in the
   // current directory or on PATH is never picked up. No error box for a missing file.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE h = LoadLibraryExW(W(path), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE h = LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!h && GetLastError() == ERROR_INVALID_PARAMETER)  // a platform without the search flags
-    h = LoadLibraryExW(W(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    h = LoadLibraryExW(Wide(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(oldMode);
   return h;
 }
 
-ModuleHandle FindLoadedModule(const std::u16string& name) { return GetModuleHandleW(W(name)); }
+ModuleHandle FindLoadedModule(const std::u16string& name) { return GetModuleHandleW(Wide(name)); }
 
 void* ModuleSymbol(ModuleHandle module, const char* name) {
   return module ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name)) : nullptr;
@@ -57,14 +56,14 @@ std::u16string ModulePathOf(const void* address) {
 std::u16string ExecutablePath() { return ModuleFileName(nullptr); }
 
 bool FileExists(const std::u16string& path) {
-  const DWORD a = GetFileAttributesW(W(path));
+  const DWORD a = GetFileAttributesW(Wide(path));
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::u16string LibraryFileName(const std::u16string& baseName) { return baseName + u".dll"; }
 char16_t PathSeparator() { return u'\\'; }
 
-void DebugOutput(const std::u16string& text) { OutputDebugStringW(W(text)); }
+void DebugOutput(const std::u16string& text) { OutputDebugStringW(Wide(text)); }
 
 __attribute__((noinline)) int CaptureStackFrames(int skip, int maxFrames, void** frames) {
   using CaptureFn = USHORT(WINAPI*)(ULONG, ULONG, PVOID*, PULONG);

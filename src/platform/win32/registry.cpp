@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/registry.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelko::platform {
 namespace {
 
 HKEY RootKey(RegRoot root) { return root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 struct Key {
   HKEY Handle = nullptr;
@@ -21,12 +21,12 @@ struct Key {
 
 std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& key, const std::u16string& name) {
   Key k;
-  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(RootKey(root), Wide(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryValueExW(k.Handle, Wide(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
   if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
   std::u16string value(size / 2 + 1, u'\0');
-  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+  if (RegQueryValueExW(k.Handle, Wide(name), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
       ERROR_SUCCESS)
     return std::nullopt;
   value.resize(size / 2);
@@ -36,9 +36,9 @@ std::optional<std::u16string> RegReadString(RegRoot root, const std::u16string& 
 
 std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, const std::u16string& name) {
   Key k;
-  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(RootKey(root), Wide(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, value = 0, size = sizeof value;
-  if (RegQueryValueExW(k.Handle, W(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(k.Handle, Wide(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
       type != REG_DWORD)
     return std::nullopt;
   return value;
@@ -47,7 +47,7 @@ std::optional<uint32_t> RegReadDword(RegRoot root, const std::u16string& key, co
 std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRoot root, const std::u16string& key) {
   std::vector<std::pair<std::u16string, std::u16string>> values;
   Key k;
-  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return values;
+  if (RegOpenKeyExW(RootKey(root), Wide(key), 0, KEY_READ, &k.Handle) != ERROR_SUCCESS) return values;
   DWORD count = 0, maxName = 0, maxData = 0;
   if (RegQueryInfoKeyW(k.Handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData,
                        nullptr, nullptr) != ERROR_SUCCESS)
@@ -71,9 +71,9 @@ std::vector<std::pair<std::u16string, std::u16string>> RegReadStringValues(RegRo
 static bool WriteValue(RegRoot root, const std::u16string& key, const std::u16string& name, DWORD type,
                        const void* data, DWORD size) {
   Key k;
-  if (RegCreateKeyExW(RootKey(root), W(key), 0, nullptr, 0, KEY_WRITE, nullptr, &k.Handle, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(RootKey(root), Wide(key), 0, nullptr, 0, KEY_WRITE, nullptr, &k.Handle, nullptr) != ERROR_SUCCESS)
     return false;
-  return RegSetValueExW(k.Handle, W(name), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+  return RegSetValueExW(k.Handle, Wide(name), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 bool RegWriteString(RegRoot root, const std::u16string& key, const std::u16string& name, const std::u16string& value) {
@@ -87,8 +87,8 @@ bool RegWriteDword(RegRoot root, const std::u16string& key, const std::u16string
 
 bool RegRemoveValue(RegRoot root, const std::u16string& key, const std::u16string& name) {
   Key k;
-  if (RegOpenKeyExW(RootKey(root), W(key), 0, KEY_SET_VALUE, &k.Handle) != ERROR_SUCCESS) return false;
-  return RegDeleteValueW(k.Handle, W(name)) == ERROR_SUCCESS;
+  if (RegOpenKeyExW(RootKey(root), Wide(key), 0, KEY_SET_VALUE, &k.Handle) != ERROR_SUCCESS) return false;
+  return RegDeleteValueW(k.Handle, Wide(name)) == ERROR_SUCCESS;
 }
 
 }  // namespace zelko::platform

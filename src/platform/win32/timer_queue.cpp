@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/os/timer_queue.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelko::platform {
 namespace {
@@ -48,22 +49,20 @@ HINSTANCE OwnModule() {
   return module;
 }
 
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
 bool EnsureClass(const std::u16string& className) {
   const HINSTANCE instance = OwnModule();
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, W(className), &existing)) {
+  if (GetClassInfoExW(instance, Wide(className), &existing)) {
     if (existing.lpfnWndProc == &MessageWindowThunk) return true;
     // Left behind by another copy of this code (an unloaded library): its procedure is gone.
-    UnregisterClassW(W(className), instance);
+    UnregisterClassW(Wide(className), instance);
   }
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &MessageWindowThunk;
   wc.hInstance = instance;
-  wc.lpszClassName = W(className);
+  wc.lpszClassName = Wide(className);
   return RegisterClassExW(&wc) != 0;
 }
 
@@ -176,7 +175,7 @@ uint32_t DisplayRefreshHz() {
 WindowHandle CreateMessageWindow(const std::u16string& className, MessageWindowProc proc, void* context) {
   if (!proc || className.empty() || !EnsureClass(className)) return nullptr;
   auto* rec = new WindowRec{proc, context};
-  HWND hwnd = CreateWindowExW(0, W(className), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, OwnModule(), rec);
+  HWND hwnd = CreateWindowExW(0, Wide(className), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, OwnModule(), rec);
   if (!hwnd) {
     delete rec;
     return nullptr;
@@ -190,7 +189,7 @@ void DestroyMessageWindow(WindowHandle window, const std::u16string& className) 
     DestroyWindow(static_cast<HWND>(window));
     delete rec;
   }
-  UnregisterClassW(W(className), OwnModule());
+  UnregisterClassW(Wide(className), OwnModule());
 }
 
 bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -36,7 +36,7 @@ void RecomputeSmoothing(AnimState& a) {
   a.Smoothing = s > 0 ? 1.0 - std::exp(kLnOnePercent * EffectiveTickMs(a) / (s * kSmoothingMsPerUnit)) : 1.0;
 }
 
-AnimState& A() {
+AnimState& Anim() {
   // Never destroyed: the module's end still uses it after the statics of other files are gone.
   static AnimState& state = *[] {
     auto* s = new AnimState;
@@ -46,19 +46,19 @@ AnimState& A() {
   return state;
 }
 
-int32_t EffectiveTickMs() { return EffectiveTickMs(A()); }
-void RecomputeSmoothing() { RecomputeSmoothing(A()); }
+int32_t EffectiveTickMs() { return EffectiveTickMs(Anim()); }
+void RecomputeSmoothing() { RecomputeSmoothing(Anim()); }
 
 }  // namespace
 
 void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release) {
   ForgetAnimTicker();
-  A().Acquire = acquire;
-  A().Release = release;
+  Anim().Acquire = acquire;
+  Anim().Release = release;
 }
 
 anim::TAnimTickerObject* AnimTicker() {
-  AnimState& a = A();
+  AnimState& a = Anim();
   if (!a.Ticker && a.Acquire) {
     a.Ticker = a.Acquire();
     if (a.Ticker && a.TickMs > 0) a.Ticker->Ops->SetTickInterval(a.Ticker, a.TickMs);
@@ -67,7 +67,7 @@ anim::TAnimTickerObject* AnimTicker() {
 }
 
 void ForgetAnimTicker() {
-  AnimState& a = A();
+  AnimState& a = Anim();
   anim::TAnimTickerObject* t = a.Ticker;
   a.Ticker = nullptr;
   if (t && a.Release) a.Release(t);
@@ -78,33 +78,33 @@ bool AddAnimStep(bool callNow, TAnimStepProc step, void* data) {
   if (!t || !step) return false;
   const int32_t answer = t->Ops->AddStep(t, step, data);
   if (callNow && answer == 1) {
-    const bool outer = A().CallingNow;
-    A().CallingNow = true;
+    const bool outer = Anim().CallingNow;
+    Anim().CallingNow = true;
     try {
       step(data);
     } catch (...) {
-      A().CallingNow = outer;
+      Anim().CallingNow = outer;
       throw;
     }
-    A().CallingNow = outer;
+    Anim().CallingNow = outer;
   }
   return answer != 0;
 }
 
 bool RemoveAnimStep(TAnimStepProc step, void* data) {
-  anim::TAnimTickerObject* t = A().Ticker;  // nothing can be registered before it exists
+  anim::TAnimTickerObject* t = Anim().Ticker;  // nothing can be registered before it exists
   return t && t->Ops->RemoveStep(t, step, data) != 0;
 }
 
 bool RemoveAnimStepsOf(void* control) {
-  anim::TAnimTickerObject* t = A().Ticker;
+  anim::TAnimTickerObject* t = Anim().Ticker;
   return t && t->Ops->RemoveStepsOf(t, control) != 0;
 }
 
 int32_t AnimElapsedTicks() {
   // A step run at once by AddAnimStep counts as one tick.
-  if (A().CallingNow) return 1;
-  anim::TAnimTickerObject* t = A().Ticker;
+  if (Anim().CallingNow) return 1;
+  anim::TAnimTickerObject* t = Anim().Ticker;
   return t ? t->Ops->ElapsedTicks(t) : 0;
 }
 
@@ -116,7 +116,7 @@ double DecayFactor(int32_t ms) {
   return std::exp(kLnOnePercent * tick / ms);
 }
 
-int32_t TickMs() { return A().TickMs; }
+int32_t TickMs() { return Anim().TickMs; }
 
 int32_t TickMsFromComposition(int64_t refreshPeriod, int64_t frequency) {
   if (refreshPeriod <= 0 || frequency <= 0) return 0;
@@ -144,17 +144,17 @@ int32_t StartupTickMs() {
 void InitAnimInterval() { SetAnimInterval(StartupTickMs()); }
 
 void SetAnimInterval(int32_t ms) {
-  A().TickMs = ms == INT32_MIN ? INT32_MAX : std::abs(ms);
+  Anim().TickMs = ms == INT32_MIN ? INT32_MAX : std::abs(ms);
   // The ticker hears of it now if it exists already, else when it is first obtained.
-  if (anim::TAnimTickerObject* t = A().Ticker) t->Ops->SetTickInterval(t, A().TickMs);
+  if (anim::TAnimTickerObject* t = Anim().Ticker) t->Ops->SetTickInterval(t, Anim().TickMs);
   RecomputeSmoothing();
 }
 
 void SetSmoothingFactorForTicker(int32_t smoothingFactor) {
-  A().SmoothingFactor = smoothingFactor;
+  Anim().SmoothingFactor = smoothingFactor;
   RecomputeSmoothing();
 }
 
-double SmoothingCoefficient() { return A().Smoothing; }
+double SmoothingCoefficient() { return Anim().Smoothing; }
 
 }  // namespace zelko

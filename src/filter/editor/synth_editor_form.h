@@ -1,0 +1,61 @@
+#pragma once
+// TSynthEditorForm: the filter's editor, five knobs with gauges, two switches, titles and
+// panels on one client panel that the host's window holds. TSynthResModule: the one context
+// menu every control of every filter editor shares ("&Reset" and the host's entries).
+#include <cstdint>
+
+#include "controls/value_model.h"
+#include "forms/frameless_form.h"
+#include "forms/wallpaper_panel.h"
+#include "menus/quick_menu.h"
+#include "vcl/data_module.h"
+
+namespace zelko {
+class TTestPlug;
+}
+
+namespace zelko::editor {
+
+class TSynthResModule : public vcl::TDataModule {
+ public:
+  explicit TSynthResModule(vcl::TComponent* owner) : vcl::TDataModule(owner) {}
+  void Describe(vcl::TFormReader& reader) override;
+
+  menus::TQuickPopupMenu* WheelMenu = nullptr;
+  vcl::TMenuItem* ResetMenu = nullptr;
+  vcl::TMenuItem* N19 = nullptr;
+
+  void SynthResModuleCreate(vcl::TObject* sender);
+  void WheelMenuPopup(vcl::TObject* sender);
+  void ResetMenuClick(vcl::TObject* sender);
+  void EditEventsMenuClick(vcl::TObject* sender);
+};
+
+// The process's module, made by the first editor form; null before that.
+TSynthResModule* SynthResModule();
+// Frees the module as the library unloads.
+void FreeSynthResModule();
+
+inline constexpr int kEditorControlCount = 11;  // 0..5 parameters, 6..10 gauges of 0..4
+
+class TSynthEditorForm : public TPluginSupportForm {
+ public:
+  explicit TSynthEditorForm(vcl::TComponent* owner);
+  void Describe(vcl::TFormReader& reader) override;
+
+  TWPControlForm* SynthPanel = nullptr;
+  controls::TSwitchSelector* X2CheckBox = nullptr;
+  controls::TSwitchSelector* CenterSelector = nullptr;
+
+  TTestPlug* Plug = nullptr;
+  controls::TCustomSelector* Controls[kEditorControlCount] = {};
+
+  void FormCreate(vcl::TObject* sender);
+  void ParamValueChange(vcl::TObject* sender);
+  void CenterSelectorChange(vcl::TObject* sender);
+
+  // Moves parameter index's control and, for a knob, its gauge, without change events.
+  void MoveControl(int index, int32_t value);
+};
+
+}  // namespace zelko::editor
