@@ -493,7 +493,8 @@ class ScriptPlayer {
 
   static constexpr int kMaxEscapesAfterEnd = 10;
   static constexpr int kMenuWaitTicks = 2000 / static_cast<int>(kScriptTickMs);
-  static constexpr int kTryMenuWaitTicks = 300 / static_cast<int>(kScriptTickMs);
+  // Long enough for a menu that fades in under a real display, where it shows a little later.
+  static constexpr int kTryMenuWaitTicks = 1000 / static_cast<int>(kScriptTickMs);
   int MenuWaitTicks = 0;
   EditorSession& Session;
   std::vector<ScriptLine> Lines;
@@ -655,7 +656,7 @@ extern const Command kEditorCommand = {
     "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
     "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE |\n"
     "    touch down|move X Y [ID] | touch up [ID] (finger ID, 1 by default) | # comment;\n"
-    "    try move menu X Y: the same, skipped when no menu shows within 0.3 s\n"
+    "    try move menu X Y: the same, skipped when no menu shows within 1 s\n"
     "    every command starts where the system has the pointer: after a drag that is where the\n"
     "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",
     RunEditor};
