@@ -8,26 +8,11 @@
 
 #include "filter/filter_plugin.h"
 #include "plugin/operation_table.h"
+#include "support/counting_new.h"
 #include "support/fake_host.h"
 #include "vcl/application.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using zelko::test::gAllocations;
 
 namespace zelko {
 namespace {

@@ -27,25 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/counting_new.h"
 
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// Every operator new of the process, the plug-in's included, is counted. The replacement
-// pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using zelko::test::gAllocations;
 
 namespace {
 

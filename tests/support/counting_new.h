@@ -1,0 +1,23 @@
+#pragma once
+// Counts every operator new of the process (a program's plug-ins included), for tests that
+// hold the audio path to no allocation. Include it in one source file of the program only: it
+// replaces the global operators. The replacement pairs malloc with free on purpose.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace zelko::test {
+inline std::atomic<long> gAllocations{0};
+}  // namespace zelko::test
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++zelko::test::gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
