@@ -1,0 +1,14 @@
+// Win32 is itself the display: there is no presenter to start.
+#include "platform/presenter.h"
+
+namespace zelko::platform {
+
+bool StartPresenter() { return false; }
+bool PresenterActive() { return false; }
+void StopPresenter() {}
+int PresenterEventHandle() { return -1; }
+void PumpPresenter() {}
+bool EmbedInNativeWindow(WindowHandle, uint64_t) { return false; }
+uint64_t NativeWindowOf(WindowHandle) { return 0; }
+
+}  // namespace zelko::platform
