@@ -24,6 +24,8 @@ class TTestPlug : public TZelkoPlugBase {
   void QueryName(int32_t section, int32_t index, int32_t value, char* name) override;
   int32_t ApplyParam(int32_t index, int32_t value, int32_t recFlags) override;
   void RenderEffect(const float* src, float* dst, int32_t length) override;
+  // The same render on a buffer per channel; an output may be an input.
+  void RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t length);
 
   // The hint of parameter index's control, as its form translated it: its long part names
   // the parameter for the host (codes kept) and, stripped of its codes, in the hint bar.
@@ -67,6 +69,9 @@ class TTestPlug : public TZelkoPlugBase {
   // PR_Editor: the panel into the host's window (0: back into the hidden form).
   void PlaceEditor(WindowHandle window);
   void UpdateCoefficient(int index, int32_t value, float x);
+  // One block, its frames read and written through io (render.cpp).
+  template <class TIO>
+  void RenderFrames(TIO io, int32_t length);
   void ApplyAllParams();
 
   // X 2 in bit 0, the count of state clears it asked for above: one word, so the audio

@@ -66,6 +66,9 @@ class TFilterCore final : public IEffectCore {
   void SetSampleRate(int32_t rate) override { Plug->HandleRequest(PR_SampleRate, 0, rate); }
 
   void Render(const float* src, float* dst, int32_t frames) override { Plug->RenderEffect(src, dst, frames); }
+  void RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
+    Plug->RenderChannels(inL, inR, outL, outR, frames);
+  }
 
   bool AttachEditor(void* parentWindow, IEditorCallbacks* callbacks) override {
     if (!parentWindow) return false;
