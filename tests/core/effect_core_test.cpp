@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/effect_core.h"
+#include "filter/effect/filter_effect.h"
 #include "filter/filter_plugin.h"
+#include "platform/com_stream.h"
 #include "support/fake_host.h"
 
 namespace zelko {
@@ -149,6 +151,45 @@ TEST(EffectCore, state_is_the_binary_interfaces_block) {
   EXPECT_TRUE(fresh->LoadState(v1.data(), v1.size()));
   EXPECT_FALSE(fresh->Center());
   EXPECT_EQ(fresh->ParamValue(3), 700);
+}
+
+// The filter alone, with no host, framework or editor, gives what the binary interface gives
+// for the same parameters, state block, rate and blocks, and keeps the same block.
+TEST(EffectCore, the_filter_alone_is_the_binary_interfaces_filter) {
+  test::FakeHost host;
+  TTestPlug plug(host.Object(), 1);
+  TFilterEffect alone;
+  plug.HandleRequest(PR_SampleRate, 0, 96000);
+  alone.SetSampleRate(96000);
+  std::vector<float> in(2 * 700), a(in.size()), b(in.size());
+  unsigned s = 9;
+  for (float& x : in) x = static_cast<float>((s = s * 1664525u + 1013904223u) >> 8) / 8388608.0f - 1.0f;
+  const uint8_t state[kStateSizeV2] = {2, 0,   0, 0, 44, 1, 0, 0, 32, 3, 0, 0, 0, 4, 0,
+                                       0, 188, 2, 0, 0,  0, 0, 0, 0,  1, 0, 0, 0, 0};
+  struct Step {
+    int Param;  // -1: the state block above
+    int32_t Value;
+    int Frames;
+  };
+  const Step steps[] = {{-1, 0, 500}, {0, 900, 64}, {5, 0, 300}, {2, 1025, 700}, {1, -3, 128}};
+  for (const Step& step : steps) {
+    if (step.Param < 0) {
+      EXPECT_TRUE(alone.LoadState(state, sizeof state));
+      IStreamShape* stream = platform::CreateMemoryStream(std::vector<uint8_t>(state, state + sizeof state));
+      plug.TransferState(stream, false);
+      stream->Ops->Release(stream);
+    } else {
+      alone.StoreParam(step.Param, step.Value);
+      plug.ApplyParam(step.Param, step.Value, PF_Store);
+    }
+    plug.RenderEffect(in.data(), a.data(), step.Frames);
+    alone.Render(in.data(), b.data(), step.Frames);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), 2 * step.Frames * sizeof(float)), 0) << step.Param;
+    uint8_t saved[kStateSizeV2], savedAlone[kStateSizeV2];
+    plug.SaveState(saved);
+    alone.SaveState(savedAlone);
+    EXPECT_EQ(std::memcmp(saved, savedAlone, sizeof saved), 0) << step.Param;
+  }
 }
 
 }  // namespace

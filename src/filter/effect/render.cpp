@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 
 #include "dsp/flush_to_zero.h"
-#include "filter/filter_plugin.h"
+#include "filter/effect/filter_effect.h"
 
 namespace zelko {
 namespace {
@@ -256,7 +256,7 @@ constexpr TBlockFn<TIO> kVariants[8] = {
 
 }  // namespace
 
-bool TTestPlug::BeginBlock() {
+bool TFilterEffect::BeginBlock() {
   const uint32_t x2 = X2Word.load(std::memory_order_acquire);
   const uint32_t clears = x2 >> 1;
   if (clears != StateClearsDone) [[unlikely]] {
@@ -274,7 +274,7 @@ bool TTestPlug::BeginBlock() {
 }
 
 template <class TIO>
-void TTestPlug::RenderFrames(TIO io, int32_t length) {
+void TFilterEffect::RenderFrames(TIO io, int32_t length) {
   const dsp::TFlushToZeroScope flushToZero;
   const bool twoStages = BeginBlock();
   ControlsRead();
@@ -289,12 +289,12 @@ void TTestPlug::RenderFrames(TIO io, int32_t length) {
   kVariants<TIO>[ramped * 4 + twoStages * 2 + center](io, args, FilterState, DCRemover);
 }
 
-void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
+void TFilterEffect::Render(const float* src, float* dst, int32_t length) {
   if (length <= 0) return;
   RenderFrames(TInterleaved{src, dst}, length);
 }
 
-void TTestPlug::RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t length) {
+void TFilterEffect::RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t length) {
   if (length <= 0) return;
   RenderFrames(TPlanar{inL, inR, outL, outR}, length);
 }
