@@ -4,6 +4,7 @@
 // in or out, as silence, so neither a subnormal nor a non-finite sample leaves it.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -170,6 +171,11 @@ struct TPlanar {
   uint64_t NonFiniteOut(int, TVec v) const { return NonFiniteBits(FrameBits(v)); }
 };
 
+// How the loop takes its frames' kind: two pointers in registers; four by reference, since a
+// copy of them on the stack is written in halves and read back whole, a stall on every call.
+template <class TIO>
+using TIOArg = std::conditional_t<sizeof(TIO) <= 16, const TIO, const TIO&>;
+
 // A frame's first stage after its step, with the coefficients it ran with: what the rest of
 // the frame needs.
 struct TFirstStageFrame {
@@ -183,7 +189,7 @@ struct TFirstStageFrame {
 // the processor's queue than the chain's next operations, it no longer takes their turn at the
 // multipliers (issued oldest first), which cost about 6 % per frame.
 template <class TIO, bool kRamped, bool kTwoStages, bool kCenter>
-void RunBlock(const TIO io, const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
+void RunBlock(TIOArg<TIO> io, const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
   const int n = args.Frames;
   const TRamp(&ramp)[5] = args.Ramp;
   // Locals, not the plug-in's arrays: stores to dst may alias them as far as the compiler
@@ -244,7 +250,7 @@ void RunBlock(const TIO io, const TBlockArgs& args, float* filterState, dsp::TDC
 }
 
 template <class TIO>
-using TBlockFn = void (*)(TIO, const TBlockArgs&, float*, dsp::TDCRemover&);
+using TBlockFn = void (*)(TIOArg<TIO>, const TBlockArgs&, float*, dsp::TDCRemover&);
 
 // Indexed by ramped * 4 + two stages * 2 + center.
 template <class TIO>
