@@ -35,7 +35,8 @@ std::vector<float> Input(int frames) {
 }
 
 // BadInput: one stage with a NaN and an infinity in every block, the careful path's cost.
-enum Variant { OneStage, Ramped, TwoStages, CenterOn, BadInput };
+// PerChannel: one stage on a buffer per channel, as LV2 hosts hand the audio over.
+enum Variant { OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel };
 
 // A plug-in set up for one variant, with its input and output blocks.
 struct TRenderCase {
@@ -44,6 +45,7 @@ struct TRenderCase {
   Variant Kind;
   int Frames;
   std::vector<float> In, Out;
+  std::vector<float> InL, InR, OutL, OutR;  // PerChannel
   int Flip = 0;
   TRenderCase(Variant kind, int frames) : Kind(kind), Frames(frames), In(Input(frames)), Out(In.size()) {
     static bool started = (LibraryStart(nullptr), true);
@@ -59,9 +61,20 @@ struct TRenderCase {
       In[In.size() / 2] = INFINITY;
     }
     Plug.RenderEffect(In.data(), Out.data(), frames);  // reach the targets
+    if (kind == PerChannel) {
+      for (int i = 0; i < frames; ++i) InL.push_back(In[2 * i]), InR.push_back(In[2 * i + 1]);
+      OutL.resize(frames);
+      OutR.resize(frames);
+    }
   }
   void Run() {
     if (Kind == Ramped) Plug.ApplyParam(0, 600 + (Flip ^= 1), PF_Store);
+    if (Kind == PerChannel) {
+      Plug.RenderChannels(InL.data(), InR.data(), OutL.data(), OutR.data(), Frames);
+      benchmark::DoNotOptimize(OutL.data());
+      benchmark::DoNotOptimize(OutR.data());
+      return;
+    }
     Plug.RenderEffect(In.data(), Out.data(), Frames);
     benchmark::DoNotOptimize(Out.data());
   }
@@ -74,7 +87,7 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"variant", "frames"})
-    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn, BadInput}, {64, 512}});
+    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel}, {64, 512}});
 
 // The bound: low, high and band updates of one stage for two channels, nothing else.
 struct TBound {
@@ -156,11 +169,9 @@ void PrintRatios() {
     Variant Kind;
     const char* Name;
     double Goal512, Goal64;
-  } rows[] = {{OneStage, "one stage", 1.03, 1.06},
-              {Ramped, "ramped cutoff", 1.03, 1.06},
-              {TwoStages, "X 2", 1.10, 1.13},
-              {CenterOn, "CENTER on", 1.10, 1.13},
-              {BadInput, "bad input", 1.05, 1.08}};
+  } rows[] = {{OneStage, "one stage", 1.03, 1.06}, {Ramped, "ramped cutoff", 1.03, 1.06},
+              {TwoStages, "X 2", 1.10, 1.13},      {CenterOn, "CENTER on", 1.10, 1.13},
+              {BadInput, "bad input", 1.05, 1.08}, {PerChannel, "per channel", 1.03, 1.06}};
   std::printf("render time over the dependency-chain bound (median of 5 runs of 301 rounds)\n");
   for (const auto& row : rows)
     for (int frames : {512, 64}) {

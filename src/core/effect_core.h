@@ -57,6 +57,8 @@ class IEffectCore {
   // Audio thread: frames of interleaved stereo, src may equal dst; no allocation, lock or
   // wait. The floating-point mode is set and restored inside.
   virtual void Render(const float* src, float* dst, int32_t frames) = 0;
+  // The same on a buffer per channel, the same samples; an output may be an input.
+  virtual void RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) = 0;
 
   // The editor into a window of the host's (a platform window handle), or back out; the
   // callbacks stay the format's and must outlive the attachment.

@@ -1,18 +1,11 @@
-// The state block the host keeps in its projects: version, six parameter values, flags.
+// The state block through the host's streams: the filter's bytes, written and read in the
+// pieces the binary interface's hosts have always seen (version, six values, flags).
 #include <cstring>
 
 #include "filter/filter_plugin.h"
 
 namespace zelko {
 namespace {
-
-void Put32(uint8_t* p, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
 
 int32_t Get32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -31,13 +24,11 @@ bool ReadAll(IStreamShape* stream, uint8_t* data, uint32_t size) {
 
 void TTestPlug::TransferState(IStreamShape* stream, bool save) {
   if (save) {
-    uint8_t version[4], values[24];
-    Put32(version, kStateVersion);
-    for (int i = 0; i < kNumParams; ++i) Put32(values + 4 * i, ParamValues[i]);
-    const uint8_t flags = Center.load() ? 1 : 0;
-    stream->Ops->Write(stream, version, sizeof version, nullptr);
-    stream->Ops->Write(stream, values, sizeof values, nullptr);
-    stream->Ops->Write(stream, &flags, 1, nullptr);
+    uint8_t block[kStateSizeV2];
+    SaveState(block);
+    stream->Ops->Write(stream, block, 4, nullptr);
+    stream->Ops->Write(stream, block + 4, 24, nullptr);
+    stream->Ops->Write(stream, block + 28, 1, nullptr);
     return;
   }
 
@@ -48,15 +39,15 @@ void TTestPlug::TransferState(IStreamShape* stream, bool save) {
   const int32_t version = Get32(block);
   if (version > kStateVersion) return;
   if (!ReadAll(stream, block + 4, 24)) return;
-  bool center = false;
-  if (version >= 2) {
-    if (!ReadAll(stream, block + 28, 1)) return;
-    center = (block[28] & 1) != 0;
-  }
-  for (int i = 0; i < kNumParams; ++i) ParamValues[i] = Get32(block + 4 + 4 * i);
-  Center = center;
-  MoveCenterSwitch(center);
-  ApplyAllParams();
+  if (version >= 2 && !ReadAll(stream, block + 28, 1)) return;
+  TakeState(block, version >= 2 ? kStateSizeV2 : kStateSizeV1);
+}
+
+bool TTestPlug::TakeState(const uint8_t* data, size_t size) {
+  if (!LoadState(data, size)) return false;
+  MoveCenterSwitch(Center.load());
+  MoveAllControls();
+  return true;
 }
 
 }  // namespace zelko

@@ -2,11 +2,14 @@
 // the same audio as the binary interface gives for the same calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "core/effect_core.h"
+#include "filter/effect/filter_effect.h"
 #include "filter/filter_plugin.h"
+#include "platform/com_stream.h"
 #include "support/fake_host.h"
 
 namespace zelko {
@@ -44,37 +47,72 @@ TEST(EffectCore, describes_the_six_parameters_as_the_editor_names_them) {
 }
 
 // The same settings, CENTER change and blocks through the core and through the filter object
-// the binary interface drives: the same samples, bit for bit.
+// the binary interface drives: the same samples, bit for bit, from interleaved frames and from
+// a buffer per channel, in place, apart and with the channels' buffers crossed. The input has
+// non-finite samples and samples that overflow the filter, so every path of the loop runs.
 TEST(EffectCore, renders_what_the_binary_interface_renders) {
   test::FakeHost host;
   TTestPlug plug(host.Object(), 1);
   plug.HandleRequest(PR_SampleRate, 0, 44100);
-  auto core = core::CreateFilterCore(44100);
-  ASSERT_TRUE(core);
+  auto core = core::CreateFilterCore(44100), planar = core::CreateFilterCore(44100);
+  ASSERT_TRUE(core && planar);
   std::vector<float> in(2 * 4096);
   unsigned s = 5;
   for (float& x : in) x = static_cast<float>((s = s * 1664525u + 1013904223u) >> 8) / 8388608.0f - 1.0f;
+  in[2 * 70] = NAN, in[2 * 300 + 1] = INFINITY, in[2 * 1000] = 3e38f, in[2 * 1001 + 1] = -3e38f;
   std::vector<float> a(in.size()), b(in.size());
-  const int blocks[] = {1, 64, 127, 128, 500, 4096, 3};
+  enum Buffers { Apart, InPlace, Crossed };  // crossed: left out into the right input's buffer
+  struct Block {
+    int Frames;
+    Buffers Kind;
+  };
+  const Block blocks[] = {{1, Apart},     {64, InPlace},   {127, Crossed}, {128, Apart},
+                          {500, InPlace}, {4096, Crossed}, {3, Apart},     {2000, InPlace}};
   int step = 0;
-  for (int n : blocks) {
+  for (const Block& block : blocks) {
+    const int n = block.Frames;
     if (step == 1) {
       plug.ApplyParam(0, 300, PF_Store | PF_MoveControl);
-      core->SetParam(0, 300);
+      for (auto* c : {core.get(), planar.get()}) c->SetParam(0, 300);
     }
     if (step == 3) {
       plug.ApplyParam(5, 1, PF_Store | PF_MoveControl);
-      core->SetParam(5, 1);
       plug.Center = false;
-      core->SetCenter(false);
+      for (auto* c : {core.get(), planar.get()}) c->SetParam(5, 1), c->SetCenter(false);
+    }
+    if (step == 6) {
+      plug.Center = true;
+      for (auto* c : {core.get(), planar.get()}) c->SetCenter(true);
     }
     plug.RenderEffect(in.data(), a.data(), n);
     std::vector<float> inPlace(in.begin(), in.begin() + 2 * n);
     core->Render(inPlace.data(), inPlace.data(), n);
     EXPECT_EQ(std::memcmp(a.data(), inPlace.data(), 2 * n * sizeof(float)), 0) << "block " << step;
+
+    std::vector<float> l(n), r(n), outL(n, 7.0f), outR(n, 7.0f);
+    for (int i = 0; i < n; ++i) l[i] = in[2 * i], r[i] = in[2 * i + 1];
+    switch (block.Kind) {
+      case Apart:
+        planar->RenderChannels(l.data(), r.data(), outL.data(), outR.data(), n);
+        break;
+      case InPlace:
+        planar->RenderChannels(l.data(), r.data(), l.data(), r.data(), n);
+        outL = l, outR = r;
+        break;
+      case Crossed:
+        planar->RenderChannels(l.data(), r.data(), r.data(), l.data(), n);
+        outL = r, outR = l;
+        break;
+    }
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(std::memcmp(&a[2 * i], &outL[i], sizeof(float)), 0) << "block " << step << " frame " << i;
+      ASSERT_EQ(std::memcmp(&a[2 * i + 1], &outR[i], sizeof(float)), 0) << "block " << step << " frame " << i;
+    }
     ++step;
   }
   core->Render(in.data(), b.data(), 0);  // nothing to do, nothing written
+  planar->RenderChannels(in.data(), in.data(), b.data(), b.data(), 0);
+  EXPECT_EQ(b, std::vector<float>(in.size()));
 }
 
 TEST(EffectCore, state_is_the_binary_interfaces_block) {
@@ -113,6 +151,45 @@ TEST(EffectCore, state_is_the_binary_interfaces_block) {
   EXPECT_TRUE(fresh->LoadState(v1.data(), v1.size()));
   EXPECT_FALSE(fresh->Center());
   EXPECT_EQ(fresh->ParamValue(3), 700);
+}
+
+// The filter alone, with no host, framework or editor, gives what the binary interface gives
+// for the same parameters, state block, rate and blocks, and keeps the same block.
+TEST(EffectCore, the_filter_alone_is_the_binary_interfaces_filter) {
+  test::FakeHost host;
+  TTestPlug plug(host.Object(), 1);
+  TFilterEffect alone;
+  plug.HandleRequest(PR_SampleRate, 0, 96000);
+  alone.SetSampleRate(96000);
+  std::vector<float> in(2 * 700), a(in.size()), b(in.size());
+  unsigned s = 9;
+  for (float& x : in) x = static_cast<float>((s = s * 1664525u + 1013904223u) >> 8) / 8388608.0f - 1.0f;
+  const uint8_t state[kStateSizeV2] = {2, 0,   0, 0, 44, 1, 0, 0, 32, 3, 0, 0, 0, 4, 0,
+                                       0, 188, 2, 0, 0,  0, 0, 0, 0,  1, 0, 0, 0, 0};
+  struct Step {
+    int Param;  // -1: the state block above
+    int32_t Value;
+    int Frames;
+  };
+  const Step steps[] = {{-1, 0, 500}, {0, 900, 64}, {5, 0, 300}, {2, 1025, 700}, {1, -3, 128}};
+  for (const Step& step : steps) {
+    if (step.Param < 0) {
+      EXPECT_TRUE(alone.LoadState(state, sizeof state));
+      IStreamShape* stream = platform::CreateMemoryStream(std::vector<uint8_t>(state, state + sizeof state));
+      plug.TransferState(stream, false);
+      stream->Ops->Release(stream);
+    } else {
+      alone.StoreParam(step.Param, step.Value);
+      plug.ApplyParam(step.Param, step.Value, PF_Store);
+    }
+    plug.RenderEffect(in.data(), a.data(), step.Frames);
+    alone.Render(in.data(), b.data(), step.Frames);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), 2 * step.Frames * sizeof(float)), 0) << step.Param;
+    uint8_t saved[kStateSizeV2], savedAlone[kStateSizeV2];
+    plug.SaveState(saved);
+    alone.SaveState(savedAlone);
+    EXPECT_EQ(std::memcmp(saved, savedAlone, sizeof saved), 0) << step.Param;
+  }
 }
 
 }  // namespace

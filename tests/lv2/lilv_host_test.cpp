@@ -228,26 +228,36 @@ struct TBlockBound {
   }
 };
 
-// A host that says its largest block gets every block rendered in one piece: a control's ramp
-// spans the whole block, as behind the binary interface; without the bound a block past 4096
-// frames ramps over its first 4096.
-TEST(Lv2Host, blocks_up_to_the_hosts_bound_render_in_one_piece) {
+// Every block renders in one piece, whatever the host says of its largest: a control's ramp
+// spans the whole block, as behind the binary interface, and a run in two pieces differs.
+TEST(Lv2Host, a_long_block_renders_in_one_piece) {
   TWorld w;
   ASSERT_NE(w.Plugin, nullptr);
-  constexpr uint32_t kFrames = 12000;
+  constexpr uint32_t kFrames = 12000, kFirst = 4096;
   TBlockBound bound(kFrames);
-  TInstance bounded(w, 48000, bound.Features, kFrames), unbounded(w, 48000, nullptr, kFrames);
-  ASSERT_TRUE(bounded.Instance && unbounded.Instance);
-  for (TInstance* p : {&bounded, &unbounded}) {
+  TInstance bounded(w, 48000, bound.Features, kFrames), unbounded(w, 48000, nullptr, kFrames),
+      pieces(w, 48000, nullptr, kFrames);
+  ASSERT_TRUE(bounded.Instance && unbounded.Instance && pieces.Instance);
+  for (TInstance* p : {&bounded, &unbounded, &pieces}) {
     TRng r{17};
     FillInput(KindNoise, r, p->InL.data(), p->InR.data(), kFrames, false);
     p->Run(256, false);
     p->Controls[0] = 100;  // the ramp from 1024 down
-    p->Run(kFrames, true);
-    EXPECT_TRUE(Clean(p->OutL.data(), kFrames) && Clean(p->OutR.data(), kFrames));
+    if (p != &pieces) {
+      p->Run(kFrames, true);
+      continue;
+    }
+    p->Run(kFirst, true);
+    p->Connect(p->InL.data() + kFirst, p->InR.data() + kFirst, p->InL.data() + kFirst, p->InR.data() + kFirst);
+    lilv_instance_run(p->Instance, kFrames - kFirst);
+    std::memcpy(p->OutL.data(), p->InL.data(), kFrames * sizeof(float));
+    std::memcpy(p->OutR.data(), p->InR.data(), kFrames * sizeof(float));
   }
-  // One ramp spreads over the whole block, the other over its first 4096 frames.
-  EXPECT_NE(std::memcmp(bounded.OutL.data(), unbounded.OutL.data(), kFrames * sizeof(float)), 0);
+  for (TInstance* p : {&bounded, &unbounded, &pieces})
+    EXPECT_TRUE(Clean(p->OutL.data(), kFrames) && Clean(p->OutR.data(), kFrames));
+  EXPECT_EQ(std::memcmp(bounded.OutL.data(), unbounded.OutL.data(), kFrames * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(bounded.OutR.data(), unbounded.OutR.data(), kFrames * sizeof(float)), 0);
+  EXPECT_NE(std::memcmp(unbounded.OutL.data(), pieces.OutL.data(), kFrames * sizeof(float)), 0);
 }
 
 // Two instances at different rates and settings, run in turns, each give what one alone

@@ -1,13 +1,13 @@
-// The filter behind the format-free core: the same object the binary interface hands to its
-// hosts, driven through the same calls (the parameter path, the state block, the block
-// render), with a host object of our own that passes the editor's calls to the format.
+// The filter behind the format-free core: its parameters, state, rate and audio are the
+// format-free filter's (TFilterEffect) own calls. The editor and the parameters' names still
+// come from the binary interface's framework, so the core holds the filter as that interface
+// makes it, with a host object of our own that passes the editor's calls to the format.
 #include <exception>
 #include <string>
 
 #include "base/text.h"
 #include "core/effect_core.h"
 #include "filter/filter_plugin.h"
-#include "platform/com_stream.h"
 #include "plugin/plug_base.h"
 #include "plugin_abi/host_abi.h"
 
@@ -39,39 +39,37 @@ class TFilterCore final : public IEffectCore {
     return {spec.Min, spec.Max, spec.Initial, spec.Max - spec.Min == 1, Plug->DisplayName(index)};
   }
 
-  int32_t ParamValue(int index) const override { return Plug->ApplyParam(index, 0, PF_Fetch); }
+  int32_t ParamValue(int index) const override { return index < 0 || index >= kNumParams ? 0 : Plug->Param(index); }
   std::u16string ParamValueText(int index) const override {
     return index < 0 || index >= kNumParams ? std::u16string() : Plug->ValueText(index);
   }
-  void SetParam(int index, int32_t value) override { Plug->ApplyParam(index, value, PF_Store); }
+  void SetParam(int index, int32_t value) override {
+    if (index >= 0 && index < kNumParams) Plug->StoreParam(index, value);
+  }
 
   bool Center() const override { return Plug->Center.load(std::memory_order_relaxed); }
   void SetCenter(bool on) override { Plug->Center.store(on, std::memory_order_relaxed); }
 
   std::vector<uint8_t> SaveState() override {
-    IStreamShape* stream = platform::CreateMemoryStream({});
-    Plug->TransferState(stream, true);
-    std::vector<uint8_t> bytes = platform::MemoryStreamBytes(stream);
-    stream->Ops->Release(stream);
-    return bytes;
+    uint8_t block[kStateSizeV2];
+    Plug->SaveState(block);
+    return std::vector<uint8_t>(block, block + sizeof block);
   }
 
-  bool LoadState(const uint8_t* data, size_t size) override {
-    IStreamShape* stream = platform::CreateMemoryStream(std::vector<uint8_t>(data, data + size));
-    Plug->TransferState(stream, false);
-    stream->Ops->Release(stream);
-    return StateTaken(data, size);
+  bool LoadState(const uint8_t* data, size_t size) override { return Plug->TakeState(data, size); }
+
+  void SetSampleRate(int32_t rate) override { Plug->SetSampleRate(rate); }
+
+  void Render(const float* src, float* dst, int32_t frames) override { Plug->Render(src, dst, frames); }
+  void RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
+    Plug->RenderChannels(inL, inR, outL, outR, frames);
   }
-
-  void SetSampleRate(int32_t rate) override { Plug->HandleRequest(PR_SampleRate, 0, rate); }
-
-  void Render(const float* src, float* dst, int32_t frames) override { Plug->RenderEffect(src, dst, frames); }
 
   bool AttachEditor(void* parentWindow, IEditorCallbacks* callbacks) override {
     if (!parentWindow) return false;
     Callbacks = callbacks;
     // The audio path stores values without moving the hidden controls: they catch up here.
-    for (int i = 0; i < kNumParams; ++i) Plug->ApplyParam(i, Plug->ApplyParam(i, 0, PF_Fetch), PF_MoveControl);
+    Plug->MoveAllControls();
     Plug->HandleRequest(PR_Editor, 0, reinterpret_cast<HostInt>(parentWindow));
     return true;
   }
@@ -82,16 +80,6 @@ class TFilterCore final : public IEffectCore {
   }
 
  private:
-  // The block's own rule, as the filter reads it: a version it knows and all its bytes.
-  static bool StateTaken(const uint8_t* data, size_t size) {
-    if (size < 4) return false;
-    const int32_t version =
-        static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                             static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
-    if (version > kStateVersion) return false;
-    return size >= static_cast<size_t>(version >= 2 ? kStateSizeV2 : kStateSizeV1);
-  }
-
   static TFilterCore* Of(THostObject* host) { return reinterpret_cast<TCoreHost*>(host)->Owner; }
 
   static HostInt ZELKO_STDCALL HostRequest(THostObject* host, int32_t, int32_t id, HostInt index, HostInt value) {

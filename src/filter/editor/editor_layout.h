@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/param_table.h"
+#include "filter/effect/param_table.h"
 #include "graphics/dib.h"
 
 namespace zelko::graphics {

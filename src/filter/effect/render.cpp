@@ -4,11 +4,12 @@
 // in or out, as silence, so neither a subnormal nor a non-finite sample leaves it.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
 #include "dsp/flush_to_zero.h"
-#include "filter/filter_plugin.h"
+#include "filter/effect/filter_effect.h"
 
 namespace zelko {
 namespace {
@@ -58,19 +59,29 @@ inline void StoreFrame(float* p, TVec v) { _mm_storel_epi64(reinterpret_cast<__m
 // Non-zero when a sample of the frame is infinite or NaN: its exponent is all ones, so one
 // more exponent step carries into bit 31. Integer work, beside the float pipes that the
 // filter's chain keeps busy. The output frame is tested as one word taken from its register.
+inline uint64_t NonFiniteBits(uint64_t bits) {
+  return ((bits & 0x7F8000007F800000ull) + 0x0080000000800000ull) & 0x8000000080000000ull;
+}
 inline uint64_t NonFinite(const float* frame) {
   uint64_t bits;
   std::memcpy(&bits, frame, 8);
-  return ((bits & 0x7F8000007F800000ull) + 0x0080000000800000ull) & 0x8000000080000000ull;
+  return NonFiniteBits(bits);
+}
+// A frame's two samples as one word, left in the low half.
+inline uint64_t FrameBits(TVec v) {
+  uint64_t bits;
+  _mm_storel_epi64(reinterpret_cast<__m128i_u*>(&bits), _mm_castps_si128(v));
+  return bits;
 }
 // The input frame sample by sample: two loads of their own, so the compiler does not load the
 // frame into an integer register and move it over, which measurably slows the loop.
-inline uint32_t NonFiniteInput(const float* frame) {
+inline uint32_t NonFinitePair(const float* l, const float* r) {
   uint32_t left, right;
-  std::memcpy(&left, frame, 4);
-  std::memcpy(&right, frame + 1, 4);
+  std::memcpy(&left, l, 4);
+  std::memcpy(&right, r, 4);
   return (((left & 0x7F800000u) + 0x00800000u) | ((right & 0x7F800000u) + 0x00800000u)) & 0x80000000u;
 }
+inline uint32_t NonFiniteInput(const float* frame) { return NonFinitePair(frame, frame + 1); }
 // Infinite and NaN lanes to +0: v - v is 0 for finite v only.
 inline TVec FiniteOrZero(TVec v) { return _mm_and_ps(v, _mm_cmpeq_ps(v - v, _mm_setzero_ps())); }
 
@@ -125,11 +136,45 @@ struct TKernelState {
 };
 
 struct TBlockArgs {
-  const float* Src;
-  float* Dst;
   int Frames;
   TRamp Ramp[5];
 };
+
+// Where a block's frames come from and go to. Both kinds load a frame into the same lanes
+// (left, right, 0, 0), so the filter's arithmetic is one and the samples are the same.
+// Interleaved stereo: the binary interface's frames.
+struct TInterleaved {
+  const float* Src;
+  float* Dst;
+  TVec Load(int i) const { return LoadFrame(Src + 2 * i); }
+  uint32_t NonFiniteIn(int i, TVec) const { return NonFiniteInput(Src + 2 * i); }
+  void Store(int i, TVec v) const { StoreFrame(Dst + 2 * i, v); }
+  uint64_t NonFiniteOut(int i, TVec) const { return NonFinite(Dst + 2 * i); }
+};
+// A buffer per channel, as LV2 hosts connect them: no conversion pass before or after.
+struct TPlanar {
+  const float* SrcL;
+  const float* SrcR;
+  float* DstL;
+  float* DstR;
+  TVec Load(int i) const { return _mm_unpacklo_ps(_mm_load_ss(SrcL + i), _mm_load_ss(SrcR + i)); }
+  // Tested as the frame the two loads made: one word from the register.
+  uint64_t NonFiniteIn(int, TVec v) const { return NonFiniteBits(FrameBits(v)); }
+  // Through an integer register: the word the output test takes anyway, its halves stored
+  // with integer moves instead of a shuffle, which would compete with the loop's own.
+  void Store(int i, TVec v) const {
+    const uint64_t bits = FrameBits(v);
+    const uint32_t left = static_cast<uint32_t>(bits), right = static_cast<uint32_t>(bits >> 32);
+    std::memcpy(DstL + i, &left, 4);
+    std::memcpy(DstR + i, &right, 4);
+  }
+  uint64_t NonFiniteOut(int, TVec v) const { return NonFiniteBits(FrameBits(v)); }
+};
+
+// How the loop takes its frames' kind: two pointers in registers; four by reference, since a
+// copy of them on the stack is written in halves and read back whole, a stall on every call.
+template <class TIO>
+using TIOArg = std::conditional_t<sizeof(TIO) <= 16, const TIO, const TIO&>;
 
 // A frame's first stage after its step, with the coefficients it ran with: what the rest of
 // the frame needs.
@@ -143,10 +188,8 @@ struct TFirstStageFrame {
 // the second stage, the DC remover) runs after the next frame's first-stage step: younger in
 // the processor's queue than the chain's next operations, it no longer takes their turn at the
 // multipliers (issued oldest first), which cost about 6 % per frame.
-template <bool kRamped, bool kTwoStages, bool kCenter>
-void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
-  const float* src = args.Src;
-  float* dst = args.Dst;
+template <class TIO, bool kRamped, bool kTwoStages, bool kCenter>
+void RunBlock(TIOArg<TIO> io, const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRecord) {
   const int n = args.Frames;
   const TRamp(&ramp)[5] = args.Ramp;
   // Locals, not the plug-in's arrays: stores to dst may alias them as far as the compiler
@@ -162,7 +205,7 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
   const TVecD c1 = _mm_set1_pd(dcRecord.Coef1), c2 = _mm_set1_pd(dcRecord.Coef2);
 
   // Frame i's first stage; frame i is read here, before the frame before it is written, so
-  // src may equal dst.
+  // an output buffer may be the input buffer of the same channel (or of the other).
   auto firstStage = [&](int i) -> TFirstStageFrame {
     if constexpr (kRamped) {
       f = f + df;
@@ -171,13 +214,13 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
       gb = gb + dgb;
       gh = gh + dgh;
     }
-    TVec x = LoadFrame(src + 2 * i);
-    if (NonFiniteInput(src + 2 * i)) [[unlikely]]
+    TVec x = io.Load(i);
+    if (io.NonFiniteIn(i, x)) [[unlikely]]
       x = FiniteOrZero(x);  // silence in place of the bad sample
     s.S1.Step(x, f, q);
     return {s.S1, f, gl, gb, gh};
   };
-  // The rest of frame i, written to dst.
+  // The rest of frame i, written out.
   auto rest = [&](int i, const TFirstStageFrame& frame) {
     TVec y = frame.S1.Mix(frame.Gl, frame.Gb, frame.Gh);
     if constexpr (kTwoStages) {
@@ -185,10 +228,10 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
       y = s.S2.Mix(frame.Gl, frame.Gb, frame.Gh);
     }
     if constexpr (kCenter) y = dsp::DCStepFrame(dc, y, c1, c2);
-    StoreFrame(dst + 2 * i, y);
+    io.Store(i, y);
     // Finite input can still overflow the filter; its state is reset after the block.
-    if (NonFinite(dst + 2 * i)) [[unlikely]]
-      StoreFrame(dst + 2 * i, FiniteOrZero(y));
+    if (io.NonFiniteOut(i, y)) [[unlikely]]
+      io.Store(i, FiniteOrZero(y));
   };
   TFirstStageFrame previous = firstStage(0);
   for (int i = 1; i < n; ++i) {
@@ -206,18 +249,20 @@ void RunBlock(const TBlockArgs& args, float* filterState, dsp::TDCRemover& dcRec
   }
 }
 
-using TBlockFn = void (*)(const TBlockArgs&, float*, dsp::TDCRemover&);
+template <class TIO>
+using TBlockFn = void (*)(TIOArg<TIO>, const TBlockArgs&, float*, dsp::TDCRemover&);
 
 // Indexed by ramped * 4 + two stages * 2 + center.
-const TBlockFn kVariants[8] = {
-    RunBlock<false, false, false>, RunBlock<false, false, true>, RunBlock<false, true, false>,
-    RunBlock<false, true, true>,   RunBlock<true, false, false>, RunBlock<true, false, true>,
-    RunBlock<true, true, false>,   RunBlock<true, true, true>,
+template <class TIO>
+constexpr TBlockFn<TIO> kVariants[8] = {
+    RunBlock<TIO, false, false, false>, RunBlock<TIO, false, false, true>, RunBlock<TIO, false, true, false>,
+    RunBlock<TIO, false, true, true>,   RunBlock<TIO, true, false, false>, RunBlock<TIO, true, false, true>,
+    RunBlock<TIO, true, true, false>,   RunBlock<TIO, true, true, true>,
 };
 
 }  // namespace
 
-bool TTestPlug::BeginBlock() {
+bool TFilterEffect::BeginBlock() {
   const uint32_t x2 = X2Word.load(std::memory_order_acquire);
   const uint32_t clears = x2 >> 1;
   if (clears != StateClearsDone) [[unlikely]] {
@@ -234,20 +279,30 @@ bool TTestPlug::BeginBlock() {
   return x2 & 1;
 }
 
-void TTestPlug::RenderEffect(const float* src, float* dst, int32_t length) {
-  if (length <= 0) return;
+template <class TIO>
+void TFilterEffect::RenderFrames(TIO io, int32_t length) {
   const dsp::TFlushToZeroScope flushToZero;
   const bool twoStages = BeginBlock();
   ControlsRead();
   const bool center = Center.load(std::memory_order_relaxed);
 
-  TBlockArgs args{src, dst, length, {}};
+  TBlockArgs args{length, {}};
   bool ramped = false;
   for (int k = 0; k < 5; ++k) {
     args.Ramp[k] = RampStep(Currents[k], Targets[k].load(std::memory_order_relaxed), length);
     ramped |= args.Ramp[k].Inc != 0.0f;
   }
-  kVariants[ramped * 4 + twoStages * 2 + center](args, FilterState, DCRemover);
+  kVariants<TIO>[ramped * 4 + twoStages * 2 + center](io, args, FilterState, DCRemover);
+}
+
+void TFilterEffect::Render(const float* src, float* dst, int32_t length) {
+  if (length <= 0) return;
+  RenderFrames(TInterleaved{src, dst}, length);
+}
+
+void TFilterEffect::RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t length) {
+  if (length <= 0) return;
+  RenderFrames(TPlanar{inL, inR, outL, outR}, length);
 }
 
 }  // namespace zelko
