@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
 
@@ -18,9 +19,20 @@ struct State {
 };
 
 State& Library() {
-  // Never destroyed: at process exit this library's statics go before the plug-in's module end,
-  // which still gives back the fonts of its menu appearance.
-  static State& state = *new State;
+  // Never destroyed at process exit: this library's statics go before the plug-in's module end,
+  // which still gives back the fonts of its menu appearance. When the library is unloaded no
+  // user is left, and the table goes with what it still holds.
+  static State& state = *[] {
+    auto* s = new State;
+    zelko::platform::AtModuleUnload(
+        [](void* p) {
+          auto* table = static_cast<State*>(p);
+          for (auto& [key, font] : table->fonts) delete font;
+          delete table;
+        },
+        s);
+    return s;
+  }();
   return state;
 }
 

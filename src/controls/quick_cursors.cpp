@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "controls/quick_controls.h"
 #include "graphics/primitives.h"
@@ -71,8 +72,9 @@ struct TLoadedCursors {
   std::vector<std::pair<vcl::TCursor, platform::CursorHandle>> Handles;
 };
 TLoadedCursors& Loaded() {
-  // Never destroyed: the module's end frees the cursors after other statics may be gone.
-  static TLoadedCursors& loaded = *new TLoadedCursors;
+  // Never destroyed at process exit: the module's end frees the cursors after other statics may
+  // be gone. An unload frees the table.
+  static TLoadedCursors& loaded = platform::KeepToModuleUnload(new TLoadedCursors);
   return loaded;
 }
 

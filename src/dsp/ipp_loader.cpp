@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "services/companion_library.h"
@@ -10,8 +11,9 @@
 namespace zelko::dsp {
 namespace {
 
-// Created on first use and never destroyed: the library may start while the plug-in's globals
-// are still being built, and it is unloaded by the module's end after they are gone.
+// Created on first use and never destroyed at process exit: the library may start while the
+// plug-in's globals are still being built, and it is unloaded by the module's end after they
+// are gone. An unload of the plug-in frees it.
 struct TLoaderState {
   std::mutex Lock;
   bool Attempted = false;
@@ -20,8 +22,8 @@ struct TLoaderState {
 };
 
 TLoaderState& State() {
-  static TLoaderState* state = new TLoaderState;
-  return *state;
+  static TLoaderState& state = platform::KeepToModuleUnload(new TLoaderState);
+  return state;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "graphics/font_cache_library.h"
 
+#include "base/os/module_end.h"
 #include "platform/message_box.h"
 #include "services/companion_library.h"
 
@@ -14,10 +15,11 @@ struct TFontCacheState {
   TFontCacheExports Exports;
 };
 
-// Never destroyed: font objects of presets may be released during the module's end.
+// Never destroyed at process exit: font objects of presets may be released during the module's
+// end. An unload frees it (and lets go of the library if it is still held).
 TFontCacheState& State() {
-  static TFontCacheState* state = new TFontCacheState;
-  return *state;
+  static TFontCacheState& state = platform::KeepToModuleUnload(new TFontCacheState);
+  return state;
 }
 
 void TellMissing(TFontCacheState& s) {

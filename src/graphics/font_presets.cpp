@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "graphics/font_cache_library.h"
 #include "graphics/quick_font.h"
@@ -51,8 +52,13 @@ struct TFontState {
 };
 
 TFontState& State() {
-  static TFontState* state = new TFontState;
-  return *state;
+  // Never destroyed at process exit; an unload frees it. The presets' fonts go back to the
+  // font-cache table then, which is made first so that it is freed after this one.
+  static TFontState& state = []() -> TFontState& {
+    FontCacheGeneration();
+    return platform::KeepToModuleUnload(new TFontState);
+  }();
+  return state;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shared GDI palettes: images with the same colour table use one palette handle.
 #include <algorithm>
 
+#include "base/os/module_end.h"
 #include "graphics/dib.h"
 
 namespace zelko::graphics {
@@ -20,25 +21,25 @@ platform::PaletteHandle TPaletteManager::Acquire(const TRGBQuad* entries, int co
       return item.Handle;
     }
   }
-  platform::PaletteHandle handle =
-      platform::CreatePaletteHandle(reinterpret_cast<const uint8_t*>(entries), count);
+  platform::PaletteHandle handle = platform::CreatePaletteHandle(reinterpret_cast<const uint8_t*>(entries), count);
   if (!handle) return nullptr;
   Items_.push_back({checksum, count, std::vector<TRGBQuad>(entries, entries + count), 1, handle});
   return handle;
 }
 
 void TPaletteManager::Release(platform::PaletteHandle palette) {
-  auto it = std::find_if(Items_.begin(), Items_.end(),
-                         [&](const TPaletteItem& item) { return item.Handle == palette; });
+  auto it =
+      std::find_if(Items_.begin(), Items_.end(), [&](const TPaletteItem& item) { return item.Handle == palette; });
   if (it == Items_.end() || --it->RefCount > 0) return;
   platform::DeletePaletteHandle(it->Handle);
   Items_.erase(it);
 }
 
 TPaletteManager& PaletteManager() {
-  // Images may outlive ordinary statics at exit, so the manager is never destroyed.
-  static TPaletteManager* manager = new TPaletteManager;
-  return *manager;
+  // Images may outlive ordinary statics at exit, so the manager is never destroyed then; an
+  // unload frees it.
+  static TPaletteManager& manager = platform::KeepToModuleUnload(new TPaletteManager);
+  return manager;
 }
 
 }  // namespace zelko::graphics

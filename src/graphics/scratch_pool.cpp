@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/os/module_end.h"
 #include "graphics/dib.h"
 
 namespace zelko::graphics {
@@ -14,8 +15,9 @@ struct TScratch {
 };
 
 std::vector<TScratch>& Pool() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static std::vector<TScratch>& pool = *new std::vector<TScratch>;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static std::vector<TScratch>& pool = platform::KeepToModuleUnload(new std::vector<TScratch>);
   return pool;
 }
 
@@ -35,8 +37,7 @@ TDIB* AcquireScratch(int width, int height, bool inMemory) {
   for (TScratch& item : Pool()) {
     TDIB& s = *item.Surface;
     if (!IsFree(s) || item.Drop || (!inMemory && item.InMemory)) continue;
-    if (s.GetEmpty() || s.Width() < width || s.Height() < height)
-      s.Recreate(width, height, 32, item.InMemory);
+    if (s.GetEmpty() || s.Width() < width || s.Height() < height) s.Recreate(width, height, 32, item.InMemory);
     Prepare(s, width, height);
     return &s;
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/os/module_end.h"
 #include "base/os/timer_queue.h"
 #include "graphics/color_math.h"
+#include "graphics/font_cache_library.h"
 #include "graphics/font_presets.h"
 #include "services/display_metrics.h"
 #include "services/gui_hooks.h"
@@ -95,6 +97,14 @@ void TQuickMenuProp::Assign(const TQuickMenuProp& s) {
 
 TQuickMenuProp& MenuProp() {
   if (!gProp) {
+    // An unload of the module frees it too when the module's end did not; its fonts go back
+    // to the font-cache table, which is made first so that it is freed after.
+    static const bool freedAtUnload = [] {
+      graphics::FontCacheGeneration();
+      platform::AtModuleUnload([](void*) { FreeMenuProp(); }, nullptr);
+      return true;
+    }();
+    (void)freedAtUnload;
     gProp = new TQuickMenuProp();
     gProp->OpenLeft = &gMenuOpenLeft;
     SetupAppearance(*gProp);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "fontcache/fontcache_abi.h"
 #include "graphics/color_math.h"
@@ -34,7 +35,7 @@ void ZELKO_STDCALL WindowStep(void* data) { static_cast<TQuickPopupMenuWindow*>(
 
 // The windows fading out after their menu closed; each deletes itself when its fade ends.
 std::vector<TQuickPopupMenuWindow*>& Fading() {
-  static auto& fading = *new std::vector<TQuickPopupMenuWindow*>;
+  static auto& fading = platform::KeepToModuleUnload(new std::vector<TQuickPopupMenuWindow*>);
   return fading;
 }
 

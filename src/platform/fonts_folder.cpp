@@ -1,4 +1,5 @@
 #include "platform/fonts_folder.h"
+#include "base/os/module_end.h"
 
 namespace zelko::platform {
 
@@ -8,7 +9,7 @@ std::u16string NativeFontsFolder();
 namespace {
 
 std::optional<std::u16string>& Override() {
-  static std::optional<std::u16string>& folder = *new std::optional<std::u16string>;
+  static auto& folder = KeepToModuleUnload(new std::optional<std::u16string>);
   return folder;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "base/os/module_end.h"
 
 namespace zelko::platform {
 
@@ -8,8 +9,9 @@ void ShowSystemMessageBox(const std::u16string& text, const std::u16string& capt
 namespace {
 
 TMessageBoxHook& Hook() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static TMessageBoxHook& hook = *new TMessageBoxHook;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static TMessageBoxHook& hook = KeepToModuleUnload(new TMessageBoxHook);
   return hook;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "platform/file_stream.h"
@@ -120,8 +121,9 @@ TTranslationDomain& TTranslationService::Domain(const std::u16string& name) {
 }
 
 TTranslationService& Translation() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static TTranslationService& service = *new TTranslationService;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static TTranslationService& service = platform::KeepToModuleUnload(new TTranslationService);
   return service;
 }
 

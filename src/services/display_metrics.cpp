@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/os/module_end.h"
 #include "platform/display.h"
 #include "services/gui_hooks.h"
 #include "services/input_device.h"
@@ -44,8 +45,7 @@ void TDispMetrics::SetPPI(int32_t ppi, int32_t truePPI) {
   TrueScale = static_cast<float>(truePPI) / 96.0f;
 
   float lineFactor = 1.0f;
-  if (PPI != 96)
-    lineFactor = (SharedSettings.PPIFlags & 1) ? Scale : std::max(Scale * 0.5f, 1.0f);
+  if (PPI != 96) lineFactor = (SharedSettings.PPIFlags & 1) ? Scale : std::max(Scale * 0.5f, 1.0f);
   SetLineScale(lineFactor);
 
   WholeScale = RoundToInt(Scale - FloorBias);
@@ -63,13 +63,9 @@ void TDispMetrics::SetLineScale(float factor) {
 }
 
 // The product of two floats is exact in a double, so both builds round the same value.
-int32_t TDispMetrics::ScaleInt(float x) const {
-  return RoundToInt(static_cast<double>(x) * Scale - FloorBias);
-}
+int32_t TDispMetrics::ScaleInt(float x) const { return RoundToInt(static_cast<double>(x) * Scale - FloorBias); }
 
-int32_t TDispMetrics::TrueScaleInt(float x) const {
-  return RoundToInt(static_cast<double>(x) * TrueScale - FloorBias);
-}
+int32_t TDispMetrics::TrueScaleInt(float x) const { return RoundToInt(static_cast<double>(x) * TrueScale - FloorBias); }
 
 namespace {
 
@@ -80,8 +76,9 @@ struct TMetricsStore {
 };
 
 TMetricsStore& Store() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static TMetricsStore& store = *new TMetricsStore;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static TMetricsStore& store = platform::KeepToModuleUnload(new TMetricsStore);
   return store;
 }
 
@@ -113,8 +110,7 @@ int32_t ReadMonitorRawPPI() {
 
 }  // namespace
 
-void ApplyPPI(int32_t mainPPI, int32_t popupsPPI, int32_t toolbarsPPI, int32_t truePPI,
-              int32_t roundedPPI) {
+void ApplyPPI(int32_t mainPPI, int32_t popupsPPI, int32_t toolbarsPPI, int32_t truePPI, int32_t roundedPPI) {
   CreateMetricsObjects();
   if (mainPPI < 96) mainPPI = std::max(platform::ScreenPixelsPerInch(), 96);
   if (popupsPPI < 96) popupsPPI = mainPPI;

@@ -1,5 +1,6 @@
 #include "vcl/application.h"
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "platform/idle.h"
@@ -13,8 +14,9 @@ namespace zelko::vcl {
 bool FormsIdleHintTracking = true;
 
 TApplication& Application() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static TApplication& app = *new TApplication;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static TApplication& app = platform::KeepToModuleUnload(new TApplication);
   return app;
 }
 

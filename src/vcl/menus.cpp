@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/os/module_end.h"
 #include "base/os/timer_queue.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -12,8 +13,8 @@ namespace zelko::vcl {
 namespace {
 
 std::unordered_map<uint16_t, TMenuItem*>& Commands() {
-  static auto* map = new std::unordered_map<uint16_t, TMenuItem*>;
-  return *map;
+  static auto& map = platform::KeepToModuleUnload(new std::unordered_map<uint16_t, TMenuItem*>);
+  return map;
 }
 
 uint16_t NewCommand(TMenuItem* item) {

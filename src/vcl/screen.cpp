@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "base/os/module_end.h"
 #include "vcl/window_calls.h"
 
 namespace zelko::vcl {
 
 TScreen& Screen() {
-  // Never destroyed, like the application object: forms may outlive the statics.
-  static TScreen& screen = *new TScreen;
+  // Never destroyed at process exit, like the application object: forms may outlive the
+  // statics. An unload frees it.
+  static TScreen& screen = platform::KeepToModuleUnload(new TScreen);
   return screen;
 }
 

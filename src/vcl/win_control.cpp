@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/os/module_end.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "vcl/form.h"
@@ -16,8 +17,8 @@ namespace zelko::vcl {
 namespace {
 
 std::unordered_map<WindowHandle, TWinControl*>& Windows() {
-  static auto* map = new std::unordered_map<WindowHandle, TWinControl*>;
-  return *map;
+  static auto& map = platform::KeepToModuleUnload(new std::unordered_map<WindowHandle, TWinControl*>);
+  return map;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a long host session does to the process: the editor shown and hidden many times, the
-// plug-in loaded, used and unloaded many times. Memory, windows and (where the system counts
-// them) graphics and window objects stay flat; the figures are printed.
+// plug-in loaded, used and unloaded many times. Memory (the allocator's bytes in use exactly,
+// the resident pages roughly), windows and (where the system counts them) graphics and window
+// objects stay flat; the figures are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,13 +31,14 @@ int CountWindows(const std::vector<zelko::WindowHandle>& windows) {
 }
 
 struct Figures {
-  uint64_t Resident = 0;
+  uint64_t Resident = 0, Heap = 0;
   int Windows = 0;
   uint32_t Gdi = 0, User = 0;
   bool Counted = false;
   static Figures Now() {
     Figures f;
     f.Resident = p::ResidentBytes();
+    f.Heap = p::HeapBytesInUse();
     f.Windows = CountWindows(p::ThreadTopLevelWindows());
     f.Counted = p::GuiObjectCounts(f.Gdi, f.User);
     return f;
@@ -44,8 +46,9 @@ struct Figures {
 };
 
 void Print(const char* what, const Figures& first, const Figures& last) {
-  std::printf("%s: resident %.1f -> %.1f MiB, windows %d -> %d", what, first.Resident / 1048576.0,
-              last.Resident / 1048576.0, first.Windows, last.Windows);
+  std::printf("%s: heap in use %.1f -> %.1f KiB, resident %.1f -> %.1f MiB, windows %d -> %d", what,
+              first.Heap / 1024.0, last.Heap / 1024.0, first.Resident / 1048576.0, last.Resident / 1048576.0,
+              first.Windows, last.Windows);
   if (first.Counted && last.Counted)
     std::printf(", GDI objects %u -> %u, USER objects %u -> %u", first.Gdi, last.Gdi, first.User, last.User);
   else
@@ -54,16 +57,22 @@ void Print(const char* what, const Figures& first, const Figures& last) {
   std::fflush(stdout);
 }
 
-// Allocators keep some memory they were given back; a leak of a few hundred bytes a round
-// would still show as megabytes with the default allowance.
-void ExpectFlat(const Figures& first, const Figures& last, double allowedMiB = 4) {
+// The bytes in use may grow by allowedHeap over the rounds: small enough that a leak of 1 KiB
+// a round would exceed it. Resident memory moves by pages the allocator keeps, so it gets a
+// wider allowance.
+void ExpectFlat(const Figures& first, const Figures& last, uint64_t allowedHeap) {
   EXPECT_EQ(last.Windows, first.Windows);
-  EXPECT_LT(static_cast<double>(last.Resident), first.Resident + allowedMiB * 1048576);
+  if (first.Heap && last.Heap) {
+    EXPECT_LT(last.Heap, first.Heap + allowedHeap);
+  }
+  EXPECT_LT(last.Resident, first.Resident + 4 * 1048576);
   if (first.Counted && last.Counted) {
     EXPECT_LE(last.Gdi, first.Gdi + 2);
     EXPECT_LE(last.User, first.User + 2);
   }
 }
+
+constexpr uint64_t kHeapMargin = 32 * 1024;
 
 constexpr char16_t kClass[] = u"ZelkoLifetimesHost";
 
@@ -93,6 +102,17 @@ struct HostWindow {
   }
 };
 
+// The headless desktop keeps the emptied records of the last few hundred destroyed windows, so
+// that their handle values do not come back at once; the warm-up fills that store first.
+void RetireManyWindows() {
+  for (int i = 0; i < 300; ++i) {
+    p::WindowCreation c;
+    c.ClassName = kClass;
+    c.Style = p::WS_POPUP;
+    p::DestroyWindowHandle(p::CreateWindowOfClass(c));
+  }
+}
+
 // Shows the editor in the window, lets it paint and tick, and hides it again.
 void ShowAndHide(const Instance& plug, zelko::WindowHandle window) {
   plug.Request(zelko::PR_Editor, 0, reinterpret_cast<zelko::HostInt>(window));
@@ -110,11 +130,12 @@ TEST(Lifetimes, editor_shown_and_hidden_500_times_stays_flat) {
   ctx.Host.KeepLog = false;
   Instance plug(ctx.Library(), ctx.Host, 1);
   for (int i = 0; i < 20; ++i) ShowAndHide(plug, host.Handle);  // caches and pools fill first
+  RetireManyWindows();
   const Figures first = Figures::Now();
   for (int i = 0; i < 500; ++i) ShowAndHide(plug, host.Handle);
   const Figures last = Figures::Now();
   Print("editor shown and hidden 500 times", first, last);
-  ExpectFlat(first, last);
+  ExpectFlat(first, last, kHeapMargin);
 }
 
 TEST(Lifetimes, plug_in_loaded_used_and_unloaded_100_times_stays_flat) {
@@ -131,18 +152,21 @@ TEST(Lifetimes, plug_in_loaded_used_and_unloaded_100_times_stays_flat) {
     ShowAndHide(plug, host.Handle);
   };
   for (int i = 0; i < 5; ++i) round();
+  RetireManyWindows();
   const Figures first = Figures::Now();
-  for (int i = 0; i < 100; ++i) round();
+  constexpr int kRounds = 100;
+  for (int i = 0; i < kRounds; ++i) round();
   const Figures last = Figures::Now();
   Print("plug-in loaded, used and unloaded 100 times", first, last);
 #if defined(_WIN32)
-  // A real unload takes the DLLs' never-destroyed tables (application, screen, fonts and more,
-  // kept past their module's end for the order of ends at process exit) with their memory
-  // still allocated: about 70 KiB a round today, held below 120.
-  ExpectFlat(first, last, 12);
+  // The thread runtime linked into each of the three DLLs keeps, for every load, its records
+  // of the thread that used it (its thread structure and id table, the thread-local blocks, the
+  // locks it made on first use): about 1.6 KiB a round that the DLLs cannot give back.
+  constexpr uint64_t kRuntimePerLoad = 2048;
 #else
-  ExpectFlat(first, last);
+  constexpr uint64_t kRuntimePerLoad = 0;
 #endif
+  ExpectFlat(first, last, kRounds * kRuntimePerLoad + kHeapMargin);
 }
 
 }  // namespace

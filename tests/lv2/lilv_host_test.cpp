@@ -30,6 +30,7 @@
 #include "support/counting_new.h"
 
 using zelko::test::gAllocations;
+using zelko::test::gLiveBlocks;
 
 namespace {
 
@@ -357,6 +358,23 @@ TEST(Lv2Host, unloading_leaves_nothing_behind) {
   const std::string maps = Maps();
   for (const char* lib : {"zelko_filter.so", "libzelko_platform.so", "dsp_ippv2.so", "RizazAdivAzore.so"})
     EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is still mapped";
+}
+
+// What the library makes for itself (the framework's application, screen, fonts, hooks and
+// settings tables, and those of the platform library loaded with it) goes with each unload:
+// after the first loads, every further load, use and unload gives back every block it took.
+TEST(Lv2Host, every_load_and_unload_gives_back_every_block) {
+  auto cycle = [] {
+    TWorld w;
+    ASSERT_NE(w.Plugin, nullptr);
+    TInstance a(w, 48000);
+    ASSERT_NE(a.Instance, nullptr);
+    a.Run(256, false);
+  };
+  for (int round = 0; round < 2; ++round) cycle();
+  const long before = gLiveBlocks.load();
+  for (int round = 0; round < 20; ++round) cycle();
+  EXPECT_EQ(gLiveBlocks.load(), before) << "blocks left by 20 loads and unloads";
 }
 
 // Two copies of the bundle loaded side by side, as two hosts' plug-in folders in one process

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +22,15 @@ uint64_t ResidentBytes() {
   const bool read = std::fscanf(f, "%llu %llu", &total, &resident) == 2;
   std::fclose(f);
   return read ? resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The sanitizers' allocators answer through their own interface, present only in their builds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+uint64_t HeapBytesInUse() {
+  if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 bool GuiObjectCounts(uint32_t& gdiObjects, uint32_t& userObjects) {

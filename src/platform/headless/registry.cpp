@@ -4,6 +4,7 @@
 #include <mutex>
 #include <variant>
 
+#include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "platform/headless/testing.h"
@@ -40,8 +41,9 @@ struct Store {
 };
 
 Store& TheStore() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static Store& store = *new Store;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload of this library frees it.
+  static Store& store = KeepToModuleUnload(new Store);
   return store;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/os/module_end.h"
 #include "base/os/timer_queue.h"
 #include "platform/headless/desktop.h"
 #include "platform/headless/timer_testing.h"
@@ -39,8 +40,9 @@ struct State {
 };
 
 State& TimerState() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static State& s = *new State;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload of this library frees it.
+  static State& s = KeepToModuleUnload(new State);
   return s;
 }
 

@@ -1,9 +1,11 @@
-// Linked into each of our DLLs. The statically linked thread runtime takes a thread-local
+// Linked into each of our DLLs, with its entry point. The statically linked thread runtime takes a thread-local
 // storage index when the DLL first runs and never gives it back, so every load and unload
 // cost the process one of its 1088 indices; a host that loads the plug-in a few hundred times
 // would then crash. The link routes the runtime's TlsAlloc through RecordingTlsAlloc (the
 // linker's --wrap of the import), and the indices are freed when the DLL is unloaded.
 #include <windows.h>
+
+#include "platform/win32/module_detach.h"
 
 namespace {
 
@@ -27,8 +29,10 @@ extern "C" DWORD(WINAPI* WrappedTlsAlloc)() __asm__("___wrap__imp__TlsAlloc@0");
 DWORD(WINAPI* WrappedTlsAlloc)() = RecordingTlsAlloc;
 
 // The thread runtime's own detach work ran in its TLS callback before this, on Windows and
-// Wine alike. At process end (reserved not null) nothing needs giving back.
+// Wine alike. At process end (reserved not null) nothing needs giving back. The runtime
+// destroys the DLL's static objects after this returns; the module's end list runs then.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH) zelko::platform::NoteModuleDetach(reserved == nullptr);
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     const LONG count = gCount < kMaxIndices ? gCount : kMaxIndices;
     for (LONG i = 0; i < count; ++i) TlsFree(gIndices[i]);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/os/module_end.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_support.h"
 #include "platform/window.h"
@@ -28,7 +29,8 @@ struct Binding {
 };
 
 std::map<std::u16string, WindowProc>& Classes() {
-  static auto& classes = *new std::map<std::u16string, WindowProc>;
+  // Kept past the statics (their unregistering below reads it); an unload frees it.
+  static auto& classes = KeepToModuleUnload(new std::map<std::u16string, WindowProc>);
   return classes;
 }
 
@@ -65,7 +67,7 @@ struct HookEntry {
   void* Context = nullptr;
 };
 std::vector<std::unique_ptr<HookEntry>>& Hooks() {
-  static auto& hooks = *new std::vector<std::unique_ptr<HookEntry>>;
+  static auto& hooks = KeepToModuleUnload(new std::vector<std::unique_ptr<HookEntry>>);
   return hooks;
 }
 HHOOK gCallHook = nullptr, gMouseHook = nullptr;

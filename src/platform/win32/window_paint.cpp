@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/os/module_end.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_support.h"
 #include "platform/window.h"
@@ -45,7 +46,7 @@ HRGN ToHrgn(const Region& region) {
 }
 
 std::map<HDC, PAINTSTRUCT>& Paints() {
-  static auto& paints = *new std::map<HDC, PAINTSTRUCT>;
+  static auto& paints = KeepToModuleUnload(new std::map<HDC, PAINTSTRUCT>);
   return paints;
 }
 

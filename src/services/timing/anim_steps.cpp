@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "anim_ticker.h"
+#include "base/os/module_end.h"
 #include "base/os/timer_queue.h"
 
 namespace zelko {
@@ -37,10 +38,11 @@ void RecomputeSmoothing(AnimState& a) {
 }
 
 AnimState& Anim() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static AnimState& state = *[] {
-    auto* s = new AnimState;
-    RecomputeSmoothing(*s);
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static AnimState& state = []() -> AnimState& {
+    AnimState& s = platform::KeepToModuleUnload(new AnimState);
+    RecomputeSmoothing(s);
     return s;
   }();
   return state;

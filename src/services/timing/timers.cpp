@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "base/os/module_end.h"
 #include "vcl/application.h"
 
 namespace zelko {
@@ -18,8 +19,9 @@ struct TimerWindowState {
 };
 
 TimerWindowState& TW() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static TimerWindowState& state = *new TimerWindowState;
+  // Never destroyed at process exit: the module's end still uses it after the statics of other
+  // files are gone. An unload frees it.
+  static TimerWindowState& state = platform::KeepToModuleUnload(new TimerWindowState);
   return state;
 }
 
@@ -66,16 +68,14 @@ struct HelperState {
 };
 
 HelperState& Helper() {
-  // Never destroyed: the module's end still uses it after the statics of other files are gone.
-  static HelperState& state = *new HelperState;
+  // Kept like the timer window's state.
+  static HelperState& state = platform::KeepToModuleUnload(new HelperState);
   return state;
 }
 
 }  // namespace
 
-TQuickCustomTimer::TQuickCustomTimer(vcl::TComponent* owner) : TQuickBaseTimer(owner) {
-  TW().Live.insert(this);
-}
+TQuickCustomTimer::TQuickCustomTimer(vcl::TComponent* owner) : TQuickBaseTimer(owner) { TW().Live.insert(this); }
 
 TQuickCustomTimer::~TQuickCustomTimer() {
   *Alive = false;
@@ -228,8 +228,8 @@ void TQuickCustomTimer::VideoRoutine(void* context) {
   platform::ChangeQueueTimer(handle, ms, ms);
 }
 
-uint32_t VideoRearmMs(int64_t now, int64_t lastVBlank, int64_t refreshPeriod, int64_t frequency,
-                      int64_t intervalCounts, int32_t intervalMs) {
+uint32_t VideoRearmMs(int64_t now, int64_t lastVBlank, int64_t refreshPeriod, int64_t frequency, int64_t intervalCounts,
+                      int32_t intervalMs) {
   const int64_t limit = std::max<int64_t>(1, int64_t{intervalMs} * 3 / 2);
   if (refreshPeriod <= 0 || frequency <= 0) return static_cast<uint32_t>(std::clamp<int64_t>(intervalMs, 1, limit));
   // The tick itself lands 2 ms after a blank; aiming from 2 ms earlier keeps it on the blank
