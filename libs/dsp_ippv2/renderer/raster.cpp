@@ -73,7 +73,7 @@ class TRecorder final : public TCoverageSink {
 
 // Paths and recorded output beyond these are not kept: comparing and copying them would cost
 // more than it saves.
-constexpr size_t kCachePoints = 512, kCacheCells = 1 << 16;
+constexpr size_t kCachePoints = 512, kCacheCells = 1 << 14;
 
 }  // namespace
 
