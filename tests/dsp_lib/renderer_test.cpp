@@ -661,8 +661,8 @@ TEST_F(Renderer, wide_lines_come_out_as_when_every_pixel_is_evaluated) {
   EXPECT_EQ(hash, 3009820598574289028ull);
 }
 
-// A fill repeated on the same renderer comes out as a renderer that never drew before draws it:
-// after the very same path, a path one bit apart, another clip,
+// A fill repeated on the same renderer (computed, kept, then handed out again) comes out as a
+// renderer that never drew before draws it: after the very same path, a path one bit apart, another clip,
 // another subpath split, a stroke and another paint in between.
 TEST_F(Renderer, repeated_fills_come_out_as_on_a_renderer_that_never_drew) {
   const double tiny = std::nextafter(20.25, 30.0);
@@ -677,8 +677,10 @@ TEST_F(Renderer, repeated_fills_come_out_as_on_a_renderer_that_never_drew) {
                {"another paint", 20.25, 6.5, 5.5, false, false, 0, 0x80E0A030u},
                {"one bit apart", tiny, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
                {"back", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"back again", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
                {"another clip", 20.25, 6.5, 5.5, false, false, 9, 0xFF3366CCu},
                {"split in two subpaths", 20.25, 6.5, 5.5, true, false, 0, 0xFF3366CCu},
+               {"one subpath", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
                {"one subpath again", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
                {"after a stroke", 20.25, 6.5, 5.5, false, true, 0, 0xFF3366CCu},
                {"another radius", 20.25, 2.0, 5.5, false, false, 0, 0xFF3366CCu}};

@@ -120,22 +120,27 @@ bool TRasterizer::TFillCache::Matches(const TFlatPath& path, const TIntBox& clip
 void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
   if (clip.Empty()) return;
   if (Cache.Matches(path, clip)) {
-    for (const TPiece& p : Cache.Pieces) {
-      if (p.Offset >= 0)
-        sink.Cells(p.Y, p.X, p.Len, Cache.Saved.data() + p.Offset);
-      else if (p.Rows == 1)
-        sink.Run(p.Y, p.X, p.Len, p.Coverage);
-      else
-        sink.RunRows(p.Y, p.Rows, p.X, p.Len, p.Coverage);
+    if (Cache.HasOutput) {
+      for (const TPiece& p : Cache.Pieces) {
+        if (p.Offset >= 0)
+          sink.Cells(p.Y, p.X, p.Len, Cache.Saved.data() + p.Offset);
+        else if (p.Rows == 1)
+          sink.Run(p.Y, p.X, p.Len, p.Coverage);
+        else
+          sink.RunRows(p.Y, p.Rows, p.X, p.Len, p.Coverage);
+      }
+      return;
     }
+    // The second time in a row: worth keeping.
+    Cache.Pieces.clear(), Cache.Saved.clear();
+    TFillRecorder recorder(sink, Cache);
+    FillRows(path, clip, recorder);
+    Cache.HasOutput = !recorder.Full;
     return;
   }
-  Cache.Valid = false;
-  if (path.Points.size() > kCachePoints) return FillRows(path, clip, sink);
-  Cache.Pieces.clear(), Cache.Saved.clear();
-  TFillRecorder recorder(sink, Cache);
-  FillRows(path, clip, recorder);
-  if (recorder.Full) return;
+  Cache.Valid = Cache.HasOutput = false;
+  FillRows(path, clip, sink);
+  if (path.Points.size() > kCachePoints) return;
   Cache.Clip = clip;
   Cache.Points = path.Points;
   Cache.Subpaths = path.Subpaths;

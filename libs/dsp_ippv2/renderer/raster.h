@@ -75,16 +75,17 @@ class TRasterizer {
   std::vector<TOp> Ops;
   std::vector<float> Saved;
 
-  // The output of the last fill, while its path is small enough: a fill of the same flattened
-  // path (the same bits) in the same clip hands it out again without computing it. An editor
-  // repaints the same panels and knobs again and again.
+  // The last fill's path and clip while the path is small enough, and once the same fill came
+  // twice in a row its output: a fill of the same flattened path (the same bits) in the same
+  // clip then hands it out again without computing it. An editor repaints the same panels and
+  // knobs again and again; a fill that never repeats pays only for keeping its points.
   struct TPiece {
     int32_t Y, Rows, X, Len, Offset;  // Offset < 0: a run of Coverage
     float Coverage;
   };
   class TFillRecorder;
   struct TFillCache {
-    bool Valid = false;
+    bool Valid = false, HasOutput = false;
     TIntBox Clip;
     std::vector<TPoint> Points;
     std::vector<TSubpath> Subpaths;
