@@ -206,15 +206,33 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double OverCairo(Shape shape, double size) {
+// moving: every other rounded rectangle one pixel to the right, so that the renderer cannot
+// hand out the coverage of its last fill again.
+double OverCairo(Shape shape, double size, bool moving = false) {
   TRenderer renderer;
   TCairo cairo;
+  int calls = 0;
   auto drawRenderer = [&] {
-    DrawRenderer(renderer, shape, size);
+    if (moving) {
+      const double dx = (++calls & 1);
+      RendererCall<RP_ResetPath>(renderer.R);
+      RendererCall<RP_AddRoundRect>(renderer.R, bench::kRect[0] + dx, bench::kRect[1], bench::kRect[2] + dx,
+                                    bench::kRect[3], size);
+      RendererCall<RP_DrawPath>(renderer.R, 0);
+    } else {
+      DrawRenderer(renderer, shape, size);
+    }
     benchmark::DoNotOptimize(renderer.Pixels.data());
   };
   auto drawCairo = [&] {
-    DrawCairo(cairo, shape, size);
+    if (moving) {
+      const double dx = (calls & 1);
+      cairo_new_path(cairo.Cr);
+      bench::CairoRoundRect(cairo.Cr, bench::kRect[0] + dx, bench::kRect[1], bench::kRect[2] + dx, bench::kRect[3],
+                            size);
+    } else {
+      DrawCairo(cairo, shape, size);
+    }
     cairo_surface_flush(cairo.Surface);
     benchmark::DoNotOptimize(cairo.Pixels.data());
   };
@@ -248,6 +266,9 @@ void PrintRatios() {
     std::printf("  renderer %-17s %2d px: %.2f  (goal <= %.2f)%s\n", row.Name, row.Size, ratio, kGoal,
                 ratio <= kGoal ? "" : "  over");
   }
+  // For comparison: the same rectangles when each fill has a path other than the last one.
+  for (int size : {4, 24})
+    std::printf("  (rounded rectangle %2d px, moving every draw: %.2f)\n", size, OverCairo(RoundRect, size, true));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Step {
   void* Data;
   uint64_t LastRun;  // tick count when the step last ran (or was added)
   bool Removed;      // removed during a tick; dropped once the tick is over
+  bool Quiet;        // needs no ticks until woken
 };
 
 class TAnimTicker;
@@ -45,6 +46,7 @@ class TAnimTicker {
   int32_t AddStep(TAnimStepProc code, void* data);
   int32_t RemoveStep(TAnimStepProc code, void* data);
   int32_t RemoveStepsOf(void* data);
+  int32_t SetStepQuiet(TAnimStepProc code, void* data, bool quiet);
 
  private:
   static void TimerRoutine(void* context);
@@ -54,7 +56,9 @@ class TAnimTicker {
   bool StartTimer();
   void Sleep();
   size_t LiveSteps() const;
-  // Called after removals: sleeps at once outside a tick, at its end inside one.
+  // No live step, or every live step quiet: the timer may stop.
+  bool Idle() const;
+  // Called after removals and quiet steps: sleeps at once outside a tick, at its end inside one.
   void SleepWhenIdle();
 
   WindowHandle Window = nullptr;
@@ -144,10 +148,11 @@ int32_t TAnimTicker::AddStep(TAnimStepProc code, void* data) {
       if (!s.Removed) return 2;
       // Removed earlier in this tick and added again: it stays, as a new registration.
       s.Removed = false;
+      s.Quiet = false;
       s.LastRun = TickCount;
       return 1;
     }
-  Steps.push_back(Step{code, data, TickCount, false});
+  Steps.push_back(Step{code, data, TickCount, false, false});
   if (!Awake() && !StartTimer()) {
     Steps.pop_back();
     return 0;
@@ -187,12 +192,29 @@ int32_t TAnimTicker::RemoveStepsOf(void* data) {
   return any ? 1 : 0;
 }
 
+int32_t TAnimTicker::SetStepQuiet(TAnimStepProc code, void* data, bool quiet) {
+  for (Step& s : Steps)
+    if (!s.Removed && s.Code == code && s.Data == data) {
+      s.Quiet = quiet;
+      if (quiet)
+        SleepWhenIdle();
+      else
+        Wake();
+      return 1;
+    }
+  return 0;
+}
+
 size_t TAnimTicker::LiveSteps() const {
   return static_cast<size_t>(std::count_if(Steps.begin(), Steps.end(), [](const Step& s) { return !s.Removed; }));
 }
 
+bool TAnimTicker::Idle() const {
+  return std::all_of(Steps.begin(), Steps.end(), [](const Step& s) { return s.Removed || s.Quiet; });
+}
+
 void TAnimTicker::SleepWhenIdle() {
-  if (!InTick && LiveSteps() == 0) Sleep();
+  if (!InTick && Idle()) Sleep();
 }
 
 bool TAnimTicker::StartTimer() {
@@ -288,7 +310,7 @@ void TAnimTicker::Tick(int32_t missed) {
   }
   InTick = false;
   Steps.erase(std::remove_if(Steps.begin(), Steps.end(), [](const Step& s) { return s.Removed; }), Steps.end());
-  if (Steps.empty()) Sleep();
+  if (Idle()) Sleep();
 }
 
 struct SharedTicker {
@@ -322,6 +344,16 @@ TAnimTickerObject* AcquireSharedAnimTicker() {
   }
   ++s.Users;
   return &s.Ticker->Object;
+}
+
+int32_t SetSharedAnimStepQuiet(TAnimTickerObject* ticker, TAnimStepProc step, void* data, int32_t quiet) {
+  SharedTicker& s = Shared();
+  if (!ticker || !s.Ticker || ticker != &s.Ticker->Object) return 0;
+  try {
+    return s.Ticker->SetStepQuiet(step, data, quiet != 0);
+  } catch (...) {
+    return 0;
+  }
 }
 
 void LetGoSharedAnimTicker(TAnimTickerObject* ticker) {

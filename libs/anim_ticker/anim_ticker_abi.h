@@ -52,6 +52,12 @@ using TAcquireSharedAnimTimer = TAnimTickerObject*(ZELKO_STDCALL*)();
 // their own end.
 using TReleaseSharedAnimTimer = void(ZELKO_STDCALL*)(TAnimTickerObject* ticker);
 
+// Its optional export "SetAnimStepQuiet": the registered step needs no ticks until the ticker is
+// woken (quiet 1) or needs them again (quiet 0); 1 when the step is registered. While every step
+// is quiet the ticker may stop its timer. Without it, quiet steps simply keep ticking.
+using TSetAnimStepQuiet = int32_t(ZELKO_STDCALL*)(TAnimTickerObject* ticker, TAnimStepProc step, void* data,
+                                                  int32_t quiet);
+
 // The Win32 product's layout: eleven 4-byte slots.
 static_assert(sizeof(void*) != 4 || sizeof(TAnimTickerOps) == 44);
 static_assert(sizeof(void*) != 4 || offsetof(TAnimTickerOps, ElapsedTicks) == 4);

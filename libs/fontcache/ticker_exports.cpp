@@ -21,5 +21,11 @@ extern "C" ZELKO_EXPORT void ZELKO_STDCALL ReleaseSharedAnimTimer(zelko::anim::T
   zelko::anim::LetGoSharedAnimTicker(ticker);
 }
 
+extern "C" ZELKO_EXPORT int32_t ZELKO_STDCALL SetAnimStepQuiet(zelko::anim::TAnimTickerObject* ticker,
+                                                               zelko::anim::TAnimStepProc step, void* data,
+                                                               int32_t quiet) {
+  return zelko::anim::SetSharedAnimStepQuiet(ticker, step, data, quiet);
+}
+
 // No worker threads are shared by this library's users: there is no bank to hand out.
 extern "C" ZELKO_EXPORT void* ZELKO_STDCALL AcquireSharedThreadBank() { return nullptr; }

@@ -43,6 +43,7 @@ bool LoadFontCacheLibrary(const std::vector<std::u16string>& candidates) {
     e.AcquireSharedThreadBank = symbol("AcquireSharedThreadBank");
     e.AcquireSharedAnimTimer = symbol("AcquireSharedAnimTimer");
     e.ReleaseSharedAnimTimer = symbol("ReleaseSharedAnimTimer");
+    e.SetAnimStepQuiet = symbol("SetAnimStepQuiet");
     if (e.AcquireFont) {
       s.Exports = e;
       ++s.Generation;

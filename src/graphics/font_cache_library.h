@@ -22,6 +22,7 @@ struct TFontCacheExports {
   void* AcquireSharedThreadBank = nullptr;
   void* AcquireSharedAnimTimer = nullptr;
   void* ReleaseSharedAnimTimer = nullptr;
+  void* SetAnimStepQuiet = nullptr;
 };
 
 // Loads the first candidate file that exists (see TCompanionLibrary). Without a usable library (no file, a file that

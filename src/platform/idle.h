@@ -2,6 +2,8 @@
 // The idle hook: a routine raised whenever the interface thread's queue runs empty, in the
 // host's own message loop or in ours. It takes a routine and a context, like CreateQueueTimer,
 // so the platform never calls up into the layers above.
+#include <cstdint>
+
 namespace zelko::platform {
 
 // Must not throw: it runs inside the platform's message retrieval.
@@ -12,6 +14,14 @@ using IdleRoutine = void (*)(void* context) noexcept;
 // again replaces the routine. Stop it before the code of the routine is unloaded.
 void StartIdleHook(IdleRoutine routine, void* context);
 void StopIdleHook();
+
+// Raised for every pointer or key message (IsPointerOrKeyMessage) that the thread takes from
+// its queue, in the host's loop as in ours, before it is handled: the same retrieval the idle
+// hook watches. One routine per process; null stops it. Stop it before its code is unloaded.
+void SetInputRoutine(IdleRoutine routine, void* context);
+// Mouse and non-client mouse messages (the wheels, hover and leave among them), key and
+// character messages, touch and gestures.
+bool IsPointerOrKeyMessage(uint32_t message);
 
 // Handles every message waiting for the calling thread, as a host's message loop would; the
 // queue then runs empty and the idle hook is raised.

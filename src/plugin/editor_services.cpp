@@ -26,6 +26,14 @@ TParamControlQuery gParamQuery = nullptr;
 // must not wake the ticker (and its window) just to remove nothing.
 bool gStepsRegistered = false;
 
+// Where the hint tick last saw the pointer, and the input count then. While neither changes
+// the step is quiet: the next pointer or key message wakes the ticker.
+struct THintRest {
+  bool Known = false;
+  platform::Point Point;
+  uint32_t Inputs = 0;
+} gHintRest;
+
 std::vector<TZelkoPlugBase*>* ShownEditors() {
   TPlugHelper* helper = PlugHelper();
   return helper ? &helper->EditorList : nullptr;
@@ -42,9 +50,13 @@ void Leave(std::vector<TZelkoPlugBase*>& list, const TZelkoPlugBase* plug) {
 void ShowEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
   gStepsRegistered = true;
-  if (list.empty()) AddAnimStep(false, &HintTick, nullptr);
+  if (list.empty()) {
+    gHintRest = {};
+    AddAnimStep(false, &HintTick, nullptr);
+  }
   if (!Contains(list, plug)) list.push_back(plug);
   AddAnimStep(false, &EditorTickStep, plug);
+  SetAnimStepQuiet(&EditorTickStep, plug, !plug->EditorTickBusy);
 }
 
 void HideEditor(TZelkoPlugBase* plug) {
@@ -151,16 +163,20 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 
 void ZELKO_STDCALL HintTick(void*) {
   vcl::Guarded([] {
-    if (vcl::CaptureControl() || controls::CapturedControl()) return;
     // Run by the ticker, the step's tick message carries where the pointer was when it was
     // posted, at most a tick ago; asking again costs several round trips to the window server.
-    vcl::TPoint point;
-    if (AnimElapsedTicks() > 0) {
-      const platform::Point p = platform::LastMessageCursor();
-      point = {p.X, p.Y};
-    } else {
-      point = vcl::window_calls::CursorPos();
+    const bool byTicker = AnimElapsedTicks() > 0;
+    platform::Point p;
+    if (byTicker) {
+      p = platform::LastMessageCursor();
+      const uint32_t inputs = AnimInputCount();
+      const bool rests =
+          gHintRest.Known && p.X == gHintRest.Point.X && p.Y == gHintRest.Point.Y && inputs == gHintRest.Inputs;
+      gHintRest = {true, p, inputs};
+      SetAnimStepQuiet(&HintTick, nullptr, rests);
     }
+    if (vcl::CaptureControl() || controls::CapturedControl()) return;
+    const vcl::TPoint point = byTicker ? vcl::TPoint{p.X, p.Y} : vcl::window_calls::CursorPos();
     vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
     if (!c) return;
     auto& app = vcl::Application();

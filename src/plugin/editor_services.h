@@ -27,9 +27,11 @@ int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, Hos
 void ReleaseEditorServices(TZelkoPlugBase* plug);
 
 // The ticker step registered exactly while some editor is shown: makes the control under the
-// cursor the application's hint control, unless the mouse is captured.
+// cursor the application's hint control, unless the mouse is captured. Run by the ticker it is
+// quiet (SetAnimStepQuiet) while the pointer rests and no pointer or key message came.
 void ZELKO_STDCALL HintTick(void* data);
-// The step that calls an instance's EditorTick; its data is the instance.
+// The step that calls an instance's EditorTick; its data is the instance. Quiet unless the
+// instance's EditorTickBusy is set.
 void ZELKO_STDCALL EditorTickStep(void* data);
 // The application's hint event: the hint goes to the last shown editor holding the hint
 // control, as a parameter's description when it is a parameter control.

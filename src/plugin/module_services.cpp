@@ -63,7 +63,8 @@ void StartModuleServices() {
   // Every module of the family shares the one ticker the font-cache library hands out.
   if (void* acquire = graphics::FontCache().AcquireSharedAnimTimer)
     SetAnimTickerSource(reinterpret_cast<anim::TAcquireSharedAnimTimer>(acquire),
-                        reinterpret_cast<anim::TReleaseSharedAnimTimer>(graphics::FontCache().ReleaseSharedAnimTimer));
+                        reinterpret_cast<anim::TReleaseSharedAnimTimer>(graphics::FontCache().ReleaseSharedAnimTimer),
+                        reinterpret_cast<anim::TSetAnimStepQuiet>(graphics::FontCache().SetAnimStepQuiet));
   InitAnimInterval();
   InitTouchEngine();
   // Faults in our own module and in the companions loaded above reach the host.

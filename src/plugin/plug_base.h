@@ -87,6 +87,9 @@ class TZelkoPlugBase {
   std::u16string HostString;
   bool ImageTaken = false;
   bool KeepEditorTick = false;
+  // Set by an instance whose EditorTick has work on every tick. Otherwise its step is quiet:
+  // it stays registered, and the ticker may sleep while nothing else needs ticks.
+  bool EditorTickBusy = false;
   std::unique_ptr<TPathManagerWrapper> PathManager;
   std::unique_ptr<TRegisteredSideIOList> SideInputs;
   std::unique_ptr<TRegisteredSideIOList> SideOutputs;

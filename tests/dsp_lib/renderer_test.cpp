@@ -661,5 +661,62 @@ TEST_F(Renderer, wide_lines_come_out_as_when_every_pixel_is_evaluated) {
   EXPECT_EQ(hash, 3009820598574289028ull);
 }
 
+// A fill repeated on the same renderer (computed, kept, then handed out again) comes out as a
+// renderer that never drew before draws it: after the very same path, a path one bit apart, another clip,
+// another subpath split, a stroke and another paint in between.
+TEST_F(Renderer, repeated_fills_come_out_as_on_a_renderer_that_never_drew) {
+  const double tiny = std::nextafter(20.25, 30.0);
+  const struct {
+    const char* What;
+    double Left, Radius, Top;
+    bool Split, Stroke;
+    int32_t ClipTop;
+    uint32_t Color;
+  } steps[] = {{"first", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"the same again", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"another paint", 20.25, 6.5, 5.5, false, false, 0, 0x80E0A030u},
+               {"one bit apart", tiny, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"back", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"back again", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"another clip", 20.25, 6.5, 5.5, false, false, 9, 0xFF3366CCu},
+               {"split in two subpaths", 20.25, 6.5, 5.5, true, false, 0, 0xFF3366CCu},
+               {"one subpath", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"one subpath again", 20.25, 6.5, 5.5, false, false, 0, 0xFF3366CCu},
+               {"after a stroke", 20.25, 6.5, 5.5, false, true, 0, 0xFF3366CCu},
+               {"another radius", 20.25, 2.0, 5.5, false, false, 0, 0xFF3366CCu}};
+  auto draw = [&](TRendererObject* r, std::vector<uint32_t>& pixels, const auto& step) {
+    std::fill(pixels.begin(), pixels.end(), 0x80402010u);
+    RendererCall<RP_Attach>(r, pixels.data(), W, H, W * 4);
+    RendererCall<RP_SetClipBox>(r, 0, step.ClipTop, W, H);
+    if (step.Stroke) {
+      RendererCall<RP_ResetPath>(r);
+      RendererCall<RP_SetLineWidth>(r, 9.0);
+      RendererCall<RP_MoveTo>(r, 3.0, 60.0);
+      RendererCall<RP_LineTo>(r, 60.0, 4.0);
+      RendererCall<RP_DrawPath>(r, 1);
+    }
+    RendererCall<RP_ResetPath>(r);
+    RendererCall<RP_SetFillColor>(r, step.Color);
+    RendererCall<RP_AddRoundRect>(r, step.Left, step.Top, 58.5, 40.0, step.Radius);
+    if (step.Split) {
+      RendererCall<RP_MoveTo>(r, 4.0, 44.0);
+      RendererCall<RP_LineTo>(r, 30.0, 62.5);
+      RendererCall<RP_LineTo>(r, 4.0, 62.5);
+      RendererCall<RP_ClosePath>(r);
+    }
+    RendererCall<RP_DrawPath>(r, 0);
+  };
+  for (const auto& step : steps) {
+    draw(R, Pixels, step);
+    TRendererObject* fresh = reinterpret_cast<TRendererFactory>(dsp::Ipp().A)();
+    ASSERT_NE(fresh, nullptr);
+    RendererCall<RP_SetLineColor>(fresh, kWhite);
+    std::vector<uint32_t> expected(Pixels.size());
+    draw(fresh, expected, step);
+    RendererCall<RP_Release>(fresh);
+    EXPECT_EQ(Pixels, expected) << step.What;
+  }
+}
+
 }  // namespace
 }  // namespace zelko

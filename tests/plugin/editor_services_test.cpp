@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "anim_ticker.h"
+#include "base/os/timer_queue.h"
 #include "base/text.h"
 #include "controls/quick_controls.h"
 #include "graphics/primitives.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "plugin/editor_services.h"
@@ -20,6 +23,7 @@
 #include "vcl/application.h"
 #include "vcl/menus.h"
 #if !defined(_WIN32)
+#include "platform/headless/timer_testing.h"
 #include "platform/headless/window_testing.h"
 #endif
 
@@ -139,6 +143,9 @@ class EditorServices : public ::testing::Test {
     for (WindowHandle w : Windows) p::DestroyWindowHandle(w);
     p::UnregisterWindowClass(u"EditorServicesHost");
     SetParamControlQuery(nullptr);
+    // The next test's desktop starts without windows, the ticker's among them: a new ticker.
+    ForgetAnimTicker();
+    anim::ReleaseSharedAnimTicker();
   }
   WindowHandle HostWindow(int x, int y) {
     p::WindowCreation c;
@@ -251,6 +258,59 @@ TEST_F(EditorServices, kept_editor_tick_survives_hiding_and_release_takes_every_
   EXPECT_FALSE(Registered(&EditorTickStep, gone));
   EXPECT_FALSE(Registered(&HintTick, nullptr));
   EXPECT_TRUE(PlugHelper()->EditorList.empty());
+}
+
+// A step that runs three ticks, as a fade would, counting them.
+void ZELKO_STDCALL ThreeTicks(void* data) {
+  if (++*static_cast<int*>(data) >= 3) RemoveAnimStep(&ThreeTicks, data);
+}
+
+// Nothing moving: the hint tick and the editor's tick stay registered but quiet, so the ticker
+// sleeps. A pointer move wakes it, and the hint follows at the next tick; an animation wakes it
+// and runs as many ticks as it asks for.
+TEST_F(EditorServices, an_idle_editor_lets_the_ticker_sleep_until_the_pointer_moves) {
+  A = std::make_unique<EditorPlug>(HostA.Object(), 1);
+  WindowHandle wa = HostWindow(100, 100);
+  ASSERT_NE(wa, nullptr) << "no display for real windows";
+  Show(*A, wa);
+  auto centre = [](vcl::TControl* c) {
+    const vcl::TPoint o = c->ClientToScreen({c->Width() / 2, c->Height() / 2});
+    return p::Point{o.X, o.Y};
+  };
+  auto hinted = [&](const std::string& hint) {
+    return [&, hint] { return !HostA.Hints().empty() && HostA.Hints().back() == hint; };
+  };
+  ASSERT_TRUE(p::SendMouseMove(centre(A->Center)));
+  ASSERT_TRUE(p::RunMessagesUntil(hinted("^aRemove DC offset"), 2000));
+  p::RunMessagesUntil([] { return false; }, 300);  // the pointer rests
+#if !defined(_WIN32)
+  EXPECT_EQ(p::headless::RunningQueueTimers(), 0u);
+  const int ticks = A->Ticks;
+  p::headless::AdvanceClock(500);
+  EXPECT_EQ(A->Ticks, ticks) << "asleep";
+#endif
+
+  ASSERT_TRUE(p::SendMouseMove(centre(A->Knob)));
+#if !defined(_WIN32)
+  p::headless::DeliverMessages();
+  EXPECT_EQ(p::headless::RunningQueueTimers(), 1u);
+  p::headless::AdvanceClock(16);
+  EXPECT_TRUE(hinted("P0 512")()) << "one tick after the move";
+#else
+  EXPECT_TRUE(p::RunMessagesUntil(hinted("P0 512"), 2000));
+#endif
+
+  p::RunMessagesUntil([] { return false; }, 300);
+  int fade = 0;
+  ASSERT_TRUE(AddAnimStep(false, &ThreeTicks, &fade));
+  EXPECT_TRUE(p::RunMessagesUntil([&] { return fade == 3; }, 2000));
+#if !defined(_WIN32)
+  EXPECT_EQ(p::headless::RunningQueueTimers(), 0u) << "asleep again after the animation";
+#endif
+  EXPECT_TRUE(Registered(&HintTick, nullptr));
+  EXPECT_TRUE(Registered(&EditorTickStep, A.get()));
+  Hide(*A);
+  EXPECT_FALSE(Registered(&HintTick, nullptr));
 }
 
 TEST_F(EditorServices, size_request_answers_only_with_an_editor_window) {

@@ -270,6 +270,62 @@ TEST_F(AnimTest, last_step_leaving_during_tick_puts_ticker_to_sleep) {
   EXPECT_EQ(hl::PostedMessageCount(), 0u);
 }
 
+// A quiet step stays registered and still runs at every tick while the ticker is awake, but
+// while every step is quiet the timer stops. Wake (what every pointer or key message calls), a
+// new step and a step that needs ticks again start it; a step added back starts out not quiet.
+void ZELKO_STDCALL QuietStep(void* data) {
+  RecordStep(data);
+  SetAnimStepQuiet(&QuietStep, data, true);
+}
+
+TEST_F(AnimTest, quiet_steps_let_the_ticker_sleep_until_woken) {
+  anim::TAnimTickerObject* t = AnimTicker();
+  ASSERT_NE(t, nullptr);
+  Recorder idle, busy(2, nullptr, 2);
+  EXPECT_FALSE(SetAnimStepQuiet(&RecordStep, &idle, true)) << "not registered";
+  ASSERT_TRUE(AddAnimStep(false, &RecordStep, &idle));
+  EXPECT_TRUE(SetAnimStepQuiet(&RecordStep, &idle, true));
+  EXPECT_EQ(hl::RunningQueueTimers(), 0u) << "the only step is quiet: asleep at once";
+  EXPECT_EQ(hl::TimerPeriodRequestsTotal(), 0);
+  hl::AdvanceClock(100);
+  EXPECT_TRUE(idle.Elapsed.empty());
+  EXPECT_EQ(t->Ops->AddStep(t, &RecordStep, &idle), 2) << "still registered";
+
+  t->Ops->Wake(t);
+  EXPECT_EQ(hl::RunningQueueTimers(), 1u);
+  hl::AdvanceClock(16);
+  EXPECT_EQ(idle.Elapsed, (std::vector<int32_t>{1})) << "one tick after the wake";
+  EXPECT_EQ(hl::RunningQueueTimers(), 0u) << "asleep again after a tick with only quiet steps";
+  EXPECT_EQ(hl::PostedMessageCount(anim::kTickerWindowClass), 0u);
+
+  // An animation starts: ticks every interval while it runs, none after it removed itself.
+  ASSERT_TRUE(AddAnimStep(false, &RecordStep, &busy));
+  EXPECT_EQ(hl::RunningQueueTimers(), 1u);
+  hl::AdvanceClock(100);
+  EXPECT_EQ(busy.Elapsed, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(idle.Elapsed, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(hl::RunningQueueTimers(), 0u);
+
+  // A quiet step that needs ticks again; then one that declares itself quiet in its own tick.
+  EXPECT_TRUE(SetAnimStepQuiet(&RecordStep, &idle, false));
+  EXPECT_EQ(hl::RunningQueueTimers(), 1u);
+  hl::AdvanceClock(32);
+  EXPECT_EQ(idle.Elapsed.size(), 5u);
+  EXPECT_TRUE(RemoveAnimStep(&RecordStep, &idle));
+  Recorder self;
+  ASSERT_TRUE(AddAnimStep(false, &QuietStep, &self));
+  hl::AdvanceClock(100);
+  EXPECT_EQ(self.Elapsed, (std::vector<int32_t>{1}));
+  EXPECT_EQ(hl::RunningQueueTimers(), 0u);
+  // Removed and added again: not quiet any more.
+  EXPECT_TRUE(RemoveAnimStep(&QuietStep, &self));
+  ASSERT_TRUE(AddAnimStep(false, &RecordStep, &self));
+  hl::AdvanceClock(32);
+  EXPECT_EQ(self.Elapsed.size(), 3u);
+  RemoveAnimStepsOf(&self);
+  EXPECT_EQ(hl::RunningQueueTimers(), 0u);
+}
+
 TEST_F(AnimTest, elapsed_ticks_count_ticks_missed_while_busy) {
   Recorder r;
   ASSERT_TRUE(AddAnimStep(false, &RecordStep, &r));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zelko::vector_renderer {
 namespace {
@@ -97,11 +98,20 @@ void TPath::CubicTo(TPoint c1, TPoint c2, TPoint p) {
   AddDevice(p3);
 }
 
-TPoint TPath::ArcPoint(const TArc& arc, double angle, double grow) const {
-  TPoint sinCos;
-  DetSinCos(angle, sinCos.X, sinCos.Y);
-  return ArcPoint(arc, sinCos, grow);
+TPoint TPath::SinCos(double angle) const {
+  // By the bits, so that -0 and 0 stay apart.
+  uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  for (const TRecentSinCos& r : Recent)
+    if (r.AngleBits == bits) return r.Value;
+  TRecentSinCos& r = Recent[NextRecent];
+  NextRecent = (NextRecent + 1) % 8;
+  r.AngleBits = bits;
+  DetSinCos(angle, r.Value.X, r.Value.Y);
+  return r.Value;
 }
+
+TPoint TPath::ArcPoint(const TArc& arc, double angle, double grow) const { return ArcPoint(arc, SinCos(angle), grow); }
 
 TPoint TPath::ArcPoint(const TArc& arc, TPoint sinCos, double grow) const {
   const double x = arc.Rx * sinCos.Y * grow, y = arc.Ry * sinCos.X * grow;
@@ -121,7 +131,8 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
 
 TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
   TArc arc{centre, rx, ry, 0, 1, 1, 1};
-  DetSinCos(axisAngle, arc.Sin, arc.Cos);
+  const TPoint axis = SinCos(axisAngle);
+  arc.Sin = axis.X, arc.Cos = axis.Y;
   // A chord of angle a on radius r departs r a^2 / 8 from the arc.
   const double r = std::max(rx, ry) * Transform.MaxScale();
   const double step = r > 0 ? std::sqrt(8 * Tolerance / r) : kPi;
@@ -131,8 +142,7 @@ TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, do
   // n a r^2 / 2. On a closed loop every point grows; an open arc keeps its two ends on the arc.
   const int n = arc.Segments;
   const double a = std::fabs(sweep) / n;
-  double s, c;
-  DetSinCos(a, s, c);
+  const double s = SinCos(a).X;
   const double ratio = s > 0 ? a / s : 1;
   if (closed)
     arc.Grow = std::sqrt(ratio);

@@ -49,6 +49,9 @@ class TPath {
   TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
   TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
   TPoint ArcPoint(const TArc& arc, TPoint sinCos, double grow) const;
+  // DetSinCos through a few recent results (sine X, cosine Y): every arc asks for its axis
+  // angle, its step and its end, and a rounded rectangle's four corners share most of them.
+  TPoint SinCos(double angle) const;
   // Sine (X) and cosine (Y) of start + sweep * i / n for i = 1 .. n - 1, kept for the last few
   // arcs: knobs and discs draw the same arcs again on every frame.
   const TPoint* ArcAngles(double start, double sweep, int n);
@@ -65,6 +68,12 @@ class TPath {
   };
   TAngles Angles[4];
   int NextAngles = 0;
+  struct TRecentSinCos {
+    uint64_t AngleBits = ~uint64_t{0};  // a NaN, which no lookup matches
+    TPoint Value;
+  };
+  mutable TRecentSinCos Recent[8];
+  mutable int NextRecent = 0;
   double Tolerance = 0.2;
   bool HasCurrent = false;
   bool Open = false;      // the last subpath still takes points

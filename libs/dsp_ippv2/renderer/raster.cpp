@@ -71,10 +71,83 @@ class TRecorder final : public TCoverageSink {
   int32_t Left;
 };
 
+// Paths and recorded output beyond these are not kept: comparing and copying them would cost
+// more than it saves.
+constexpr size_t kCachePoints = 512, kCacheCells = 1 << 14;
+
 }  // namespace
+
+// Passes coverage on and appends it to the fill cache; gives up (Full) past kCacheCells.
+class TRasterizer::TFillRecorder final : public TCoverageSink {
+ public:
+  TFillRecorder(TCoverageSink& sink, TFillCache& cache) : Sink(sink), Cache(cache) {}
+  void Run(int32_t y, int32_t x, int32_t len, float coverage) override {
+    Sink.Run(y, x, len, coverage);
+    Cache.Pieces.push_back({y, 1, x, len, -1, coverage});
+  }
+  void Cells(int32_t y, int32_t x, int32_t len, const float* coverage) override {
+    Sink.Cells(y, x, len, coverage);
+    if (Full || Cache.Saved.size() + static_cast<size_t>(len) > kCacheCells) {
+      Full = true;
+      return;
+    }
+    Cache.Pieces.push_back({y, 1, x, len, static_cast<int32_t>(Cache.Saved.size()), 0.0f});
+    Cache.Saved.insert(Cache.Saved.end(), coverage, coverage + len);
+  }
+  void RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float coverage) override {
+    Sink.RunRows(y, rows, x, len, coverage);
+    Cache.Pieces.push_back({y, rows, x, len, -1, coverage});
+  }
+  bool Full = false;
+
+ private:
+  TCoverageSink& Sink;
+  TFillCache& Cache;
+};
+
+bool TRasterizer::TFillCache::Matches(const TFlatPath& path, const TIntBox& clip) const {
+  if (!Valid || clip.Left != Clip.Left || clip.Top != Clip.Top || clip.Right != Clip.Right ||
+      clip.Bottom != Clip.Bottom || path.Points.size() != Points.size() || path.Subpaths.size() != Subpaths.size())
+    return false;
+  for (size_t i = 0; i < Subpaths.size(); ++i) {
+    const TSubpath &a = path.Subpaths[i], &b = Subpaths[i];
+    if (a.Begin != b.Begin || a.End != b.End || a.Closed != b.Closed) return false;
+  }
+  // By the bits: -0 and 0, and NaNs, compare as they are stored.
+  return Points.empty() || std::memcmp(path.Points.data(), Points.data(), Points.size() * sizeof(TPoint)) == 0;
+}
 
 void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
   if (clip.Empty()) return;
+  if (Cache.Matches(path, clip)) {
+    if (Cache.HasOutput) {
+      for (const TPiece& p : Cache.Pieces) {
+        if (p.Offset >= 0)
+          sink.Cells(p.Y, p.X, p.Len, Cache.Saved.data() + p.Offset);
+        else if (p.Rows == 1)
+          sink.Run(p.Y, p.X, p.Len, p.Coverage);
+        else
+          sink.RunRows(p.Y, p.Rows, p.X, p.Len, p.Coverage);
+      }
+      return;
+    }
+    // The second time in a row: worth keeping.
+    Cache.Pieces.clear(), Cache.Saved.clear();
+    TFillRecorder recorder(sink, Cache);
+    FillRows(path, clip, recorder);
+    Cache.HasOutput = !recorder.Full;
+    return;
+  }
+  Cache.Valid = Cache.HasOutput = false;
+  FillRows(path, clip, sink);
+  if (path.Points.size() > kCachePoints) return;
+  Cache.Clip = clip;
+  Cache.Points = path.Points;
+  Cache.Subpaths = path.Subpaths;
+  Cache.Valid = true;
+}
+
+void TRasterizer::FillRows(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
   const TIntBox box = Bounds(path, 0, clip);
   if (box.Empty()) return;
   Width = box.Right - box.Left;
@@ -101,22 +174,37 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
   }
   // Now that every row knows whether it repeats the row above, the edges go into the rows that
   // are computed, in the order they came.
+  FindComputedRows();
   for (const TEdge& e : Edges) DepositEdge(e);
   Edges.clear();
 
   // Rows that repeat the row above replay its output; a row is recorded when the next repeats it.
   TRecorder recorder(sink, Ops, Saved, box.Left);
-  for (int32_t y = 0; y < Height;) {
-    if (Repeats(y)) {
-      int32_t end = y + 1;
-      while (end < Height && Repeats(end)) ++end;
-      ReplayRows(y, end - y, box, sink);
-      y = end;
-      continue;
-    }
-    const bool record = y + 1 < Height && Repeats(y + 1);
+  for (size_t k = 0; k < Computed.size(); ++k) {
+    const int32_t y = Computed[k], next = k + 1 < Computed.size() ? Computed[k + 1] : Height;
+    const bool record = next > y + 1;
     if (record) Ops.clear(), Saved.clear();
     ComputeRow(y, box, record ? static_cast<TCoverageSink&>(recorder) : sink);
+    if (record) ReplayRows(y + 1, next - y - 1, box, sink);
+  }
+}
+
+// A row is computed when it or the row above is uneven: eight rows at a time while neither
+// their marks nor the mark before them is set.
+void TRasterizer::FindComputedRows() {
+  Computed.clear();
+  Computed.push_back(0);
+  const uint8_t* uneven = Uneven.data();
+  for (int32_t y = 1; y < Height;) {
+    uint64_t word;
+    if ((y & 7) == 0 && y + 8 <= Height) {
+      std::memcpy(&word, uneven + y, 8);
+      if (word == 0 && !uneven[y - 1]) {
+        y += 8;
+        continue;
+      }
+    }
+    if (uneven[y] || uneven[y - 1]) Computed.push_back(y);
     ++y;
   }
 }
@@ -296,8 +384,9 @@ void TRasterizer::DepositEdge(const TEdge& e) {
     const uint64_t bit0 = uint64_t{1} << ((xi >> kBlockShift) & 63);
     const uint64_t bit1 = uint64_t{1} << (((xi + 1) >> kBlockShift) & 63);
     const int32_t word0 = xi >> (kBlockShift + 6), word1 = (xi + 1) >> (kBlockShift + 6);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-      if (Repeats(y)) continue;
+    for (auto it = std::lower_bound(Computed.begin(), Computed.end(), yStart); it != Computed.end() && *it < yEnd;
+         ++it) {
+      const int32_t y = *it;
       float* row = &Cells[static_cast<size_t>(y) * Stride];
       uint64_t* touched = &Touched[static_cast<size_t>(y) * WordsPerRow];
       const double d = (std::min(static_cast<double>(y + 1), y1) - std::max(static_cast<double>(y), y0)) * dir;

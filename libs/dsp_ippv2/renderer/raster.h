@@ -42,6 +42,7 @@ class TRasterizer {
   void Stroke(const TFlatPath& path, double width, const TIntBox& clip, TCoverageSink& sink);
 
  private:
+  void FillRows(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink);
   void ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out);
   void ReplayRows(int32_t y, int32_t rows, const TIntBox& box, TCoverageSink& sink);
   void AddEdge(double x0, double y0, double x1, double y1);
@@ -66,13 +67,32 @@ class TRasterizer {
   // holds the same cells as the row above it when that one is not marked either: the same
   // vertical edges put the same values into it in the same order.
   std::vector<uint8_t> Uneven;
-  bool Repeats(int32_t y) const {
-    return y > 0 && !Uneven[static_cast<size_t>(y)] && !Uneven[static_cast<size_t>(y) - 1];
-  }
+  // The rows that do not repeat the row above, in order; row 0 always.
+  std::vector<int32_t> Computed;
+  void FindComputedRows();
   std::vector<TEdge> Edges;
   // The output of the last computed row, for the rows that repeat it.
   std::vector<TOp> Ops;
   std::vector<float> Saved;
+
+  // The last fill's path and clip while the path is small enough, and once the same fill came
+  // twice in a row its output: a fill of the same flattened path (the same bits) in the same
+  // clip then hands it out again without computing it. An editor repaints the same panels and
+  // knobs again and again; a fill that never repeats pays only for keeping its points.
+  struct TPiece {
+    int32_t Y, Rows, X, Len, Offset;  // Offset < 0: a run of Coverage
+    float Coverage;
+  };
+  class TFillRecorder;
+  struct TFillCache {
+    bool Valid = false, HasOutput = false;
+    TIntBox Clip;
+    std::vector<TPoint> Points;
+    std::vector<TSubpath> Subpaths;
+    std::vector<TPiece> Pieces;
+    std::vector<float> Saved;
+    bool Matches(const TFlatPath& path, const TIntBox& clip) const;
+  } Cache;
 
   // Stroke: smallest squared distance per pixel, valid on [RowLo, RowHi) of each row.
   std::vector<float> Distance;

@@ -33,5 +33,7 @@ size_t WindowsOfClass(const std::u16string& className);
 
 // ---- The idle hook (idle.cpp) ----
 void RaiseIdle();
+// A message was taken from the queue: the input routine hears of pointer and key messages.
+void RaiseInput(uint32_t message);
 
 }  // namespace zelko::platform::headless::desktop

@@ -10,6 +10,8 @@ namespace zelko::platform {
 namespace {
 IdleRoutine gRoutine = nullptr;
 void* gContext = nullptr;
+IdleRoutine gInput = nullptr;
+void* gInputContext = nullptr;
 }  // namespace
 
 void StartIdleHook(IdleRoutine routine, void* context) {
@@ -20,6 +22,11 @@ void StartIdleHook(IdleRoutine routine, void* context) {
 void StopIdleHook() {
   gRoutine = nullptr;
   gContext = nullptr;
+}
+
+void SetInputRoutine(IdleRoutine routine, void* context) {
+  gInput = routine;
+  gInputContext = routine ? context : nullptr;
 }
 
 void PumpMessages() {
@@ -42,6 +49,9 @@ void PumpMessages() {
 namespace headless::desktop {
 void RaiseIdle() {
   if (gRoutine) gRoutine(gContext);
+}
+void RaiseInput(uint32_t message) {
+  if (gInput && IsPointerOrKeyMessage(message)) gInput(gInputContext);
 }
 }  // namespace headless::desktop
 

@@ -1070,6 +1070,7 @@ MessageResult PeekWindowMessage(WindowMessage& message, WindowHandle window, uin
   if (window && !filter) return MessageResult::None;
   const bool remove = removeFlags & PM_REMOVE;
   const MessageResult r = Retrieve(message, filter, first, last, remove, true);
+  if (r == MessageResult::Message && remove) headless::desktop::RaiseInput(message.Message);
   if (r != MessageResult::None && remove && !AnythingWaiting()) headless::desktop::RaiseIdle();
   return r;
 }
@@ -1288,6 +1289,7 @@ std::optional<uint64_t> NextDueUs() {
 void DeliverAll() {
   WindowMessage m;
   while (Retrieve(m, nullptr, 0, 0, true, false) == MessageResult::Message) {
+    RaiseInput(m.Message);
     TranslateWindowMessage(m);
     DispatchWindowMessage(m);
   }

@@ -8,13 +8,28 @@ namespace {
 HHOOK gHook = nullptr;
 IdleRoutine gRoutine = nullptr;
 void* gContext = nullptr;
+IdleRoutine gInput = nullptr;
+void* gInputContext = nullptr;
 
 // Called for every message taken from the queue; the queue is empty when no other message
 // waits, which is when the idle routine runs (in the host's loop as well as in ours).
 LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && wParam == PM_REMOVE && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 && gRoutine)
-    gRoutine(gContext);
+  if (code == HC_ACTION && wParam == PM_REMOVE) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (gInput && msg && IsPointerOrKeyMessage(msg->message)) gInput(gInputContext);
+    if (gRoutine && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) gRoutine(gContext);
+  }
   return CallNextHookEx(gHook, code, wParam, lParam);
+}
+
+// The hook stays while either routine wants it.
+void UpdateHook() {
+  if ((gRoutine || gInput) && !gHook)
+    gHook = SetWindowsHookExW(WH_GETMESSAGE, OnGetMessage, nullptr, GetCurrentThreadId());
+  if (!gRoutine && !gInput && gHook) {
+    UnhookWindowsHookEx(gHook);
+    gHook = nullptr;
+  }
 }
 
 }  // namespace
@@ -22,14 +37,19 @@ LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam) {
 void StartIdleHook(IdleRoutine routine, void* context) {
   gRoutine = routine;
   gContext = context;
-  if (!gHook) gHook = SetWindowsHookExW(WH_GETMESSAGE, OnGetMessage, nullptr, GetCurrentThreadId());
+  UpdateHook();
 }
 
 void StopIdleHook() {
-  if (gHook) UnhookWindowsHookEx(gHook);
-  gHook = nullptr;
   gRoutine = nullptr;
   gContext = nullptr;
+  UpdateHook();
+}
+
+void SetInputRoutine(IdleRoutine routine, void* context) {
+  gInput = routine;
+  gInputContext = routine ? context : nullptr;
+  UpdateHook();
 }
 
 void PumpMessages() {

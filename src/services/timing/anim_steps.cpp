@@ -7,6 +7,7 @@
 #include "anim_ticker.h"
 #include "base/os/module_end.h"
 #include "base/os/timer_queue.h"
+#include "platform/idle.h"
 
 namespace zelko {
 namespace {
@@ -18,11 +19,17 @@ constexpr double kSmoothingMsPerUnit = 1.07421875;
 
 anim::TAnimTickerObject* ZELKO_STDCALL AcquireLinkedTicker() { return anim::AcquireSharedAnimTicker(); }
 void ZELKO_STDCALL ReleaseLinkedTicker(anim::TAnimTickerObject* ticker) { anim::LetGoSharedAnimTicker(ticker); }
+int32_t ZELKO_STDCALL LinkedStepQuiet(anim::TAnimTickerObject* ticker, TAnimStepProc step, void* data, int32_t quiet) {
+  return anim::SetSharedAnimStepQuiet(ticker, step, data, quiet);
+}
 
 struct AnimState {
   anim::TAcquireSharedAnimTimer Acquire = &AcquireLinkedTicker;
   anim::TReleaseSharedAnimTimer Release = &ReleaseLinkedTicker;
+  anim::TSetAnimStepQuiet Quiet = &LinkedStepQuiet;
   anim::TAnimTickerObject* Ticker = nullptr;
+  bool HearsInput = false;  // the platform's input routine wakes the ticker
+  uint32_t InputCount = 0;
   int32_t TickMs = 0;
   int32_t SmoothingFactor = 128;
   double Smoothing = 1.0;
@@ -51,12 +58,21 @@ AnimState& Anim() {
 int32_t EffectiveTickMs() { return EffectiveTickMs(Anim()); }
 void RecomputeSmoothing() { RecomputeSmoothing(Anim()); }
 
+// Every pointer or key message: the ticker may be asleep with only quiet steps.
+void OnInput(void*) noexcept {
+  AnimState& a = Anim();
+  ++a.InputCount;
+  if (a.Ticker) a.Ticker->Ops->Wake(a.Ticker);
+}
+
 }  // namespace
 
-void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release) {
+void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release,
+                         anim::TSetAnimStepQuiet quiet) {
   ForgetAnimTicker();
   Anim().Acquire = acquire;
   Anim().Release = release;
+  Anim().Quiet = quiet;
 }
 
 anim::TAnimTickerObject* AnimTicker() {
@@ -70,6 +86,8 @@ anim::TAnimTickerObject* AnimTicker() {
 
 void ForgetAnimTicker() {
   AnimState& a = Anim();
+  if (a.HearsInput) platform::SetInputRoutine(nullptr, nullptr);
+  a.HearsInput = false;
   anim::TAnimTickerObject* t = a.Ticker;
   a.Ticker = nullptr;
   if (t && a.Release) a.Release(t);
@@ -102,6 +120,19 @@ bool RemoveAnimStepsOf(void* control) {
   anim::TAnimTickerObject* t = Anim().Ticker;
   return t && t->Ops->RemoveStepsOf(t, control) != 0;
 }
+
+bool SetAnimStepQuiet(TAnimStepProc step, void* data, bool quiet) {
+  AnimState& a = Anim();
+  anim::TAnimTickerObject* t = a.Ticker;
+  if (!t || !a.Quiet || !step) return false;
+  if (quiet && !a.HearsInput) {
+    platform::SetInputRoutine(&OnInput, nullptr);
+    a.HearsInput = true;
+  }
+  return a.Quiet(t, step, data, quiet ? 1 : 0) != 0;
+}
+
+uint32_t AnimInputCount() { return Anim().InputCount; }
 
 int32_t AnimElapsedTicks() {
   // A step run at once by AddAnimStep counts as one tick.

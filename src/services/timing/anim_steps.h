@@ -10,9 +10,11 @@ namespace zelko {
 using anim::TAnimStepProc;
 
 // Where the ticker comes from and where it is let go. By default the ticker library linked into
-// this module; the font-cache library's "AcquireSharedAnimTimer" and "ReleaseSharedAnimTimer"
-// exports can be set instead (release may be null). The ticker obtained so far is let go.
-void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release);
+// this module; the font-cache library's "AcquireSharedAnimTimer", "ReleaseSharedAnimTimer" and
+// "SetAnimStepQuiet" exports can be set instead (release and quiet may be null). The ticker
+// obtained so far is let go.
+void SetAnimTickerSource(anim::TAcquireSharedAnimTimer acquire, anim::TReleaseSharedAnimTimer release,
+                         anim::TSetAnimStepQuiet quiet = nullptr);
 // The process's ticker, obtained on first use and kept; null while it cannot be had.
 anim::TAnimTickerObject* AnimTicker();
 // Lets go of the ticker obtained (module end, or a new source); the next use obtains it again.
@@ -25,6 +27,13 @@ bool AddAnimStep(bool callNow, TAnimStepProc step, void* data);
 bool RemoveAnimStep(TAnimStepProc step, void* data);
 // Removes every step of that control; true when any was removed.
 bool RemoveAnimStepsOf(void* control);
+// A registered step that needs no ticks until something happens declares itself quiet; while
+// every registered step is quiet the ticker may stop its timer. From the first such call on,
+// every pointer or key message the thread takes wakes the ticker (and counts for
+// AnimInputCount). False when the step is not registered or the ticker cannot be quiet.
+bool SetAnimStepQuiet(TAnimStepProc step, void* data, bool quiet);
+// Pointer and key messages taken since quiet steps were first declared.
+uint32_t AnimInputCount();
 // Inside a step: ticks since it last ran.
 int32_t AnimElapsedTicks();
 // Factor per tick after which 1 % is left after ms milliseconds; 0 for ms <= 0.
