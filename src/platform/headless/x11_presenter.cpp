@@ -1057,7 +1057,19 @@ bool DisplayMouseWheel(int32_t delta) {
     xcb_test_fake_input(d.C, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
   TakeInputBack(d);
-  return d.ButtonsTaken - before == static_cast<uint64_t>(notches) * 2;
+  if (d.ButtonsTaken - before != static_cast<uint64_t>(notches) * 2) return false;
+  // The server turns notch by notch; what was sent as one turn stays one, as on Win32.
+  auto& input = TheDesktop().Input;
+  InputEvent turn{};
+  int32_t total = 0;
+  for (int32_t n = 0; n < notches && !input.empty() && input.back().What == InputEvent::Wheel; ++n) {
+    turn = input.back();
+    total += turn.Delta;
+    input.pop_back();
+  }
+  turn.Delta = total;
+  if (total) input.push_back(turn);
+  return true;
 }
 
 bool DisplayKey(uint32_t virtualKey, bool down) {
