@@ -6,9 +6,10 @@
 #                                            headless session's events
 #   on_display.sh none ZELKOHOST             without a display, or with ZELKO_HEADLESS=1, show
 #                                            says so and fails
+#   on_display.sh run PROGRAM [ARGS...]      runs a test program on the display
 set -euo pipefail
 mode=$1
-zelkohost=$2
+zelkohost=${2:-}
 export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 work=$(mktemp -d)
 xvfb=""
@@ -33,9 +34,9 @@ await() {
 }
 
 start_display() {
-  # A free display number, chosen by the server itself.
+  # A free display number, chosen by the server itself; it keeps running between clients.
   exec 3<> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
   xvfb=$!
   await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
@@ -77,6 +78,11 @@ case "$mode" in
     diff "$work/headless.out" "$work/display.out" || fail "the events on the display differ from headless"
     grep -q '"event":"check","open_windows":0,"gauges_match":\[true\]' "$work/display.out" ||
       fail "the check after the session failed"
+    ;;
+  run)
+    shift
+    start_display
+    "$@"
     ;;
   *) fail "unknown mode $mode" ;;
 esac
