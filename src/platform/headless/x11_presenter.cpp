@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -83,7 +84,11 @@ struct Connection {
   std::vector<xcb_window_t> Stacking;  // mapped windows, bottom first, as last stacked
   WindowHandle Active = nullptr;
   std::map<WindowHandle, xcb_window_t> Embeds;  // asked for, by desktop window
-  bool FocusLeft = false;                       // the X focus went away from our windows
+  // What the server's events ask of the desktop's windows, done once the events are all read
+  // and outside the synthesised input's calls, which may come from inside a window procedure.
+  bool FocusLeft = false;               // the X focus went away from our windows
+  WindowHandle FocusCame = nullptr;     // ... or came to one of them
+  std::map<WindowHandle, Point> Moved;  // where the server shows a window the manager moved
   bool Pumping = false;
   xcb_window_t Grabbed = 0;  // the pointer grab that stands for the desktop's mouse capture
   uint64_t ButtonsTaken = 0, KeysTaken = 0;
@@ -92,6 +97,7 @@ struct Connection {
 
 Connection* gDisplay = nullptr;
 std::atomic<int> gWakeFd{-1};
+std::atomic<bool> gDisplayShown{false};  // for other threads: whether a wake is wanted
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* r =
@@ -463,11 +469,17 @@ xcb_cursor_t BlankCursor(Connection& d) {
 xcb_cursor_t CursorFor(Connection& d) {
   auto& desk = TheDesktop();
   if (desk.CursorCount < 0) return BlankCursor(d);
-  const auto* c = static_cast<const headless::world::Cursor*>(desk.CurrentCursor);
-  if (!c) return 0;
-  const int32_t systemId = c->Id;
+  if (!desk.CurrentCursor) return 0;
+  // Only a shape the desktop made counts; anything else shows as the arrow.
   CursorImage image;
-  if (!systemId) ReadCursorImage(desk.CurrentCursor, image);
+  int32_t systemId = IDC_ARROW;
+  if (!ReadCursorImage(desk.CurrentCursor, image)) {
+    for (const uint32_t id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
+                              IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND})
+      if (SystemCursor(id) == desk.CurrentCursor) systemId = static_cast<int32_t>(id);
+  } else {
+    systemId = 0;
+  }
   for (const Cached& k : d.Cursors)
     if (k.SystemId == systemId &&
         (systemId || (k.Image.Width == image.Width && k.Image.Height == image.Height && k.Image.HotX == image.HotX &&
@@ -627,8 +639,7 @@ void FollowOrigin(Connection& d, Shown& s, int16_t rootX, int16_t rootY, int16_t
   const Point origin{rootX - eventX, rootY - eventY};
   if (origin.X == s.Frame.Left && origin.Y == s.Frame.Top) return;
   s.Frame = s.Frame.Offset(origin.X - s.Frame.Left, origin.Y - s.Frame.Top);
-  (void)d;
-  SetWindowPosition(s.Window, nullptr, origin.X, origin.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  d.Moved[s.Window] = origin;
 }
 
 void Button(Connection& d, const xcb_button_press_event_t* e, bool down) {
@@ -754,11 +765,7 @@ void Handle(Connection& d, xcb_generic_event_t* ev) {
         break;
       }
       d.FocusLeft = false;
-      Win* w = LiveWin(s->Window);
-      if (w && TheDesktop().Active != w && !(w->ExStyle & WS_EX_NOACTIVATE) && (w->Style & WS_VISIBLE)) {
-        d.Active = w;
-        ActivateWindow(w);
-      }
+      d.FocusCame = s->Window;
       break;
     }
     case XCB_CLIENT_MESSAGE: {
@@ -796,6 +803,22 @@ void TakeEvents(Connection& d) {
   while (xcb_generic_event_t* ev = NextEvent(d)) {
     Handle(d, ev);
     std::free(ev);
+  }
+}
+
+// What the events asked of the windows: moves the window manager made, and activation.
+void FollowServer(Connection& d) {
+  const auto moved = std::move(d.Moved);
+  d.Moved.clear();
+  for (const auto& [window, at] : moved)
+    if (LiveWin(window))
+      SetWindowPosition(window, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (WindowHandle came = std::exchange(d.FocusCame, nullptr)) {
+    Win* w = LiveWin(came);
+    if (w && TheDesktop().Active != w && !(w->ExStyle & WS_EX_NOACTIVATE) && (w->Style & WS_VISIBLE)) {
+      d.Active = w;
+      ActivateWindow(w);
+    }
   }
   // The focus went to another program's window: the desktop deactivates, as Win32 does.
   if (d.FocusLeft) {
@@ -906,7 +929,8 @@ bool StartPresenter() {
     return false;
   }
   gDisplay = d;
-  gWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Made once and kept: another thread may be about to wake the loop at any moment.
+  if (gWakeFd.load() < 0) gWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   // The desktop takes the screen's size and density, and its clock real time.
   const Rect screen{0, 0, d->Screen->width_in_pixels, d->Screen->height_in_pixels};
   DisplayBounds() = screen;
@@ -914,6 +938,7 @@ bool StartPresenter() {
   headless::SetUniformDensity(dpi);
   headless::SetDesktopHeight(screen.Height());
   headless::desktop::FollowRealClock(true);
+  gDisplayShown = true;
   return true;
 }
 
@@ -921,10 +946,10 @@ bool PresenterActive() { return gDisplay != nullptr; }
 
 void StopPresenter() {
   if (!gDisplay) return;
+  gDisplayShown = false;
   Close(*gDisplay);
   delete gDisplay;
   gDisplay = nullptr;
-  if (const int fd = gWakeFd.exchange(-1); fd >= 0) close(fd);
   DisplayBounds().reset();
   headless::desktop::FollowRealClock(false);
 }
@@ -977,6 +1002,7 @@ void PumpDisplay() {
   d.Pumping = true;
   FireDueTimers();
   TakeEvents(d);
+  FollowServer(d);
   Sync(d);
   d.Pumping = false;
   if (xcb_connection_has_error(d.C)) {
@@ -1011,7 +1037,7 @@ void WaitForDisplay(std::optional<uint64_t> untilUs) {
 
 void WakeDisplay() {
   const int fd = gWakeFd.load();
-  if (fd < 0) return;
+  if (fd < 0 || !gDisplayShown.load(std::memory_order_relaxed)) return;
   const uint64_t one = 1;
   (void)!write(fd, &one, sizeof one);
 }
