@@ -14,6 +14,7 @@
 #include "base/os/timer_queue.h"
 #include "platform/display.h"
 #include "platform/headless/window_testing.h"
+#include "platform/idle.h"
 #include "platform/messages.h"
 #include "platform/presenter.h"
 #include "platform/window.h"
@@ -150,6 +151,18 @@ TEST_F(Presenter, a_window_shows_at_its_place_with_what_was_painted_and_then_wha
   a = xcb_get_window_attributes_reply(X, xcb_get_window_attributes(X, static_cast<xcb_window_t>(id)), nullptr);
   EXPECT_FALSE(a);
   std::free(a);
+}
+
+TEST_F(Presenter, a_hosts_idle_call_that_pumps_the_messages_shows_what_they_painted) {
+  ASSERT_TRUE(StartPresenter());
+  const WindowHandle w = Make(WS_POPUP, 0, Rect{20, 20, 60, 60});
+  PumpMessages();
+  const uint64_t id = NativeWindowOf(w);
+  PostWindowMessage(w, WM_USER, 0, 0);
+  Paint(w, Rect{0, 0, 40, 40}, 0x00FF00);
+  PumpMessages();
+  EXPECT_EQ(PixelAt(id, 5, 5), 0x00FF00u);
+  ASSERT_TRUE(Find(WM_USER));
 }
 
 TEST_F(Presenter, menus_place_themselves_and_windows_of_their_own_belong_to_the_window_manager) {
