@@ -52,21 +52,25 @@ case "$mode" in
   show)
     artifacts=$3
     start_display
-    ZELKO_HEADLESS=1 "$zelkohost" editor-image "$artifacts/display_expected.png"
-    "$zelkohost" show > "$work/show.out" 2> "$work/show.err" &
-    show=$!
-    await xdotool search --name '^Zelko Filter$' > "$work/window" || fail "no window: $(cat "$work/show.err")"
-    window=$(head -n1 "$work/window")
-    same() {
-      import -window "$window" "$artifacts/display_shown.png" 2> /dev/null &&
-        [ "$(compare -metric AE "$artifacts/display_expected.png" "$artifacts/display_shown.png" null: 2>&1)" = 0 ]
-    }
-    await same || fail "the window does not show editor-image's pixels (see $artifacts/display_*.png)"
-    # The window goes (as when its manager destroys it): show ends, and cleanly.
-    xdotool windowclose "$window"
-    await sh -c "! kill -0 $show 2> /dev/null" || fail "show did not end when its window went"
-    wait "$show" || fail "show failed: $(cat "$work/show.err")"
-    if grep -E "Sanitizer|runtime error" "$work/show.err"; then fail "sanitizer report"; fi
+    for ppi in 96 192; do
+      expected="$artifacts/display_expected_$ppi.png"
+      shown="$artifacts/display_shown_$ppi.png"
+      ZELKO_HEADLESS=1 "$zelkohost" editor-image "$expected" --ppi $ppi
+      "$zelkohost" show --ppi $ppi > "$work/show.out" 2> "$work/show.err" &
+      show=$!
+      await xdotool search --name '^Zelko Filter$' > "$work/window" || fail "no window: $(cat "$work/show.err")"
+      window=$(head -n1 "$work/window")
+      same() {
+        import -window "$window" "$shown" 2> /dev/null &&
+          [ "$(compare -metric AE "$expected" "$shown" null: 2>&1)" = 0 ]
+      }
+      await same || fail "the window does not show editor-image's pixels at $ppi PPI (see $artifacts/display_*.png)"
+      # The window goes (as when its manager destroys it): show ends, and cleanly.
+      xdotool windowclose "$window"
+      await sh -c "! kill -0 $show 2> /dev/null" || fail "show did not end when its window went"
+      wait "$show" || fail "show failed: $(cat "$work/show.err")"
+      if grep -E "Sanitizer|runtime error" "$work/show.err"; then fail "sanitizer report"; fi
+    done
     ;;
   script)
     script=$3
