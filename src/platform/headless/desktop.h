@@ -60,7 +60,8 @@ bool DisplayMouseMove(Point screen);
 bool DisplayMouseButton(MouseButton button, bool down);
 bool DisplayMouseWheel(int32_t delta);
 bool DisplayKey(uint32_t virtualKey, bool down);
-// Where the display has the pointer; false without a display.
+// Where the display has the pointer, when the server does not report its moves to us; false
+// without a display or while the desktop's own position is the server's.
 bool DisplayCursorPosition(Point& screen);
 
 }  // namespace zelko::platform::headless::desktop

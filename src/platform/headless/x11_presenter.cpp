@@ -92,6 +92,9 @@ struct Connection {
   bool Pumping = false;
   xcb_window_t Grabbed = 0;  // the pointer grab that stands for the desktop's mouse capture
   uint64_t ButtonsTaken = 0, KeysTaken = 0;
+  // The server reports every move of the pointer to us (it is over a window of ours, or
+  // held by one): the desktop's position is the server's without asking.
+  bool PointerTracked = false;
   xcb_generic_event_t* Ahead = nullptr;  // an event read to tell a key repeat from a release
 };
 
@@ -716,6 +719,7 @@ void Handle(Connection& d, xcb_generic_event_t* ev) {
     }
     case XCB_MOTION_NOTIFY: {
       const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(ev);
+      d.PointerTracked = true;
       if (Shown* s = Find(d, e->event)) FollowOrigin(d, *s, e->root_x, e->root_y, e->event_x, e->event_y);
       QueueMove({e->root_x, e->root_y});
       break;
@@ -744,6 +748,7 @@ void Handle(Connection& d, xcb_generic_event_t* ev) {
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY: {
       const auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(ev);
+      d.PointerTracked = (ev->response_type & 0x7F) == XCB_ENTER_NOTIFY;
       // Grabs move no pointer; the desktop judges the place itself.
       if (e->mode != XCB_NOTIFY_MODE_NORMAL) break;
       if (Shown* s = Find(d, e->event); s && (ev->response_type & 0x7F) == XCB_ENTER_NOTIFY)
@@ -1113,6 +1118,7 @@ bool DisplayKey(uint32_t virtualKey, bool down) {
 bool DisplayCursorPosition(Point& screen) {
   if (!gDisplay) return false;
   Connection& d = *gDisplay;
+  if (d.PointerTracked) return false;
   xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(d.C, xcb_query_pointer(d.C, d.Root), nullptr);
   if (!r) return false;
   screen = {r->root_x, r->root_y};
