@@ -944,6 +944,9 @@ bool StartPresenter() {
   headless::SetUniformDensity(dpi);
   headless::SetDesktopHeight(screen.Height());
   headless::desktop::FollowRealClock(true);
+  // A compositing manager is what Win32 calls desktop composition: translucent windows show.
+  // Its refresh is not asked for (that needs RandR): the common 60 Hz.
+  if (d->Composited) headless::SetCompositionTiming(true, headless::kTestCounterFrequency / 60, 0);
   gDisplayShown = true;
   return true;
 }
@@ -953,11 +956,13 @@ bool PresenterActive() { return gDisplay != nullptr; }
 void StopPresenter() {
   if (!gDisplay) return;
   gDisplayShown = false;
+  const bool composited = gDisplay->Composited;
   Close(*gDisplay);
   delete gDisplay;
   gDisplay = nullptr;
   DisplayBounds().reset();
   headless::desktop::FollowRealClock(false);
+  if (composited) headless::SetCompositionTiming(false);
 }
 
 int PresenterEventHandle() { return gDisplay ? xcb_get_file_descriptor(gDisplay->C) : -1; }
