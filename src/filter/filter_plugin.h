@@ -38,6 +38,9 @@ class TTestPlug : public TZelkoPlugBase {
   // Returns the X 2 flag that goes with the state it leaves.
   bool BeginBlock();
 
+  // The editor's CENTER switch moved by the user: the audio reads the flag from the next block.
+  virtual void CenterSwitchedByUser(bool on) { Center.store(on, std::memory_order_relaxed); }
+
   bool X2() const { return X2Word.load(std::memory_order_relaxed) & 1; }
   // State clears that X 2 changes have asked for so far.
   uint32_t StateClearRequests() const { return X2Word.load(std::memory_order_relaxed) >> 1; }

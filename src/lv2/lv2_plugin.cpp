@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/effect_core.h"
+#include "lv2/host_mode.h"
 
 namespace zelko::lv2 {
 namespace {
@@ -71,26 +72,6 @@ struct TInstance {
   bool Ran = false;  // since the last activation
   uint32_t PassFrames = kPassFrames;
   std::unique_ptr<float[]> Pass;  // 2 * PassFrames, interleaved
-};
-
-// The host's calls run the filter's code in the mode the binary interface's hosts run it in
-// (round to nearest, exceptions masked; the block render sets its flush to zero itself), and
-// hand the host's mode back exactly, sticky flags included. The control word is written only
-// when it differs: a write costs more than a block's worth of conversion.
-class THostModeScope {
- public:
-  THostModeScope() : Saved(_mm_getcsr()) {
-    if (Saved != kMode) _mm_setcsr(kMode);
-  }
-  ~THostModeScope() {
-    if (_mm_getcsr() != Saved) _mm_setcsr(Saved);
-  }
-  THostModeScope(const THostModeScope&) = delete;
-  THostModeScope& operator=(const THostModeScope&) = delete;
-
- private:
-  static constexpr unsigned kMode = 0x1F80u;
-  unsigned Saved;
 };
 
 // Left and right into frames, and back; SSE four frames at a time. Pure moves: the mode does
