@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/com_stream.h"
 #include "plugin_abi/host_abi.h"
 
 namespace {

@@ -74,7 +74,8 @@ THostFeatures ReadFeatures(const LV2_Feature* const* features) {
     if (std::strcmp(uri, LV2_OPTIONS__options) == 0) f.Options = static_cast<const LV2_Options_Option*>(data);
     if (std::strcmp(uri, LV2_UI__resize) == 0) f.Resize = static_cast<LV2UI_Resize*>(data);
     if (std::strcmp(uri, LV2_LOG__log) == 0) f.Log = static_cast<LV2_Log_Log*>(data);
-    if (std::strcmp(uri, LV2_UI__parent) == 0) {
+    // Some hosts pass the feature with no window when they have none to give.
+    if (std::strcmp(uri, LV2_UI__parent) == 0 && data) {
       f.Parent = reinterpret_cast<uintptr_t>(data);
       f.HasParent = true;
     }

@@ -106,7 +106,7 @@ struct THost {
   static int LogV(LV2_Log_Handle, LV2_URID, const char*, va_list) { return 0; }
 
   // Instantiates the UI, embedded (any parent id: the headless desktop keeps the window) or not.
-  bool Open(bool parent, float scale = 0) {
+  bool Open(bool parent, float scale = 0, bool nullParent = false) {
     Parent = parent;
     Scale = scale;
     // The features stay the host's for the UI's lifetime.
@@ -120,7 +120,9 @@ struct THost {
         fLog{LV2_LOG__log, &LogFeature}, fParent{LV2_UI__parent, reinterpret_cast<void*>(uintptr_t{0x1234})},
         fOptions{LV2_OPTIONS__options, options};
     std::vector<const LV2_Feature*> features = {&fMap, &fResize, &fLog};
+    const LV2_Feature fNoParent{LV2_UI__parent, nullptr};
     if (parent) features.push_back(&fParent);
+    if (nullParent) features.push_back(&fNoParent);
     if (scale > 0) features.push_back(&fOptions);
     features.push_back(nullptr);
     const auto before = p::ThreadTopLevelWindows();
@@ -263,7 +265,8 @@ TEST_F(UiTest, embedded_it_shows_at_once_and_tells_the_host_its_size_on_its_own_
   EXPECT_EQ(p::ClientRect(embedded.Window).Width(), 500);
   EXPECT_EQ(p::ClientRect(embedded.Window).Height(), 105);
 
-  ASSERT_TRUE(own.Open(false));
+  // A parent feature without a window is no parent.
+  ASSERT_TRUE(own.Open(false, 0, true));
   EXPECT_FALSE(p::WindowVisible(own.Window));
   EXPECT_EQ(own.Resizes, 0);
   EXPECT_EQ(p::ClientRect(own.Window).Width(), 500);
