@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "files.h"
 #include "platform/messages.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
 #if !defined(_WIN32)
 #include "platform/headless/window_testing.h"
@@ -570,6 +571,18 @@ void PrintCheck(Context& ctx, std::vector<std::unique_ptr<EditorSession>>& sessi
   std::printf("%s\n", j.Text().c_str());
 }
 
+// The native build's desktop shows on the X display when asked; the Win32 build is on one.
+void TakeDisplay(const char* command) {
+#if !defined(_WIN32)
+  if (!p::StartPresenter())
+    throw HostError(std::string(command) +
+                    " needs a display, and there is none ($DISPLAY unset, unreachable or not a 24-bit screen, or "
+                    "ZELKO_HEADLESS=1)");
+#else
+  (void)command;
+#endif
+}
+
 int RunEditorImage(Context& ctx, const std::vector<std::string>& argsIn) {
   auto args = argsIn;
   EditorSession session(ctx, args, false);
@@ -585,10 +598,12 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
   const auto shots = TakeOption(args, "--shot");
   const auto instanceCounts = TakeOption(args, "--instances");
   const bool check = TakeFlag(args, "--check");
+  const bool display = TakeFlag(args, "--display");
   const auto checkImages = TakeOption(args, "--check-images");
   if (scripts.empty()) throw UsageError("editor needs --script FILE");
   const int32_t instances = instanceCounts.empty() ? 1 : ParseInt(instanceCounts.back(), "instances");
   if (instances < 1 || instances > 2) throw UsageError("--instances takes 1 or 2");
+  if (display) TakeDisplay("editor --display");
   std::vector<ScriptLine> lines = ReadScript(scripts.back());
   const SessionSetup setup = SessionSetup::From(args, true);
   RejectUnknownOptions(args);
@@ -617,26 +632,23 @@ int RunEditor(Context& ctx, const std::vector<std::string>& argsIn) {
   gEventsNameInstance = false;
   // The last session made goes first: the window class goes with the first.
   while (!sessions.empty()) sessions.pop_back();
+  p::StopPresenter();
   return 0;
 }
 
 int RunShow(Context& ctx, const std::vector<std::string>& argsIn) {
-#if !defined(_WIN32)
-  // The headless screen shows nobody anything, and a loop that waits for a person to close
-  // it would wait for ever.
-  (void)ctx;
-  (void)argsIn;
-  throw HostError(
-      "show needs a display, which the native build does not have; run the Win32 build "
-      "(scripts/zelkohost show) or use editor --script with shot lines");
-#else
   auto args = argsIn;
-  EditorSession session(ctx, args, true, true);
-  RejectUnknownOptions(args);
-  RejectLeftovers(args);
-  while (!session.State.Closed) p::RunMessagesUntil([&] { return session.State.Closed; }, 1000);
+  // The headless screen shows nobody anything, and a loop that waits for a person to close
+  // it would wait for ever: show needs the display.
+  TakeDisplay("show");
+  {
+    EditorSession session(ctx, args, true, true);
+    RejectUnknownOptions(args);
+    RejectLeftovers(args);
+    while (!session.State.Closed) p::RunMessagesUntil([&] { return session.State.Closed; }, 1000);
+  }
+  p::StopPresenter();
   return 0;
-#endif
 }
 
 }  // namespace
@@ -646,7 +658,9 @@ extern const Command kEditorImageCommand = {
 extern const Command kEditorCommand = {
     "editor",
     "editor --script FILE [--ppi N] [--set I=V]... [--state FILE] [--shot OUT.png] [--instances 1|2]\n"
-    "    [--check [--check-images DIR]]\n"
+    "    [--check [--check-images DIR]] [--display]\n"
+    "    --display (native build): the editor shows on the X display and the script's input goes\n"
+    "    through the X server, as a person's would; without it the native desktop stays headless\n"
     "    --instances 2: a second editor below the first, in the same process, coordinates\n"
     "    still the first's (events then name their instance); --check: after the script, a\n"
     "    line saying how many windows of the plug-in are left open and, per editor, whether\n"

@@ -14,7 +14,8 @@ void StartIdleHook(IdleRoutine routine, void* context);
 void StopIdleHook();
 
 // Handles every message waiting for the calling thread, as a host's message loop would; the
-// queue then runs empty and the idle hook is raised.
+// queue then runs empty and the idle hook is raised. With a presenter (presenter.h) it also
+// takes the display's events first and shows what was painted last.
 void PumpMessages();
 
 }  // namespace zelko::platform

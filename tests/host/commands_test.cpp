@@ -400,15 +400,17 @@ TEST_F(Commands, editor_script_works_again_after_the_plug_in_was_unloaded) {
 }
 
 #if !defined(_WIN32)
-// The native build has no display: show says so at once instead of waiting for a person who
-// can never close the window.
+// Without a display (here: asked to stay headless, whatever $DISPLAY says) show says so at
+// once instead of waiting for a person who can never close the window.
 TEST_F(Commands, show_without_a_display_says_so_and_ends) {
+  setenv("ZELKO_HEADLESS", "1", 1);
   try {
     Run(kShowCommand, {});
     ADD_FAILURE() << "show ran";
   } catch (const HostError& e) {
     EXPECT_NE(std::string(e.what()).find("show needs a display"), std::string::npos) << e.what();
   }
+  unsetenv("ZELKO_HEADLESS");
 }
 #endif
 

@@ -23,6 +23,9 @@ void StopIdleHook() {
 }
 
 void PumpMessages() {
+  // With a display: its events first, and last what the messages painted goes to the screen,
+  // so a host's idle call that pumps the messages shows them too.
+  headless::desktop::PumpDisplay();
   // One empty message makes sure something is taken, so the hook sees the queue run empty.
   PostWindowMessage(nullptr, WM_NULL, 0, 0);
   WindowMessage m;
@@ -37,6 +40,7 @@ void PumpMessages() {
     TranslateWindowMessage(m);
     DispatchWindowMessage(m);
   }
+  headless::desktop::PumpDisplay();
 }
 
 namespace headless::desktop {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/headless/desktop.h"
 #include "platform/headless/window_world.h"
 #include "platform/messages.h"
 
@@ -76,11 +77,14 @@ bool ShowWindowCaret() {
 }
 
 bool CursorPosition(Point& screen) {
+  if (headless::desktop::DisplayCursorPosition(screen)) return true;
   screen = TheDesktop().CursorPos;
   return true;
 }
 
 bool SetCursorPosition(Point screen) {
+  // On a display the pointer moves there, and the server reports the move.
+  if (headless::desktop::DisplayMouseMove(screen)) return true;
   QueueInput(InputEvent{InputEvent::Move, screen});
   return true;
 }
@@ -132,10 +136,12 @@ int16_t AsyncKeyState(uint32_t vk) {
 // ---- Synthesised input ----
 
 bool SendMouseMove(Point screen) {
+  if (headless::desktop::DisplayMouseMove(screen)) return true;
   QueueInput(InputEvent{InputEvent::Move, screen});
   return true;
 }
 bool SendMouseButton(MouseButton button, bool down) {
+  if (headless::desktop::DisplayMouseButton(button, down)) return true;
   InputEvent e{InputEvent::Button, {}};
   e.Btn = button;
   e.Down = down;
@@ -143,12 +149,14 @@ bool SendMouseButton(MouseButton button, bool down) {
   return true;
 }
 bool SendMouseWheel(int32_t delta) {
+  if (headless::desktop::DisplayMouseWheel(delta)) return true;
   InputEvent e{InputEvent::Wheel, {}};
   e.Delta = delta;
   QueueInput(e);
   return true;
 }
 bool SendKey(uint32_t virtualKey, bool down) {
+  if (headless::desktop::DisplayKey(virtualKey, down)) return true;
   InputEvent e{InputEvent::Key, {}};
   e.Vk = virtualKey;
   e.Down = down;

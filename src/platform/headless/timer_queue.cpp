@@ -1,7 +1,10 @@
 // Timers and message windows on a test clock. Time stands still until a test advances it;
 // timer routines then run on the calling thread, standing for the platform's timer thread,
-// and posted messages wait in one process-wide queue until they are delivered.
+// and posted messages wait in one process-wide queue until they are delivered. While a display
+// shows the desktop the clock follows real time instead, and the message loop fires the due
+// routines as it waits (FireDueTimers).
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -36,12 +39,27 @@ struct State {
   CompositionTiming Composition;
   uint32_t RefreshHz = 0;
   std::map<uint32_t, int> PeriodRequests;
+  // Real time: the clock reads RealBaseUs plus the time since RealStart.
+  bool Real = false;
+  uint64_t RealBaseUs = 0;
+  std::chrono::steady_clock::time_point RealStart;
 };
 
 State& TimerState() {
   // Never destroyed: the module's end still uses it after the statics of other files are gone.
   static State& s = *new State;
   return s;
+}
+
+// The clock's time; on the real clock it first catches up with real time. Lock held.
+uint64_t CurrentUs(State& s) {
+  if (s.Real) {
+    const auto elapsed = std::chrono::steady_clock::now() - s.RealStart;
+    s.NowUs = std::max(
+        s.NowUs,
+        s.RealBaseUs + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+  }
+  return s.NowUs;
 }
 
 Timer* FindTimer(QueueTimer handle) {
@@ -101,8 +119,8 @@ void Advance(uint32_t ms, bool deliver) {
 QueueTimer CreateQueueTimer(QueueTimerRoutine routine, void* context, uint32_t dueMs, uint32_t periodMs) {
   if (!routine) return nullptr;
   std::lock_guard lock(TimerState().Lock);
-  auto t = std::make_unique<Timer>(
-      Timer{routine, context, TimerState().NowUs + uint64_t{dueMs} * 1000, periodMs, true, TimerState().NextOrder++});
+  auto t = std::make_unique<Timer>(Timer{routine, context, CurrentUs(TimerState()) + uint64_t{dueMs} * 1000, periodMs,
+                                         true, TimerState().NextOrder++});
   Timer* raw = t.get();
   TimerState().Timers.push_back(std::move(t));
   return raw;
@@ -112,7 +130,7 @@ bool ChangeQueueTimer(QueueTimer timer, uint32_t dueMs, uint32_t periodMs) {
   std::lock_guard lock(TimerState().Lock);
   Timer* t = FindTimer(timer);
   if (!t) return false;
-  t->DueUs = TimerState().NowUs + uint64_t{dueMs} * 1000;
+  t->DueUs = CurrentUs(TimerState()) + uint64_t{dueMs} * 1000;
   t->PeriodMs = periodMs;
   t->Armed = true;
   return true;
@@ -147,7 +165,7 @@ int64_t PerformanceFrequency() { return headless::kTestCounterFrequency; }
 
 int64_t PerformanceCounter() {
   std::lock_guard lock(TimerState().Lock);
-  return static_cast<int64_t>(TimerState().NowUs);
+  return static_cast<int64_t>(CurrentUs(TimerState()));
 }
 
 bool ReadCompositionTiming(CompositionTiming& timing) {
@@ -192,6 +210,7 @@ TakeResult TakePostedMessage(WindowHandle window, uint32_t message, PostedMessag
 void PostQuit(int32_t exitCode) { headless::desktop::SetQuit(exitCode); }
 
 bool RunMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+  if (headless::desktop::FollowsRealClock()) return headless::desktop::RunRealMessagesUntil(done, timeoutMs);
   headless::DeliverMessages();
   for (uint32_t waited = 0; !done() && waited < timeoutMs; ++waited) headless::AdvanceClock(1);
   return done();
@@ -206,7 +225,7 @@ void DeliverMessages() { desktop::DeliverAll(); }
 
 uint64_t ClockMs() {
   std::lock_guard lock(TimerState().Lock);
-  return TimerState().NowUs / 1000;
+  return CurrentUs(TimerState()) / 1000;
 }
 
 size_t RunningQueueTimers() {
@@ -259,10 +278,58 @@ int TimerPeriodRequestsTotal() {
 }  // namespace headless
 
 namespace headless::desktop {
+
 uint64_t NowUs() {
   std::lock_guard lock(TimerState().Lock);
-  return TimerState().NowUs;
+  return CurrentUs(TimerState());
 }
+
+void FollowRealClock(bool real) {
+  std::lock_guard lock(TimerState().Lock);
+  State& s = TimerState();
+  if (real == s.Real) return;
+  CurrentUs(s);
+  s.Real = real;
+  s.RealBaseUs = s.NowUs;
+  s.RealStart = std::chrono::steady_clock::now();
+}
+
+bool FollowsRealClock() {
+  std::lock_guard lock(TimerState().Lock);
+  return TimerState().Real;
+}
+
+std::optional<uint64_t> FireDueTimers() {
+  // A routine may create, change or delete timers (its own too): each round looks again.
+  for (;;) {
+    QueueTimerRoutine routine = nullptr;
+    void* context = nullptr;
+    std::optional<uint64_t> next;
+    {
+      std::lock_guard lock(TimerState().Lock);
+      State& s = TimerState();
+      const uint64_t now = CurrentUs(s);
+      Timer* due = nullptr;
+      for (auto& t : s.Timers) {
+        if (!t->Armed) continue;
+        if (t->DueUs <= now && (!due || t->DueUs < due->DueUs || (t->DueUs == due->DueUs && t->Order < due->Order)))
+          due = t.get();
+        if (!next || t->DueUs < *next) next = t->DueUs;
+      }
+      if (!due) return next;
+      // A late periodic timer is not fired again for the periods it missed, as a timer
+      // thread that was held up does not.
+      if (due->PeriodMs > 0)
+        due->DueUs = std::max(due->DueUs + uint64_t{due->PeriodMs} * 1000, now + 1);
+      else
+        due->Armed = false;
+      routine = due->Routine;
+      context = due->Context;
+    }
+    routine(context);
+  }
+}
+
 }  // namespace headless::desktop
 
 }  // namespace zelko::platform

@@ -30,6 +30,11 @@ Desktop& TheDesktop() {
   return d;
 }
 
+std::optional<Rect>& DisplayBounds() {
+  static std::optional<Rect>& bounds = *new std::optional<Rect>;
+  return bounds;
+}
+
 uint32_t NowMs() { return static_cast<uint32_t>(headless::desktop::NowUs() / 1000); }
 
 Win* LiveWin(WindowHandle h) {
@@ -154,6 +159,18 @@ void ResizePixels(Win* w) {
   const int32_t width = std::max(0, w->Frame.Width()), height = std::max(0, w->Frame.Height());
   w->Pixels.assign(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
   w->LayeredPixels.clear();
+  w->Damage = Rect{0, 0, width, height};
+}
+
+void DamageSurface(Win* w, const Rect& area) {
+  Win* root = Root(w);
+  const Rect all{0, 0, root->Frame.Width(), root->Frame.Height()};
+  const Rect part = IntersectRects(area, all);
+  if (part.Empty()) return;
+  Rect& d = root->Damage;
+  d = d.Empty() ? part
+                : Rect{std::min(d.Left, part.Left), std::min(d.Top, part.Top), std::max(d.Right, part.Right),
+                       std::max(d.Bottom, part.Bottom)};
 }
 
 void InvalidateAll(Win* w, bool erase) {
@@ -384,7 +401,7 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     Win* target = d.Focus ? d.Focus : d.Active;
     if (!target) return false;
     out.Target = target;
-    out.Message = WM_MOUSEWHEEL;
+    out.Message = e.Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
     out.WParam = (MouseKeyFlags() & 0xFFFF) | (static_cast<uint32_t>(static_cast<uint16_t>(e.Delta)) << 16);
     out.LParam = MakeParam(e.Pos.X, e.Pos.Y);
     return true;
@@ -1093,6 +1110,16 @@ intptr_t DispatchWindowMessage(const WindowMessage& m) {
 
 bool WaitForMessage() {
   if (AnythingWaiting()) return true;
+  if (headless::desktop::FollowsRealClock()) {
+    // A display shows the desktop: wait for it, the next timer or another thread's message.
+    for (;;) {
+      std::optional<uint64_t> next = headless::desktop::FireDueTimers();
+      headless::desktop::PumpDisplay();
+      if (AnythingWaiting()) return true;
+      if (auto own = headless::desktop::NextDueUs(); own && (!next || *own < *next)) next = own;
+      headless::desktop::WaitForDisplay(next);
+    }
+  }
   // Nothing waits: the clock moves to the next moment anything can happen.
   const uint64_t before = headless::desktop::NowUs();
   headless::AdvanceClockWhileBusy(0);
@@ -1285,6 +1312,31 @@ std::optional<uint64_t> NextDueUs() {
   return next;
 }
 
+bool RunRealMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+  const uint64_t end = NowUs() + uint64_t{timeoutMs} * 1000;
+  WindowMessage m;
+  for (;;) {
+    for (;;) {
+      const MessageResult r = PeekWindowMessage(m, nullptr, 0, 0, PM_REMOVE);
+      if (r == MessageResult::None) break;
+      if (r == MessageResult::Quit) {
+        // The quit request belongs to the loop that owns the thread.
+        SetQuit(static_cast<int32_t>(m.WParam));
+        return done();
+      }
+      TranslateWindowMessage(m);
+      DispatchWindowMessage(m);
+    }
+    if (done()) return true;
+    if (NowUs() >= end) return false;
+    std::optional<uint64_t> next = FireDueTimers();
+    PumpDisplay();
+    if (AnythingWaiting()) continue;
+    if (auto own = NextDueUs(); own && (!next || *own < *next)) next = own;
+    WaitForDisplay(next && *next < end ? *next : end);
+  }
+}
+
 void DeliverAll() {
   WindowMessage m;
   while (Retrieve(m, nullptr, 0, 0, true, false) == MessageResult::Message) {
@@ -1326,6 +1378,7 @@ bool Post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lPar
   auto* w = static_cast<Win*>(window);
   if (w && !TheDesktop().Live.count(w)) return false;  // null: a message for the thread
   PostLocked(w, message, wParam, lParam);
+  WakeDisplay();
   return true;
 }
 
@@ -1344,6 +1397,7 @@ bool TakePosted(WindowHandle window, uint32_t message, PostedMessage& taken) {
 void SetQuit(int32_t exitCode) {
   std::lock_guard lock(TheDesktop().QueueLock);
   TheDesktop().QuitCode = exitCode;
+  WakeDisplay();
 }
 
 std::optional<int32_t> Quit() {
@@ -1376,6 +1430,8 @@ size_t WindowsOfClass(const std::u16string& className) {
 namespace headless {
 
 std::vector<VirtualMonitor> DefaultMonitors() {
+  // A real display's screen, whole: its own desktop keeps the task bars out of our windows' way.
+  if (const auto& shown = DisplayBounds()) return {VirtualMonitor{*shown, *shown, 96, 96, 96}};
   return {VirtualMonitor{Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1040}, 96, 96, 96}};
 }
 

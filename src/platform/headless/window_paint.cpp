@@ -92,6 +92,7 @@ bool ScrollWindowArea(WindowHandle window, int32_t dx, int32_t dy, const Rect* s
       const size_t si = static_cast<size_t>(sy) * sw + sx, ti = static_cast<size_t>(ty) * sw + tx;
       if (si < copy.size() && ti < root->Pixels.size()) root->Pixels[ti] = copy[si];
     }
+  DamageSurface(w, dest.Offset(ox, oy));
   Region uncovered(IntersectRects(area, limit));
   uncovered.Subtract(dest);
   Region moved = w->Update;
@@ -142,7 +143,17 @@ DeviceContext BeginWindowPaint(WindowHandle window, PaintInfo& info) {
   return dc;
 }
 
-void EndWindowPaint(WindowHandle, DeviceContext dc) { delete static_cast<TGdiSection*>(dc); }
+namespace {
+// What a window's device context may have drawn is what a display must show again.
+void ReleaseDC(DeviceContext dc) {
+  auto* s = static_cast<TGdiSection*>(dc);
+  if (!s) return;
+  if (Win* w = LiveWin(s->Window); w && s->Surface) DamageSurface(w, s->Effective().Bounds());
+  delete s;
+}
+}  // namespace
+
+void EndWindowPaint(WindowHandle, DeviceContext dc) { ReleaseDC(dc); }
 
 DeviceContext ClientDC(WindowHandle window) {
   Win* w = LiveWin(window);
@@ -154,7 +165,7 @@ DeviceContext WholeWindowDC(WindowHandle window) {
   return w ? MakeDC(w, false) : nullptr;
 }
 
-void ReleaseWindowDC(WindowHandle, DeviceContext dc) { delete static_cast<TGdiSection*>(dc); }
+void ReleaseWindowDC(WindowHandle, DeviceContext dc) { ReleaseDC(dc); }
 
 Rect DCClipBox(DeviceContext dc) {
   auto* s = static_cast<TGdiSection*>(dc);
@@ -204,6 +215,7 @@ bool SetWindowOpacity(WindowHandle window, uint8_t opacity) {
   if (!w || w->Parent || !(w->ExStyle & WS_EX_LAYERED)) return false;
   w->Opacity = opacity;
   w->LayeredPixels.clear();
+  DamageSurface(w, Rect{0, 0, w->Frame.Width(), w->Frame.Height()});
   return true;
 }
 
@@ -238,6 +250,7 @@ bool UpdateLayeredFromDC(WindowHandle window, Point screenPosition, int32_t widt
     std::memcpy(&w->LayeredPixels[static_cast<size_t>(y) * width], row, static_cast<size_t>(std::min(width, sw)) * 4);
   }
   w->Opacity = opacity;
+  DamageSurface(w, Rect{0, 0, width, height});
   return true;
 }
 

@@ -51,6 +51,7 @@ struct Win {
   std::vector<uint32_t> Pixels;
   uint8_t Opacity = 255;
   std::vector<uint32_t> LayeredPixels;  // per-pixel alpha contents; empty: use Pixels
+  Rect Damage;                          // top-level windows: pixels changed since a display last took them
   bool TouchRegistered = false;
   uint32_t TouchFlags = 0;
   uint32_t TouchHitTesting = 0;
@@ -69,6 +70,7 @@ struct InputEvent {
   MouseButton Btn = MouseButton::Left;
   bool Down = false;
   int32_t Delta = 0;
+  bool Horizontal = false;  // a wheel that turns sideways
   uint32_t Vk = 0;
   uint32_t Time = 0;
   uintptr_t ExtraInfo = 0;
@@ -167,6 +169,8 @@ struct MouseMessage {
 
 // The one desktop of the process; never destroyed.
 Desktop& TheDesktop();
+// A real display's screen, set while one shows the desktop: the default monitor's bounds.
+std::optional<Rect>& DisplayBounds();
 uint32_t NowMs();
 // The window behind a handle; null for a handle of no live window.
 Win* LiveWin(WindowHandle h);
@@ -181,6 +185,8 @@ void PostLocked(Win* w, uint32_t message, uintptr_t wParam, intptr_t lParam, boo
 void Post(Win* w, uint32_t message, uintptr_t wParam, intptr_t lParam, bool front = false);
 void CalcClient(Win* w);
 void ResizePixels(Win* w);
+// Marks part of a window's top-level surface (surface coordinates) as changed.
+void DamageSurface(Win* w, const Rect& area);
 void InvalidateAll(Win* w, bool erase);
 void InvalidateTree(Win* w, bool erase);
 void InvalidateUncovered(Win* w, const Rect& oldFrame);
