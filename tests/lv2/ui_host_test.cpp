@@ -451,6 +451,55 @@ TEST_F(UiTest, two_uis_at_once_stay_apart_and_open_and_close_any_number_of_times
   }
 }
 
+// The plug-in's own library in the same process, as a host has both: an instance's ports.
+struct TPlugin {
+  const LV2_Descriptor* D = nullptr;
+  LV2_Handle Instance = nullptr;
+  float Controls[7] = {1024, 205, 1024, 0, 512, 0, 1};
+  std::vector<float> In[2], Out[2];
+  explicit TPlugin(uint32_t frames) {
+    static void* lib = dlopen((std::string(kBundle) + "zelko_filter.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto get = lib ? Symbol<LV2_Descriptor_Function>(lib, "lv2_descriptor") : nullptr;
+    D = get ? get(0) : nullptr;
+    const LV2_Feature* none[] = {nullptr};
+    Instance = D ? D->instantiate(D, 48000, kBundle, none) : nullptr;
+    if (!Instance) return;
+    uint32_t seed = 7;
+    for (int c = 0; c < 2; ++c) {
+      In[c].resize(frames);
+      Out[c].resize(frames);
+      for (float& x : In[c]) x = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 8388608.0f - 1.0f;
+      D->connect_port(Instance, c, In[c].data());
+      D->connect_port(Instance, 2 + c, Out[c].data());
+    }
+    for (uint32_t k = 0; k < 7; ++k) D->connect_port(Instance, kCutoff + k, &Controls[k]);
+    D->activate(Instance);
+  }
+  ~TPlugin() {
+    if (Instance) D->cleanup(Instance);
+  }
+  std::vector<float> Run() {
+    D->run(Instance, static_cast<uint32_t>(In[0].size()));
+    return Out[0];
+  }
+};
+
+TEST_F(UiTest, the_ui_reaches_the_audio_through_the_ports_the_host_writes_only) {
+  TPlugin alone(512), beside(512);
+  ASSERT_TRUE(alone.Instance && beside.Instance);
+  THost host;
+  ASSERT_TRUE(host.Open(true));
+  for (int block = 0; block < 4; ++block) {
+    // The user turns the knob between blocks; the host keeps the writes to itself.
+    host.DragDown(kCutoffKnob, 10);
+    EXPECT_EQ(beside.Run(), alone.Run()) << block;
+  }
+  ASSERT_FALSE(host.Writes.empty());
+  // The host hands the last write on: now the audio follows it.
+  beside.Controls[0] = host.Writes.back().second;
+  EXPECT_NE(beside.Run(), alone.Run());
+}
+
 TEST_F(UiTest, the_host_floating_point_mode_comes_back_from_every_call) {
   const unsigned saved = _mm_getcsr();
   // Round toward zero, the underflow flag set: neither may change under our calls.
