@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/os/timer_queue.h"
@@ -95,6 +96,14 @@ class Presenter : public ::testing::Test {
     if (r && xcb_get_image_data_length(r) >= 4) std::memcpy(&p, xcb_get_image_data(r), 4);
     std::free(r);
     return p & 0xFFFFFF;
+  }
+
+  xcb_atom_t AtomNamed(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(X, xcb_intern_atom(X, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
   }
 
   xcb_connection_t* X = nullptr;
@@ -303,6 +312,41 @@ TEST_F(Presenter, a_window_embeds_in_another_programs_window_and_a_bad_parent_is
   EXPECT_TRUE(WindowExists(w));
   EXPECT_EQ(NativeWindowOf(w), 0u);
   for (const Seen& s : gSeen) EXPECT_NE(s.Message, WM_CLOSE);
+}
+
+TEST_F(Presenter, a_layered_windows_opacity_shows_where_a_compositing_manager_runs) {
+  const xcb_atom_t opacityAtom = AtomNamed("_NET_WM_WINDOW_OPACITY");
+  auto opacityOf = [&](uint64_t id) -> int64_t {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        X, xcb_get_property(X, 0, static_cast<xcb_window_t>(id), opacityAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    int64_t v = -1;
+    if (r && xcb_get_property_value_length(r) == 4) v = *static_cast<uint32_t*>(xcb_get_property_value(r));
+    std::free(r);
+    return v;
+  };
+  for (const bool composited : {false, true}) {
+    // A compositing manager announces itself by owning this selection.
+    const xcb_window_t manager = xcb_generate_id(X);
+    if (composited) {
+      xcb_create_window(X, XCB_COPY_FROM_PARENT, manager, Root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        XCB_COPY_FROM_PARENT, 0, nullptr);
+      xcb_set_selection_owner(X, manager, AtomNamed("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+      std::free(xcb_get_input_focus_reply(X, xcb_get_input_focus(X), nullptr));
+    }
+    ASSERT_TRUE(StartPresenter());
+    EXPECT_EQ(CompositionEnabled(), std::optional<bool>(composited));
+    const WindowHandle w = Make(WS_POPUP, WS_EX_LAYERED | WS_EX_TOOLWINDOW, Rect{0, 0, 50, 50});
+    ASSERT_TRUE(SetWindowOpacity(w, 0x80));
+    PumpPresenter();
+    EXPECT_EQ(opacityOf(NativeWindowOf(w)), composited ? int64_t{0x80808080} : int64_t{-1});
+    ASSERT_TRUE(SetWindowOpacity(w, 255));
+    PumpPresenter();
+    EXPECT_EQ(opacityOf(NativeWindowOf(w)), -1);
+    DestroyWindowHandle(w);
+    StopPresenter();
+    EXPECT_EQ(CompositionEnabled(), std::optional<bool>(false));
+    if (composited) xcb_destroy_window(X, manager);
+  }
 }
 
 TEST_F(Presenter, timers_run_on_the_real_clock) {

@@ -52,7 +52,7 @@ bool DisplayShown();
 void PumpDisplay();
 // Blocks until the display has events, another thread posts a message, or untilUs passes.
 void WaitForDisplay(std::optional<uint64_t> untilUs);
-// Any thread: ends a WaitForDisplay of the interface thread.
+// Any thread, with the desktop's queue lock held: ends a WaitForDisplay of the interface thread.
 void WakeDisplay();
 // Synthesised input goes through the display server when there is one, and comes back as
 // the server's events; false without a display (the caller queues it itself).

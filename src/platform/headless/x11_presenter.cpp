@@ -101,6 +101,7 @@ struct Connection {
 Connection* gDisplay = nullptr;
 std::atomic<int> gWakeFd{-1};
 std::atomic<bool> gDisplayShown{false};  // for other threads: whether a wake is wanted
+std::atomic<bool> gWaiting{false};       // the interface thread is about to wait, or waits
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* r =
@@ -299,11 +300,11 @@ void SetSizeHints(Connection& d, Shown& s) {
                       hints);
 }
 
+// The desktop's frame as X can have it: 16-bit places, at least one and at most 16384 pixels
+// a side (a window larger than any screen shows its top-left part).
 Rect FrameOf(const Win* w) {
-  Rect f = w->Frame;
-  if (f.Width() < 1) f.Right = f.Left + 1;
-  if (f.Height() < 1) f.Bottom = f.Top + 1;
-  return f;
+  const int32_t left = std::clamp(w->Frame.Left, -32768, 32767), top = std::clamp(w->Frame.Top, -32768, 32767);
+  return Rect{left, top, left + std::clamp(w->Frame.Width(), 1, 16384), top + std::clamp(w->Frame.Height(), 1, 16384)};
 }
 
 void Create(Connection& d, Win* w, xcb_window_t foreignParent) {
@@ -947,6 +948,9 @@ bool StartPresenter() {
   headless::SetUniformDensity(dpi);
   headless::SetDesktopHeight(screen.Height());
   headless::desktop::FollowRealClock(true);
+  // A compositing manager is what Win32 calls desktop composition: translucent windows show.
+  // Its refresh is not asked for (that needs RandR): the common 60 Hz.
+  if (d->Composited) headless::SetCompositionTiming(true, headless::kTestCounterFrequency / 60, 0);
   gDisplayShown = true;
   return true;
 }
@@ -956,11 +960,13 @@ bool PresenterActive() { return gDisplay != nullptr; }
 void StopPresenter() {
   if (!gDisplay) return;
   gDisplayShown = false;
+  const bool composited = gDisplay->Composited;
   Close(*gDisplay);
   delete gDisplay;
   gDisplay = nullptr;
   DisplayBounds().reset();
   headless::desktop::FollowRealClock(false);
+  if (composited) headless::SetCompositionTiming(false);
 }
 
 int PresenterEventHandle() { return gDisplay ? xcb_get_file_descriptor(gDisplay->C) : -1; }
@@ -1036,8 +1042,18 @@ void WaitForDisplay(std::optional<uint64_t> untilUs) {
     const uint64_t now = NowUs();
     timeoutMs = *untilUs <= now ? 0 : static_cast<int>(std::min<uint64_t>((*untilUs - now + 999) / 1000, 1000000));
   }
+  // Posting wakes us only while we wait: a message posted before it is seen here.
+  gWaiting = true;
+  {
+    std::lock_guard lock(TheDesktop().QueueLock);
+    if (!TheDesktop().Posted.empty() || TheDesktop().QuitCode) {
+      gWaiting = false;
+      return;
+    }
+  }
   pollfd fds[2] = {{xcb_get_file_descriptor(d.C), POLLIN, 0}, {gWakeFd.load(), POLLIN, 0}};
   poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+  gWaiting = false;
   if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
     uint64_t count;
     (void)!read(fds[1].fd, &count, sizeof count);
@@ -1046,7 +1062,7 @@ void WaitForDisplay(std::optional<uint64_t> untilUs) {
 
 void WakeDisplay() {
   const int fd = gWakeFd.load();
-  if (fd < 0 || !gDisplayShown.load(std::memory_order_relaxed)) return;
+  if (fd < 0 || !gDisplayShown.load(std::memory_order_relaxed) || !gWaiting.load()) return;
   const uint64_t one = 1;
   (void)!write(fd, &one, sizeof one);
 }
