@@ -20,6 +20,7 @@
 
 #include "base/text.h"
 #include "core/effect_core.h"
+#include "filter/hint_text.h"
 #include "lv2/host_mode.h"
 #include "platform/idle.h"
 #include "platform/messages.h"
@@ -220,10 +221,11 @@ class TUi final : public core::IEditorCallbacks {
 
   void CenterChangedByUser(bool on) override { Send(kCenterPort, on ? 1.0f : 0.0f); }
 
-  // LV2 hosts have no hint bar: the hint goes to the host's log, as a trace.
+  // LV2 hosts have no hint bar: the hint goes to the host's log, as a trace, without the
+  // codes a hint bar reads.
   void HintText(const std::u16string& text) override {
     if (!Features.Log || !Features.Log->printf || !Trace) return;
-    Features.Log->printf(Features.Log->handle, Trace, "%s\n", Utf16ToUtf8(text).c_str());
+    Features.Log->printf(Features.Log->handle, Trace, "%s\n", Utf16ToUtf8(StripHintCodes(text)).c_str());
   }
 
   // The host has no entries of its own for a control: the editor's menu keeps "&Reset" alone.

@@ -419,14 +419,21 @@ TEST_F(UiTest, the_context_menu_holds_reset_alone_and_reset_by_click_or_key_writ
   }
 }
 
-TEST_F(UiTest, a_control_under_the_pointer_gives_its_hint_to_the_host_log) {
+TEST_F(UiTest, a_control_under_the_pointer_gives_its_hint_to_the_host_log_without_hint_bar_codes) {
   THost host;
   ASSERT_TRUE(host.Open(true));
   host.Run(100);
-  h::MoveMouse(host.Screen(kCutoffKnob));
-  host.Run(1000);
-  ASSERT_FALSE(host.Traces.empty());
-  EXPECT_NE(host.Traces.back().find("Cutoff frequency"), std::string::npos) << host.Traces.back();
+  const struct {
+    p::Point At;
+    const char* Starts;
+  } cases[] = {{kCutoffKnob, "Cutoff frequency: "}, {kCenterSwitch, "Remove DC offset"}};
+  for (const auto& c : cases) {
+    host.Traces.clear();
+    h::MoveMouse(host.Screen(c.At));
+    host.Run(1000);
+    ASSERT_FALSE(host.Traces.empty()) << c.Starts;
+    EXPECT_EQ(host.Traces.back().rfind(c.Starts, 0), 0u) << host.Traces.back();
+  }
 }
 
 TEST_F(UiTest, two_uis_at_once_stay_apart_and_open_and_close_any_number_of_times) {
