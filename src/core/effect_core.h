@@ -27,6 +27,8 @@ class IEditorCallbacks {
   // disabled, bit 1 checked.
   virtual bool HostMenuEntry(int index, int entry, std::u16string& name, uint32_t& flags) = 0;
   virtual void HostMenuEntryChosen(int index, int entry) = 0;
+  // The user switched CENTER; a format that keeps it as a control of its own tells its host.
+  virtual void CenterChangedByUser(bool on) { (void)on; }
 
  protected:
   ~IEditorCallbacks() = default;
@@ -64,10 +66,25 @@ class IEffectCore {
   // callbacks stay the format's and must outlive the attachment.
   virtual bool AttachEditor(void* parentWindow, IEditorCallbacks* callbacks) = 0;
   virtual void DetachEditor() = 0;
+
+  // A host's value shown by the editor's control as the editor's own controls are moved:
+  // stored as SetParam stores it, the control moved, no callback. Interface thread.
+  virtual void MoveParamControl(int index, int32_t value) { SetParam(index, value); }
+  virtual void MoveCenterControl(bool on) { SetCenter(on); }
+  // The attached editor's size in pixels; false while none is attached.
+  virtual bool EditorSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    return false;
+  }
 };
 
 // A filter instance at a sample rate. Null when it cannot be made (nothing escapes).
 std::unique_ptr<IEffectCore> CreateFilterCore(int32_t sampleRate) noexcept;
+// A core for an editor that runs apart from the audio, as a format's UI library holds one:
+// its Render is not used. The first one starts what editors need (fonts, display metrics,
+// the ticker), at pixelsPerInch where the shared settings leave the density to the display
+// (0: the display's); the process's fault handling stays the host's. Interface thread.
+std::unique_ptr<IEffectCore> CreateEditorCore(int32_t pixelsPerInch) noexcept;
 // The module's end: what the first core started is stopped. No core may be alive.
 void EndFilterCores() noexcept;
 

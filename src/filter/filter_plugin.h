@@ -34,6 +34,9 @@ class TTestPlug : public TZelkoPlugBase, public TFilterEffect {
   // The editor's controls to the filter's values, without notifying.
   void MoveAllControls();
 
+  // The editor's CENTER switch moved by the user: the audio reads the flag from the next block.
+  virtual void CenterSwitchedByUser(bool on) { Center.store(on, std::memory_order_relaxed); }
+
  protected:
   // The editor binding: moves a parameter's control and gauge, or the CENTER switch,
   // without notifying.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/effect_core.h"
+#include "lv2/host_mode.h"
 
 namespace zelko::lv2 {
 namespace {
@@ -49,26 +50,6 @@ struct TInstance {
   uint32_t PortBits[kParams + 1] = {};
   bool CenterApplied = true;
   bool Ran = false;  // since the last activation
-};
-
-// The host's calls run the filter's code in the mode the binary interface's hosts run it in
-// (round to nearest, exceptions masked; the block render sets its flush to zero itself), and
-// hand the host's mode back exactly, sticky flags included. The control word is written only
-// when it differs: a write costs more than a block's worth of conversion.
-class THostModeScope {
- public:
-  THostModeScope() : Saved(_mm_getcsr()) {
-    if (Saved != kMode) _mm_setcsr(kMode);
-  }
-  ~THostModeScope() {
-    if (_mm_getcsr() != Saved) _mm_setcsr(Saved);
-  }
-  THostModeScope(const THostModeScope&) = delete;
-  THostModeScope& operator=(const THostModeScope&) = delete;
-
- private:
-  static constexpr unsigned kMode = 0x1F80u;
-  unsigned Saved;
 };
 
 // How many instances are alive: the last one's end ends what the core started.

@@ -46,12 +46,20 @@ void RemoveHooks() {
   hooks.Translate = nullptr;
 }
 
-void StartModuleServices() {
+// pixelsPerInch stands in for the display's density where the shared settings leave it to
+// the display (0: the display's); faultReports: faults reach the host through our handler.
+void StartModuleServices(bool faultReports, int32_t pixelsPerInch) {
   if (gServices.Started) return;
   gServices.Started = true;
   InstallHooks();
   dsp::LoadSignalLibrary();
   InitDisplayMetrics();
+  if (pixelsPerInch > 0) {
+    const auto or_ppi = [&](int32_t set) { return set > 0 ? set : pixelsPerInch; };
+    MonitorRawPPI = pixelsPerInch;
+    ApplyPPI(or_ppi(SharedSettings.MainPPI), SharedSettings.PopupsPPI, SharedSettings.ToolbarsPPI,
+             or_ppi(SharedSettings.TruePPI), SharedSettings.RoundedPPI);
+  }
   // The control library's own start: menus give their items spoken hints while "High
   // Visibility" is on; the increment cursors are drawn for their density.
   ReadHighVisibility();
@@ -67,6 +75,7 @@ void StartModuleServices() {
                         reinterpret_cast<anim::TSetAnimStepQuiet>(graphics::FontCache().SetAnimStepQuiet));
   InitAnimInterval();
   InitTouchEngine();
+  if (!faultReports) return;
   // Faults in our own module and in the companions loaded above reach the host.
   StartFaultReporting({reinterpret_cast<const void*>(&StartModuleServices), dsp::Ipp().A,
                        reinterpret_cast<const void*>(graphics::FontCache().AcquireFont)});
@@ -76,7 +85,12 @@ void StartModuleServices() {
 
 void RunCreationStartup(THostObject* host, int32_t tag) {
   RunStartupServices(host, tag);
-  StartModuleServices();
+  StartModuleServices(true, 0);
+}
+
+void StartEditorServices(int32_t pixelsPerInch) {
+  RunStartupServices(nullptr, 0);
+  StartModuleServices(false, pixelsPerInch);
 }
 
 void StopModuleServices() {

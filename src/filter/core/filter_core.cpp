@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "core/effect_core.h"
 #include "filter/filter_plugin.h"
+#include "plugin/module_services.h"
 #include "plugin/plug_base.h"
 #include "plugin_abi/host_abi.h"
 
@@ -22,12 +23,26 @@ struct TCoreHost {
   TFilterCore* Owner = nullptr;
 };
 
+// The filter with the editor's CENTER switch reported to the core's format as well.
+class TCorePlug final : public TTestPlug {
+ public:
+  explicit TCorePlug(TCoreHost* host) : TTestPlug(&host->Object, 1), Host(host) {}
+  void CenterSwitchedByUser(bool on) override;
+  void ShowCenter(bool on) {
+    Center.store(on, std::memory_order_relaxed);
+    MoveCenterSwitch(on);
+  }
+
+ private:
+  TCoreHost* Host;
+};
+
 class TFilterCore final : public IEffectCore {
  public:
   explicit TFilterCore(int32_t rate) {
     Host.Object.Ops = &kHostOps;
     Host.Owner = this;
-    Plug = std::make_unique<TTestPlug>(&Host.Object, 1);
+    Plug = std::make_unique<TCorePlug>(&Host);
     SetSampleRate(rate);
   }
 
@@ -79,6 +94,23 @@ class TFilterCore final : public IEffectCore {
     Callbacks = nullptr;
   }
 
+  void MoveParamControl(int index, int32_t value) override {
+    Plug->ApplyParam(index, value, PF_Store | PF_MoveControl);
+  }
+  void MoveCenterControl(bool on) override { Plug->ShowCenter(on); }
+
+  bool EditorSize(int32_t& width, int32_t& height) override {
+    int32_t rect[4] = {0, 0, 0, 0};
+    if (Callbacks) Plug->HandleRequest(PR_EditorSize, reinterpret_cast<HostInt>(rect), 0);
+    width = rect[0];
+    height = rect[1];
+    return width > 0 && height > 0;
+  }
+
+  void CenterSwitched(bool on) {
+    if (Callbacks) Callbacks->CenterChangedByUser(on);
+  }
+
  private:
   static TFilterCore* Of(THostObject* host) { return reinterpret_cast<TCoreHost*>(host)->Owner; }
 
@@ -118,8 +150,13 @@ class TFilterCore final : public IEffectCore {
   IEditorCallbacks* Callbacks = nullptr;
   std::string MenuName;
   THostParamMenuEntry MenuEntry{};
-  std::unique_ptr<TTestPlug> Plug;
+  std::unique_ptr<TCorePlug> Plug;
 };
+
+void TCorePlug::CenterSwitchedByUser(bool on) {
+  TTestPlug::CenterSwitchedByUser(on);
+  if (Host->Owner) Host->Owner->CenterSwitched(on);
+}
 
 }  // namespace
 
@@ -131,10 +168,23 @@ std::unique_ptr<IEffectCore> CreateFilterCore(int32_t sampleRate) noexcept {
   }
 }
 
+std::unique_ptr<IEffectCore> CreateEditorCore(int32_t pixelsPerInch) noexcept {
+  try {
+    StartEditorServices(pixelsPerInch);
+    return std::make_unique<TFilterCore>(0);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 void EndFilterCores() noexcept {
   // The framework's process-wide part starts with the first instance and ends here, as the
-  // binary interface's module end ends it.
-  if (PlugHelper() && PlugHelper()->PlugList.empty()) LibraryEnd();
+  // binary interface's module end ends it; so do the editor's services, which a later editor
+  // core starts again (at its own density).
+  if (PlugHelper() && PlugHelper()->PlugList.empty()) {
+    LibraryEnd();
+    StopModuleServices();
+  }
 }
 
 }  // namespace zelko::core

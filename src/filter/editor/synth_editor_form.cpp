@@ -336,7 +336,7 @@ void TSynthEditorForm::ParamValueChange(vcl::TObject* sender) {
 }
 
 void TSynthEditorForm::CenterSelectorChange(vcl::TObject*) {
-  if (Plug) Plug->Center.store(CenterSelector->Value() == 1, std::memory_order_relaxed);
+  if (Plug) Plug->CenterSwitchedByUser(CenterSelector->Value() == 1);
 }
 
 void TSynthEditorForm::MoveControl(int index, int32_t value) {

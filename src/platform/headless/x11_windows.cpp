@@ -127,13 +127,17 @@ void Create(Connection& d, Win* w, xcb_window_t foreignParent) {
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
                           XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                           XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  const uint32_t values[] = {d.Screen->black_pixel, s.OverrideRedirect ? 1u : 0u, events};
+  // Border and colour map named: a foreign parent (a toolkit's socket) may have another visual
+  // than the root's, and a window whose visual differs from its parent's cannot copy them.
+  const uint32_t values[] = {d.Screen->black_pixel, d.Screen->black_pixel, s.OverrideRedirect ? 1u : 0u, events,
+                             d.Screen->default_colormap};
   const int16_t x = foreignParent ? 0 : static_cast<int16_t>(s.Frame.Left);
   const int16_t y = foreignParent ? 0 : static_cast<int16_t>(s.Frame.Top);
-  xcb_create_window(d.C, d.Screen->root_depth, s.Id, foreignParent ? foreignParent : d.Root, x, y,
-                    static_cast<uint16_t>(s.Frame.Width()), static_cast<uint16_t>(s.Frame.Height()), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, d.Screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  xcb_create_window(
+      d.C, d.Screen->root_depth, s.Id, foreignParent ? foreignParent : d.Root, x, y,
+      static_cast<uint16_t>(s.Frame.Width()), static_cast<uint16_t>(s.Frame.Height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+      d.Screen->root_visual,
+      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
   if (!s.OverrideRedirect && !foreignParent) {
     xcb_change_property(d.C, XCB_PROP_MODE_REPLACE, s.Id, d.Protocols, XCB_ATOM_ATOM, 32, 1, &d.DeleteWindow);
     const uint32_t wmHints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};  // InputHint: it takes keys
