@@ -1,4 +1,5 @@
-// Win32 is itself the display: there is no presenter to start.
+// No presenter: Win32 is itself the display, and a native build without the xcb libraries
+// stays headless.
 #include "platform/presenter.h"
 
 namespace zelko::platform {

@@ -1,16 +1,7 @@
-// Without an X11 presenter built in, the desktop stays headless.
-#include "platform/presenter.h"
+// Without an X11 presenter built in, the desktop stays headless: the display hooks answer no.
 #include "platform/headless/desktop.h"
 
 namespace zelko::platform {
-
-bool StartPresenter() { return false; }
-bool PresenterActive() { return false; }
-void StopPresenter() {}
-int PresenterEventHandle() { return -1; }
-void PumpPresenter() {}
-bool EmbedInNativeWindow(WindowHandle, uint64_t) { return false; }
-uint64_t NativeWindowOf(WindowHandle) { return 0; }
 
 namespace headless::desktop {
 bool DisplayShown() { return false; }
