@@ -352,8 +352,17 @@ class ScriptPlayer {
     }
     if (DragLeft > 0) {
       --DragLeft;
+      // Each step of the drag reads the modifiers again, and Wine may have taken them from the
+      // X server meanwhile (the pointer crossing into one of its windows): held, it repeats.
+      if (Mod) p::SendKey(Mod, true);
+      // A hand moves on from where the pointer is: a knob that took it round to the other side
+      // of the screen has it go on from there, whatever the screen's size.
       const int32_t k = DragSteps - DragLeft;
-      MoveTo(DragFrom.X + DragBy.X * k / DragSteps, DragFrom.Y + DragBy.Y * k / DragSteps);
+      const p::Point step{DragBy.X * k / DragSteps - DragBy.X * (k - 1) / DragSteps,
+                          DragBy.Y * k / DragSteps - DragBy.Y * (k - 1) / DragSteps};
+      p::Point screen{0, 0};
+      if (p::CursorPosition(screen)) Cursor = p::ScreenToClient(Session.Window, screen);
+      MoveTo(Cursor.X + step.X, Cursor.Y + step.Y);
       if (DragLeft == 0) p::SendMouseButton(p::MouseButton::Left, false);
       return;
     }
@@ -404,9 +413,10 @@ class ScriptPlayer {
   void Run(const ScriptLine& l) {
     const std::string& c = l.Words[0];
     // Wine takes the modifiers from the X server when the pointer enters one of its windows,
-    // and the server never saw an injected key: before a button or the wheel, a held modifier
-    // is pressed again (a repeat), as a hand holding it down keeps it.
-    if (Mod && (c == "down" || c == "up" || c == "click" || c == "drag" || c == "wheel")) p::SendKey(Mod, true);
+    // and the server never saw an injected key: before a move, a button or the wheel, a held
+    // modifier is pressed again (a repeat), as a hand holding it down keeps it.
+    if (Mod && (c == "move" || c == "down" || c == "up" || c == "click" || c == "drag" || c == "wheel"))
+      p::SendKey(Mod, true);
     if (c == "move" && l.Words.size() > 1 && l.Words[1] == "menu") {
       // A menu may take a moment to show: the line is tried again on the next ticks.
       if (MoveInMenu(Number(l, 2), Number(l, 3))) {
@@ -427,7 +437,6 @@ class ScriptPlayer {
       p::SendMouseButton(b, true);
       p::SendMouseButton(b, false);
     } else if (c == "drag") {
-      DragFrom = Cursor;
       DragBy = {Number(l, 1), Number(l, 2)};
       // Two pixels a step, as a hand moves.
       DragSteps = std::max(1, (std::max(std::abs(DragBy.X), std::abs(DragBy.Y)) + 1) / 2);
@@ -503,7 +512,7 @@ class ScriptPlayer {
   size_t Next = 0;
   bool Finished = false;
   int32_t WaitTicks = 0;
-  p::Point Cursor{0, 0}, DragFrom{0, 0}, DragBy{0, 0};
+  p::Point Cursor{0, 0}, DragBy{0, 0};
   int32_t DragSteps = 0, DragLeft = 0;
   uint32_t Mod = 0;
   std::map<uint32_t, p::Point> Fingers;  // down, by number: where each is
@@ -671,6 +680,7 @@ extern const Command kEditorCommand = {
     "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE |\n"
     "    touch down|move X Y [ID] | touch up [ID] (finger ID, 1 by default) | # comment;\n"
     "    try move menu X Y: the same, skipped when no menu shows within 1 s\n"
+    "    a drag's steps go on from where the pointer is (a knob may take it round the screen);\n"
     "    every command starts where the system has the pointer: after a drag that is where the\n"
     "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",
     RunEditor};

@@ -110,6 +110,8 @@ bool TCustomWheel::DoGesture(const vcl::TGestureEventInfo& info) {
         GestureRunning = false;
         if (ValueValue != ValueAtPress || OptionsValue.Has(wwNeedRelease)) OnRelease(this);
         SetPressed(false);
+        // As a pan's end: the mouse leaving meanwhile kept the highlight for the press.
+        if (FXWhen == FX_OnOver) Highlight(false);
       }
       return true;
     case GID_TWOFINGERTAP:

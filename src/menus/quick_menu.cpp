@@ -131,6 +131,7 @@ void TQuickPopupMenu::PopupItem(int x, int y, vcl::TMenuItem* item, vcl::TCompon
       this);
   RunLoop();
   finish();
+  GuiHooks().PopupMenuClosed.Run();
 }
 
 bool TQuickPopupMenu::OpenLevel(vcl::TMenuItem* item, int x, int y, int level, TQuickPopupMenuWindow* parent,

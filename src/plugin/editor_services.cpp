@@ -10,6 +10,7 @@
 #include "menus/quick_menu.h"
 #include "platform/window.h"
 #include "plugin/plug_base.h"
+#include "services/gui_hooks.h"
 #include "services/timing/anim_steps.h"
 #include "vcl/application.h"
 #include "vcl/guarded.h"
@@ -47,6 +48,29 @@ void Leave(std::vector<TZelkoPlugBase*>& list, const TZelkoPlugBase* plug) {
   list.erase(std::remove(list.begin(), list.end(), plug), list.end());
 }
 
+// The hint follows the pointer on the ticker, and at once when a popup menu closes: the
+// control under the pointer then takes the hint before a command the menu posted runs, however
+// the ticker's next tick falls.
+int gMenuClosedHook = 0;
+
+// The control under the point takes the hint, unless the mouse is held.
+void TakeHintAt(vcl::TPoint point) {
+  vcl::Guarded([point] {
+    if (vcl::CaptureControl() || controls::CapturedControl()) return;
+    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
+    if (!c) return;
+    auto& app = vcl::Application();
+    app.HintControl = c;
+    app.SetHint(c->Hint);
+  });
+}
+
+void StopHintAfterMenus() {
+  if (!gMenuClosedHook) return;
+  GuiHooks().PopupMenuClosed.Remove(gMenuClosedHook);
+  gMenuClosedHook = 0;
+}
+
 void ShowEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
   gStepsRegistered = true;
@@ -54,6 +78,8 @@ void ShowEditor(TZelkoPlugBase* plug) {
     gHintRest = {};
     AddAnimStep(false, &HintTick, nullptr);
   }
+  if (!gMenuClosedHook)
+    gMenuClosedHook = GuiHooks().PopupMenuClosed.Add([] { TakeHintAt(vcl::window_calls::CursorPos()); });
   if (!Contains(list, plug)) list.push_back(plug);
   AddAnimStep(false, &EditorTickStep, plug);
   SetAnimStepQuiet(&EditorTickStep, plug, !plug->EditorTickBusy);
@@ -63,7 +89,10 @@ void HideEditor(TZelkoPlugBase* plug) {
   auto& list = PlugHelper()->EditorList;
   if (!plug->KeepEditorTick) RemoveAnimStep(&EditorTickStep, plug);
   Leave(list, plug);
-  if (list.empty()) RemoveAnimStep(&HintTick, nullptr);
+  if (list.empty()) {
+    RemoveAnimStep(&HintTick, nullptr);
+    StopHintAfterMenus();
+  }
 }
 
 void AnswerEditorSize(TZelkoPlugBase* plug, HostInt rect, HostInt pair) {
@@ -154,7 +183,10 @@ void ReleaseEditorServices(TZelkoPlugBase* plug) {
   if (!gStepsRegistered) return;
   RemoveAnimStepsOf(plug);
   // The hint tick runs only while some editor is shown.
-  if (!list || list->empty()) RemoveAnimStep(&HintTick, nullptr);
+  if (!list || list->empty()) {
+    RemoveAnimStep(&HintTick, nullptr);
+    StopHintAfterMenus();
+  }
 }
 
 void ZELKO_STDCALL EditorTickStep(void* data) {
@@ -162,27 +194,20 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 }
 
 void ZELKO_STDCALL HintTick(void*) {
-  vcl::Guarded([] {
-    // Run by the ticker, the step's tick message carries where the pointer was when it was
-    // posted, at most a tick ago; asking again costs several round trips to the window server.
-    const bool byTicker = AnimElapsedTicks() > 0;
-    platform::Point p;
-    if (byTicker) {
-      p = platform::LastMessageCursor();
-      const uint32_t inputs = AnimInputCount();
-      const bool rests =
-          gHintRest.Known && p.X == gHintRest.Point.X && p.Y == gHintRest.Point.Y && inputs == gHintRest.Inputs;
-      gHintRest = {true, p, inputs};
-      SetAnimStepQuiet(&HintTick, nullptr, rests);
-    }
-    if (vcl::CaptureControl() || controls::CapturedControl()) return;
-    const vcl::TPoint point = byTicker ? vcl::TPoint{p.X, p.Y} : vcl::window_calls::CursorPos();
-    vcl::TControl* c = vcl::TWinControl::FindVCLWindow(point, true);
-    if (!c) return;
-    auto& app = vcl::Application();
-    app.HintControl = c;
-    app.SetHint(c->Hint);
-  });
+  // Run by the ticker, the step's tick message carries where the pointer was when it was
+  // posted, at most a tick ago; asking again costs several round trips to the window server.
+  if (AnimElapsedTicks() > 0) {
+    const platform::Point p = platform::LastMessageCursor();
+    // Quiet while the pointer rests and no input came: the ticker may then sleep until input.
+    const uint32_t inputs = AnimInputCount();
+    const bool rests =
+        gHintRest.Known && p.X == gHintRest.Point.X && p.Y == gHintRest.Point.Y && inputs == gHintRest.Inputs;
+    gHintRest = {true, p, inputs};
+    SetAnimStepQuiet(&HintTick, nullptr, rests);
+    TakeHintAt({p.X, p.Y});
+  } else {
+    TakeHintAt(vcl::window_calls::CursorPos());
+  }
 }
 
 void AppHint(vcl::TObject*) {

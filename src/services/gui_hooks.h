@@ -59,6 +59,9 @@ struct TGuiHooks {
   THookList<> EmptyScratchPool;
   // Runs last in InitDisplayMetrics: starting the font cache, loading the cursors.
   THookList<> StartAfterMetrics;
+  // A popup menu's loop has ended and its windows are going: what lies under the pointer
+  // may have changed before any command the menu posted runs.
+  THookList<> PopupMenuClosed;
   // The popup menus answer this for a window's gesture notification; unset, there are none.
   std::function<TMenuGestures(WindowHandle window)> MenuGestures;
   // Translation of user-visible texts; texts stay as they are while it is unset.

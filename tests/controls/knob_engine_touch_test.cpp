@@ -76,6 +76,10 @@ struct WheelGestures : WheelTouch {
     for (const Finger& f : fingers) inputs.push_back(Input(f.Id, f.Flags, Scene->At(f.X, f.Y), Time));
     Send(inputs);
   }
+  p::Point MouseAt(int x, int y) const {
+    const vcl::TPoint s = Scene->Panel->ClientToScreen({x, y});
+    return {s.X, s.Y};
+  }
   void Tap(uint32_t after, float x, float y, uint32_t held = 60) {
     Frame(after, {{1, Down, x, y}});
     Frame(held, {{1, Up, x, y}});
@@ -127,6 +131,38 @@ TEST_F(WheelGestures, two_fingers_zoom_and_rotate_the_knob_as_the_platforms_gest
     EXPECT_EQ(Knob->Value(), c.Value);
     EXPECT_FALSE(Knob->Pressed);
     EXPECT_EQ(Releases, 1);
+  }
+}
+
+TEST_F(WheelGestures, a_knob_lit_while_hovered_goes_dark_when_the_fingers_lift) {
+  // The mouse comes over the knob and leaves it while fingers hold it: once they lift, the
+  // knob shows no highlight, whether a pan or two fingers held it last.
+  Knob->FXWhen = FX_OnOver;
+  const struct {
+    const char* Name;
+    bool panFirst;
+  } cases[] = {{"a pan, then a second finger", true}, {"two fingers at once", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.panFirst) Frame(1000, {{2, Down, 20, 30}});
+    p::SendMouseMove(MouseAt(25, 35));
+    hl::DeliverMessages();
+    EXPECT_TRUE(Knob->Hovered);
+    if (c.panFirst)
+      Frame(20, {{2, Move, 20, 30}, {1, Down, 30, 30}});
+    else
+      Frame(1000, {{2, Down, 20, 30}, {1, Down, 30, 30}});
+    Frame(20, {{2, Move, 20, 30}, {1, Move, 35, 40}});
+    EXPECT_TRUE(Knob->Pressed);
+    p::SendMouseMove(MouseAt(200, 35));
+    hl::DeliverMessages();
+    EXPECT_FALSE(Knob->Hovered);
+    EXPECT_TRUE(Knob->HighlightOn);
+    Frame(20, {{1, Up, 35, 40}, {2, Move, 20, 30}});
+    Frame(20, {{2, Up, 20, 30}});
+    hl::AdvanceClock(2000);
+    EXPECT_FALSE(Knob->Pressed);
+    EXPECT_FALSE(Knob->HighlightOn);
   }
 }
 

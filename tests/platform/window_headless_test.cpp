@@ -102,19 +102,6 @@ TEST_F(WindowTest, mouse_moves_waiting_together_arrive_as_the_last_one) {
             (std::vector<uint32_t>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE}));
 }
 
-TEST_F(WindowTest, wheel_follows_the_focus_not_the_mouse) {
-  WindowHandle parent = TopLevel(0, 0, 120, 80);
-  WindowHandle child = Child(parent, 0, 0, 40, 40);
-  SetKeyboardFocus(child);
-  MoveTo(parent, Point{80, 60});
-  Pump();
-  Log.clear();
-  headless::TurnWheel(-WHEEL_DELTA);
-  Pump();
-  ASSERT_NE(First(child, WM_MOUSEWHEEL), nullptr);
-  EXPECT_EQ(static_cast<int16_t>(HighWord(First(child, WM_MOUSEWHEEL)->WParam)), -WHEEL_DELTA);
-}
-
 TEST_F(WindowTest, message_times_come_from_the_test_clock) {
   WindowHandle w = TopLevel(0, 0, 80, 60);
   AdvanceClock(1234);

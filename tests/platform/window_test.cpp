@@ -263,7 +263,7 @@ TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) 
   WindowHandle parent = TopLevel(0, 0, 120, 80);
   WindowHandle child = Child(parent, 0, 0, 40, 40);
   SetKeyboardFocus(child);
-  // Over the focus: both the classic rule (the focus) and the newer one (under the mouse) agree.
+  // Over the focus, which need not be so: the wheel goes to the window under the mouse.
   MoveTo(child, Point{20, 20});
   Pump();
   Log.clear();
@@ -276,6 +276,61 @@ TEST_F(WindowTest, wheel_goes_to_the_focus_and_on_to_its_parent_when_unhandled) 
   EXPECT_EQ(LowSigned(w->LParam), screen.X);  // screen coordinates
   EXPECT_EQ(HighSigned(w->LParam), screen.Y);
   EXPECT_LT(w, First(parent, WM_MOUSEWHEEL));
+}
+
+TEST_F(WindowTest, wheel_goes_to_the_window_under_the_mouse_active_or_not) {
+  WindowHandle parent = TopLevel(0, 0, 120, 80);
+  WindowHandle child = Child(parent, 0, 0, 40, 40);
+  WindowHandle other = TopLevel(140, 0, 60, 40);
+  SetKeyboardFocus(child);
+  ASSERT_EQ(ActiveWindow(), parent);
+  struct Case {
+    WindowHandle over;
+    Point at;
+    WindowHandle takes;
+  };
+  const Case cases[] = {{parent, {80, 60}, parent}, {other, {30, 20}, other}, {child, {20, 20}, child}};
+  for (const Case& c : cases) {
+    MoveTo(c.over, c.at);
+    Pump();
+    Log.clear();
+    SendMouseWheel(-WHEEL_DELTA);
+    ASSERT_TRUE(PumpUntil([&] { return Got(c.takes, WM_MOUSEWHEEL); }));
+    EXPECT_EQ(static_cast<int16_t>(HighWord(First(c.takes, WM_MOUSEWHEEL)->WParam)), -WHEEL_DELTA);
+    for (WindowHandle w : {parent, child, other}) {
+      if (w != c.takes && !IsDescendant(w, c.takes)) {
+        EXPECT_FALSE(Got(w, WM_MOUSEWHEEL));
+      }
+    }
+  }
+}
+
+TEST_F(WindowTest, a_press_beside_every_window_takes_the_activation_away_and_a_click_brings_it_back) {
+  WindowHandle w = TopLevel(0, 0, 60, 40);
+  ASSERT_EQ(ActiveWindow(), w);
+  // Far beside the window, on the screen: the desktop or another program is there.
+  SendMouseMove(ClientToScreen(w, Point{300, 200}));
+  Pump();
+  Log.clear();
+  SendMouseButton(MouseButton::Right, true);
+  SendMouseButton(MouseButton::Right, false);
+  ASSERT_TRUE(PumpUntil([&] { return Got(w, WM_ACTIVATEAPP); }));
+  EXPECT_EQ(First(w, WM_ACTIVATEAPP)->WParam, 0u);
+  EXPECT_EQ(ActiveWindow(), nullptr);
+  EXPECT_EQ(KeyboardFocus(), nullptr);
+  EXPECT_FALSE(Got(w, WM_RBUTTONDOWN));
+  EXPECT_FALSE(Got(w, WM_CONTEXTMENU));
+  // The keys go elsewhere until a click makes the window active again.
+  Log.clear();
+  SendKey('A', true);
+  SendKey('A', false);
+  Pump();
+  EXPECT_FALSE(Got(w, WM_KEYDOWN));
+  ClickAt(w, Point{30, 20});
+  ASSERT_TRUE(PumpUntil([&] { return ActiveWindow() == w && Got(w, WM_LBUTTONUP); }));
+  ASSERT_TRUE(Got(w, WM_ACTIVATEAPP));
+  EXPECT_EQ(First(w, WM_ACTIVATEAPP)->WParam, 1u);
+  EXPECT_LT(First(w, WM_ACTIVATEAPP), First(w, WM_ACTIVATE));
 }
 
 TEST_F(WindowTest, a_window_created_visible_is_activated_and_takes_the_wheel_without_a_click) {

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "plugin/editor_services.h"
 #include "plugin/plug_base.h"
+#include "services/gui_hooks.h"
 #include "services/timing/anim_steps.h"
 #include "support/fake_host.h"
 #include "vcl/application.h"
@@ -239,6 +240,23 @@ TEST_F(EditorServices, hint_tick_lives_exactly_while_an_editor_is_shown) {
   Hide(*B);
   EXPECT_FALSE(Registered(&HintTick, nullptr));
   EXPECT_TRUE(PlugHelper()->EditorList.empty());
+}
+
+TEST_F(EditorServices, a_closing_menu_hands_the_hint_over_at_once_while_an_editor_is_shown) {
+  // Before a command the menu posted, and whenever the ticker's next tick falls.
+  A = std::make_unique<EditorPlug>(HostA.Object(), 1);
+  WindowHandle wa = HostWindow(100, 100);
+  ASSERT_NE(wa, nullptr) << "no display for real windows";
+  const size_t before = GuiHooks().PopupMenuClosed.Count();
+  Show(*A, wa);
+  Show(*A, wa);
+  EXPECT_EQ(GuiHooks().PopupMenuClosed.Count(), before + 1);
+  const vcl::TPoint o = A->Center->ClientToScreen({5, 5});
+  p::SetCursorPosition({o.X, o.Y});
+  GuiHooks().PopupMenuClosed.Run();
+  EXPECT_EQ(HostA.Hints(), std::vector<std::string>{"^aRemove DC offset"});
+  Hide(*A);
+  EXPECT_EQ(GuiHooks().PopupMenuClosed.Count(), before);
 }
 
 TEST_F(EditorServices, kept_editor_tick_survives_hiding_and_release_takes_every_step) {

@@ -373,6 +373,25 @@ void LeaveTracked(Win* now) {
   }
 }
 
+// Another program takes the activation: the active window hears it as Win32 tells it, every
+// top-level window hears that the application is no longer active, and the focus goes.
+void DeactivateApplication() {
+  auto& d = TheDesktop();
+  Win* old = d.Active;
+  if (!old) return;
+  d.Active = nullptr;
+  d.ApplicationInactive = true;
+  Send(old, WM_NCACTIVATE, 0, 0);
+  Send(old, WM_ACTIVATE, WA_INACTIVE, 0);
+  const std::vector<Win*> tops = d.TopLevel;
+  for (Win* t : tops)
+    if (LiveWin(t) && !t->MessageOnly) Send(t, WM_ACTIVATEAPP, 0, 0);
+  if (Win* f = d.Focus) {
+    d.Focus = nullptr;
+    Send(f, WM_KILLFOCUS, 0, 0);
+  }
+}
+
 // Turns one input event into the message Win32 would hand out, sending what it sends on the way.
 // False when the event makes no message (or a hook or activation ate it).
 bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
@@ -398,7 +417,10 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     return true;
   }
   if (e.What == InputEvent::Wheel) {
-    Win* target = d.Focus ? d.Focus : d.Active;
+    // As Wine (and Windows with its default "scroll inactive windows") hands it out: to the
+    // window holding the mouse, else to the one under the pointer, active or not; over no
+    // window of ours it goes to another program.
+    Win* target = d.Capture ? d.Capture : WindowAt(e.Pos);
     if (!target) return false;
     out.Target = target;
     out.Message = e.Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
@@ -416,6 +438,9 @@ bool MessageFromInput(const InputEvent& e, MouseMessage& out) {
     target = WindowAt(e.Pos);
     if (!target) {
       LeaveTracked(nullptr);
+      // Where no window of ours is, the desktop or another program's window is: a press there
+      // makes that one active, and this application loses the activation and the keys.
+      if (e.What == InputEvent::Button && e.Down) DeactivateApplication();
       return false;
     }
     hit = static_cast<int32_t>(Send(target, WM_NCHITTEST, 0, MakeParam(e.Pos.X, e.Pos.Y)));
@@ -1229,6 +1254,13 @@ WindowHandle ActivateWindow(WindowHandle window) {
   Win* old = TheDesktop().Active;
   if (w == old) return old;
   TheDesktop().Active = w;
+  if (w && TheDesktop().ApplicationInactive) {
+    // Back from another program: every top-level window hears that the application is active.
+    TheDesktop().ApplicationInactive = false;
+    const std::vector<Win*> tops = TheDesktop().TopLevel;
+    for (Win* t : tops)
+      if (LiveWin(t) && !t->MessageOnly) Send(t, WM_ACTIVATEAPP, 1, 0);
+  }
   if (old) {
     Send(old, WM_NCACTIVATE, 0, 0);
     Send(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<intptr_t>(w));
@@ -1472,6 +1504,7 @@ void ResetDesktop() {
   d.InputExtraInfo = d.LastExtraInfo = 0;
   d.CursorPos = {};
   d.Capture = d.Focus = d.Active = nullptr;
+  d.ApplicationInactive = false;
   d.CurrentCursor = nullptr;
   d.CursorCount = 0;
   d.CursorClip.reset();

@@ -138,6 +138,7 @@ struct Desktop {
   Win* Capture = nullptr;
   Win* Focus = nullptr;
   Win* Active = nullptr;
+  bool ApplicationInactive = false;  // a press on no window of ours gave another program the activation
   CursorHandle CurrentCursor = nullptr;
   int32_t CursorCount = 0;
   std::optional<Rect> CursorClip;
