@@ -123,6 +123,10 @@ void TWinControl::RouteMouse(TMessage& m) {
   if (target && target->Parent() != this) target = nullptr;
   if (!target) target = ControlAtPos(p, false);
   UpdateMouseControl(target ? target : this);
+  // The system's leave tracking ends with the leave it reports, and Win32 may report one while
+  // a control holds the mouse, the pointer outside: every mouse message arms it again, so a
+  // pointer that leaves after a drag is always told.
+  if (HandleAllocated()) window_calls::TrackMouseLeave(WindowValue);
   if (target) {
     const bool down = m.Msg == platform::WM_LBUTTONDOWN || m.Msg == platform::WM_LBUTTONDBLCLK;
     if (down && target->ControlStyle.Has(csCaptureMouse) && HandleAllocated()) window_calls::SetCapture(WindowValue);
