@@ -147,10 +147,7 @@ void TWinControl::UpdateMouseControl(TControl* target) {
   TControl* old = gMouseControl;
   gMouseControl = target;
   if (old) old->Perform(platform::CM_MOUSELEAVE);
-  if (target) {
-    target->Perform(platform::CM_MOUSEENTER);
-    if (HandleAllocated()) window_calls::TrackMouseLeave(WindowValue);
-  }
+  if (target) target->Perform(platform::CM_MOUSEENTER);
 }
 
 void TWinControl::HandleWheel(TMessage& m) {
