@@ -36,7 +36,9 @@ std::vector<float> Input(int frames) {
 
 // BadInput: one stage with a NaN and an infinity in every block, the careful path's cost.
 // PerChannel: one stage on a buffer per channel, as LV2 hosts hand the audio over.
-enum Variant { OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel };
+// Settled: one stage long after a cutoff move that blocks of 32 frames approached, which
+// short blocks do without end.
+enum Variant { OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel, Settled };
 
 // A plug-in set up for one variant, with its input and output blocks.
 struct TRenderCase {
@@ -61,6 +63,10 @@ struct TRenderCase {
       In[In.size() / 2] = INFINITY;
     }
     Plug.RenderEffect(In.data(), Out.data(), frames);  // reach the targets
+    if (kind == Settled) {
+      Plug.ApplyParam(0, 300, PF_Store);
+      for (int i = 0; i < 4000; ++i) Plug.RenderEffect(In.data(), Out.data(), std::min(frames, 32));
+    }
     if (kind == PerChannel) {
       for (int i = 0; i < frames; ++i) InL.push_back(In[2 * i]), InR.push_back(In[2 * i + 1]);
       OutL.resize(frames);
@@ -87,7 +93,7 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"variant", "frames"})
-    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel}, {64, 512}});
+    ->ArgsProduct({{OneStage, Ramped, TwoStages, CenterOn, BadInput, PerChannel, Settled}, {64, 512}});
 
 // The bound: low, high and band updates of one stage for two channels, nothing else.
 struct TBound {
@@ -169,9 +175,10 @@ void PrintRatios() {
     Variant Kind;
     const char* Name;
     double Goal512, Goal64;
-  } rows[] = {{OneStage, "one stage", 1.03, 1.06}, {Ramped, "ramped cutoff", 1.03, 1.06},
-              {TwoStages, "X 2", 1.10, 1.13},      {CenterOn, "CENTER on", 1.10, 1.13},
-              {BadInput, "bad input", 1.05, 1.08}, {PerChannel, "per channel", 1.03, 1.06}};
+  } rows[] = {{OneStage, "one stage", 1.03, 1.06},  {Ramped, "ramped cutoff", 1.03, 1.06},
+              {TwoStages, "X 2", 1.10, 1.13},       {CenterOn, "CENTER on", 1.10, 1.13},
+              {BadInput, "bad input", 1.05, 1.08},  {PerChannel, "per channel", 1.03, 1.06},
+              {Settled, "after a move", 1.03, 1.06}};
   std::printf("render time over the dependency-chain bound (median of 5 runs of 301 rounds)\n");
   for (const auto& row : rows)
     for (int frames : {512, 64}) {

@@ -258,6 +258,56 @@ TEST_F(Render, non_finite_input_does_not_poison_later_blocks) {
   for (float v : Run(Noise(256, 5))) EXPECT_TRUE(std::isfinite(v));
 }
 
+// Short blocks approach a new target without end. The output must stay the formula's, frame
+// by frame additions included, long after the steps have become too small to move anything.
+TEST_F(Render, short_blocks_after_a_move_give_the_formula_for_good) {
+  Plug.Center = false;
+  Plug.ApplyParam(1, 600, PF_Store);
+  Plug.ApplyParam(3, 700, PF_Store);
+  Run(Noise(256, 3));  // at the targets
+  Plug.ApplyParam(0, 300, PF_Store);
+  Plug.ApplyParam(4, 100, PF_Store);
+
+  float current[5], c[5];
+  for (int k = 0; k < 5; ++k) current[k] = Plug.Currents[k];
+  struct TSvf {
+    float Low = 0, Band = 0, High = 0;
+  } svf[2];
+  for (int ch = 0; ch < 2; ++ch) {
+    svf[ch].Low = Plug.FilterState[0 + ch];  // the first stage's low, band and high pairs
+    svf[ch].Band = Plug.FilterState[4 + ch];
+    svf[ch].High = Plug.FilterState[8 + ch];
+  }
+  bool reachedStall = false;
+  const int kLengths[] = {64, 1, 100, 37};
+  for (int block = 0; block < 3000; ++block) {
+    const int n = kLengths[block % 4];
+    float inc[5];
+    for (int k = 0; k < 5; ++k) {
+      const float target = Plug.Targets[k].load();
+      c[k] = current[k];
+      inc[k] = (target - current[k]) * (1.0f / 128.0f);
+      if (current[k] == target) inc[k] = 0.0f;
+      current[k] = current[k] + static_cast<float>(n) * inc[k];
+      reachedStall |= inc[k] != 0.0f && c[k] + inc[k] == c[k];
+    }
+    const std::vector<float> in = Noise(n, 11 + block);
+    const std::vector<float> out = Run(in);
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 5; ++k) c[k] = c[k] + inc[k];
+      for (int ch = 0; ch < 2; ++ch) {
+        TSvf& s = svf[ch];
+        s.Low = s.Low + c[0] * s.Band;
+        s.High = in[2 * i + ch] - s.Low - c[1] * s.Band;
+        s.Band = s.Band + c[0] * s.High;
+        const float y = s.Low * c[2] + s.Band * c[3] + s.High * c[4];
+        ASSERT_EQ(out[2 * i + ch], y) << "block " << block << " frame " << i << " channel " << ch;
+      }
+    }
+  }
+  EXPECT_TRUE(reachedStall);
+}
+
 // Settings the output checks run under: the defaults and the loop's variants.
 struct TSetup {
   const char* What;

@@ -41,6 +41,9 @@ inline TRamp RampStep(float& current, float target, int count) {
       r.Inc = -r.Start / 128.0f;
     }
   }
+  // An approach in short blocks ends on steps too small to move the coefficient: the frames'
+  // additions would leave it at Start, so the block need not take the ramped loop for it.
+  if (r.Start + r.Inc == r.Start) r.Inc = 0.0f;
   return r;
 }
 
