@@ -7,14 +7,14 @@
 // of the process's 1088 storage indices. So each DLL gives it back when it is unloaded from a
 // running process:
 // - the runtime's memory comes from a heap of this DLL's own (the link gives the DLL a copy of
-//   the runtime whose calloc, malloc, realloc, free and strdup are RuntimeAlloc and friends
+//   the runtime whose calloc, malloc, realloc, free and strdup are the zelko_rt_ functions
 //   below, see src/platform/CMakeLists.txt), destroyed as the last step of the unload;
 // - before that, the unloading thread leaves the runtime as a thread that ends would (its
 //   thread-local blocks freed, its handles closed), the key table's lock is destroyed (two
 //   semaphores and three critical sections), and the storage indices are freed (the linker's
 //   --wrap of the TlsAlloc import records them).
-// A thread other than the unloading one that used this DLL and is still running keeps its two
-// handles, as a thread that outlives the module's unload must not be in the module anyway.
+// Another thread that used this DLL and still runs at the unload keeps its two handles and its
+// thread-local blocks; threads that ended before were released by the system's own detach.
 // At process exit nothing is given back: other modules may still run code of this one.
 #include <pthread.h>
 #include <windows.h>
