@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/os/module_end.h"
 #include "controls/quick_controls.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -36,7 +37,7 @@ class TScratch {
   // that grew made new memory.
   bool KnownImage() {
     static std::vector<std::pair<graphics::TDIB*, const void*>>& seen =
-        *new std::vector<std::pair<graphics::TDIB*, const void*>>;
+        platform::KeepToModuleUnload(new std::vector<std::pair<graphics::TDIB*, const void*>>);
     const void* image = &Surface->Image();
     for (auto& s : seen)
       if (s.first == Surface) return std::exchange(s.second, image) == image;

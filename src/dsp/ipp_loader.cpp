@@ -6,6 +6,7 @@
 #include "base/os/module_end.h"
 #include "base/os/modules.h"
 #include "base/text.h"
+#include "platform/lock.h"
 #include "services/companion_library.h"
 
 namespace zelko::dsp {
@@ -15,7 +16,7 @@ namespace {
 // plug-in's globals are still being built, and it is unloaded by the module's end after they
 // are gone. An unload of the plug-in frees it.
 struct TLoaderState {
-  std::mutex Lock;
+  platform::TLock Lock;
   bool Attempted = false;
   TCompanionLibrary Library;
   IppRoutines Routines;
@@ -48,7 +49,7 @@ IppRoutines LookUpRoutines(const TSymbolLookup& lookup) {
 
 void LoadSignalLibrary() {
   TLoaderState& s = State();
-  std::lock_guard<std::mutex> g(s.Lock);
+  std::lock_guard<platform::TLock> g(s.Lock);
   if (s.Attempted) return;
   s.Attempted = true;
   // The plug-in's own folder comes from an address inside it: this function.
@@ -60,7 +61,7 @@ void LoadSignalLibrary() {
 
 void UnloadSignalLibrary() {
   TLoaderState& s = State();
-  std::lock_guard<std::mutex> g(s.Lock);
+  std::lock_guard<platform::TLock> g(s.Lock);
   s.Routines = IppRoutines{};
   s.Library.Unload();
   s.Attempted = false;

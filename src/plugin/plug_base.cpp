@@ -69,14 +69,14 @@ TRegisteredSideIOList::TRegisteredSideIOList(TZelkoPlugBase* owner, int kind)
                           : -1) {}
 
 void TRegisteredSideIOList::Add(int32_t id, int32_t value) {
-  std::lock_guard<std::mutex> g(Lock);
+  std::lock_guard<platform::TLock> g(Lock);
   Entries.emplace_back(id, value);
 }
 
 void TRegisteredSideIOList::Reannounce() {
   std::vector<int32_t> ids;
   {
-    std::lock_guard<std::mutex> g(Lock);
+    std::lock_guard<platform::TLock> g(Lock);
     for (const auto& e : Entries) ids.push_back(e.first);
   }
   if (Request < 0) return;

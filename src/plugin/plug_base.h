@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lock.h"
 #include "plugin/path_manager.h"
 #include "plugin/rate_constants.h"
 #include "plugin_abi/host_abi.h"
@@ -31,7 +32,7 @@ class TRegisteredSideIOList {
   TZelkoPlugBase* Owner;
   int Kind;
   int Request;
-  std::mutex Lock;
+  platform::TLock Lock;
   std::vector<std::pair<int32_t, int32_t>> Entries;
 };
 

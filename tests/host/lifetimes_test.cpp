@@ -19,10 +19,12 @@ namespace {
 
 namespace p = zelko::platform;
 
-std::u16string StagedPlugin() {
+std::u16string Staged(const std::u16string& library) {
   return p::FolderOf(p::ExecutablePath()) + u".." + p::PathSeparator() + u"stage" + p::PathSeparator() +
-         p::LibraryFileName(u"ZelkoPlug");
+         p::LibraryFileName(library);
 }
+
+std::u16string StagedPlugin() { return Staged(u"ZelkoPlug"); }
 
 int CountWindows(const std::vector<zelko::WindowHandle>& windows) {
   int n = 0;
@@ -57,9 +59,8 @@ void Print(const char* what, const Figures& first, const Figures& last) {
   std::fflush(stdout);
 }
 
-// The bytes in use may grow by allowedHeap over the rounds: small enough that a leak of 1 KiB
-// a round would exceed it. Resident memory moves by pages the allocator keeps, so it gets a
-// wider allowance.
+// The bytes in use may grow by allowedHeap over the rounds, a fixed total whatever the number
+// of rounds. Resident memory moves by pages the allocator keeps, so it gets a wider allowance.
 void ExpectFlat(const Figures& first, const Figures& last, uint64_t allowedHeap) {
   EXPECT_EQ(last.Windows, first.Windows);
   if (first.Heap && last.Heap) {
@@ -72,7 +73,10 @@ void ExpectFlat(const Figures& first, const Figures& last, uint64_t allowedHeap)
   }
 }
 
+// For the editor's 500 rounds: a leak of 64 bytes a round exceeds it.
 constexpr uint64_t kHeapMargin = 32 * 1024;
+// For the plug-in's 100 loads: a leak of 160 bytes a load exceeds it.
+constexpr uint64_t kLoadHeapMargin = 16 * 1024;
 
 constexpr char16_t kClass[] = u"ZelkoLifetimesHost";
 
@@ -102,10 +106,12 @@ struct HostWindow {
   }
 };
 
-// The headless desktop keeps the emptied records of the last few hundred destroyed windows, so
-// that their handle values do not come back at once; the warm-up fills that store first.
+// The headless desktop keeps the emptied records of the last 256 destroyed windows, so that
+// their handle values do not come back at once; the warm-up fills that store first.
+constexpr int kRetiredWindowsKept = 256;
+
 void RetireManyWindows() {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < kRetiredWindowsKept + 44; ++i) {
     p::WindowCreation c;
     c.ClassName = kClass;
     c.Style = p::WS_POPUP;
@@ -138,35 +144,45 @@ TEST(Lifetimes, editor_shown_and_hidden_500_times_stays_flat) {
   ExpectFlat(first, last, kHeapMargin);
 }
 
+// Every load gives back all it took, whatever unloads last: every other round the host holds
+// the companion libraries itself, so they end after the plug-in instead of with it.
 TEST(Lifetimes, plug_in_loaded_used_and_unloaded_100_times_stays_flat) {
   HostWindow host;
   ASSERT_NE(host.Handle, nullptr);
   std::vector<float> in(2 * 512, 0.25f), out(in.size());
+  int count = 0;
   auto round = [&] {
-    Context ctx;  // its own load of the library, unloaded at the end
-    ctx.PluginPath = StagedPlugin();
-    ctx.Host.Quiet = true;
-    ctx.Host.KeepLog = false;
-    Instance plug(ctx.Library(), ctx.Host, 1);
-    plug.Render(in.data(), out.data(), 512);
-    ShowAndHide(plug, host.Handle);
+    const bool hostHoldsCompanions = ++count % 2 == 0;
+    std::vector<p::ModuleHandle> companions;
+    if (hostHoldsCompanions)
+      for (const char16_t* name : {u"dsp_ippv2", u"RizazAdivAzore"}) companions.push_back(p::LoadModule(Staged(name)));
+    {
+      Context ctx;  // its own load of the library, unloaded at the end
+      ctx.PluginPath = StagedPlugin();
+      ctx.Host.Quiet = true;
+      ctx.Host.KeepLog = false;
+      Instance plug(ctx.Library(), ctx.Host, 1);
+      plug.Render(in.data(), out.data(), 512);
+      ShowAndHide(plug, host.Handle);
+    }
+    for (p::ModuleHandle m : companions) {
+      EXPECT_NE(m, nullptr);
+      if (m) p::UnloadModule(m);
+    }
   };
-  for (int i = 0; i < 5; ++i) round();
-  RetireManyWindows();
+#if defined(_WIN32)
+  constexpr int kWarmUp = 6;
+#else
+  // The headless desktop's store of retired windows first fills with the plug-in's own, which
+  // are larger than the warm-up's: two a round.
+  constexpr int kWarmUp = 6 + kRetiredWindowsKept / 2;
+#endif
+  for (int i = 0; i < kWarmUp; ++i) round();
   const Figures first = Figures::Now();
-  constexpr int kRounds = 100;
-  for (int i = 0; i < kRounds; ++i) round();
+  for (int i = 0; i < 100; ++i) round();
   const Figures last = Figures::Now();
   Print("plug-in loaded, used and unloaded 100 times", first, last);
-#if defined(_WIN32)
-  // The thread runtime linked into each of the three DLLs keeps, for every load, its records
-  // of the thread that used it (its thread structure and id table, the thread-local blocks, the
-  // locks it made on first use): about 1.6 KiB a round that the DLLs cannot give back.
-  constexpr uint64_t kRuntimePerLoad = 2048;
-#else
-  constexpr uint64_t kRuntimePerLoad = 0;
-#endif
-  ExpectFlat(first, last, kRounds * kRuntimePerLoad + kHeapMargin);
+  ExpectFlat(first, last, kLoadHeapMargin);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/os/modules.h"
+#include "platform/process_memory.h"
 
 #if !defined(_WIN32)
 #include <dlfcn.h>
@@ -61,6 +62,38 @@ TEST(ModuleEnd, an_unload_runs_the_routines_last_registered_first_and_once) {
   }
 }
 
+// The thread runtime linked into the module keeps what the module's use made of it (thread
+// records, locks, thread-local blocks, keys) until the unload gives it back.
+TEST(ModuleEnd, an_unload_gives_back_what_the_thread_runtime_kept) {
+  using TUse = int (*)();
+  auto round = [] {
+    TProbe probe;
+    ASSERT_NE(probe.Module, nullptr);
+    auto use = reinterpret_cast<TUse>(p::ModuleSymbol(probe.Module, "UseThreadRuntime"));
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use(), 100);
+    EXPECT_EQ(use(), 100);
+    static int id = 7;
+    gRan.clear();
+    probe.AtUnload()(Note, &id);
+    probe.Unload();
+    EXPECT_EQ(gRan, std::vector<int>{7}) << "the module stayed loaded";
+  };
+  for (int i = 0; i < 5; ++i) round();
+  const uint64_t first = p::HeapBytesInUse();
+  if (first == 0) GTEST_SKIP() << "the system does not count the bytes in use";
+  for (int i = 0; i < 100; ++i) round();
+  const uint64_t last = p::HeapBytesInUse();
+  std::printf("module used and unloaded 100 times: heap in use %.1f -> %.1f KiB\n", first / 1024.0, last / 1024.0);
+#if defined(_WIN32)
+  EXPECT_LT(last, first + 4096) << "a leak of 41 bytes an unload exceeds it";
+#else
+  // The system's loader keeps some 70 bytes of its own for every dlopen and dlclose of any
+  // library, so only a much larger leak shows here.
+  EXPECT_LT(last, first + 16384);
+#endif
+}
+
 }  // namespace
 
 // With --exit-loaded the program registers a routine that prints, then ends with the module
@@ -70,6 +103,10 @@ int main(int argc, char** argv) {
     static TProbe probe;
     if (!probe.Module || !probe.AtUnload()) return 2;
     probe.AtUnload()([](void*) { std::printf("routine ran at exit\n"); }, nullptr);
+    // The thread runtime in use at the exit: nothing of it is given back there.
+    using TUse = int (*)();
+    auto use = reinterpret_cast<TUse>(p::ModuleSymbol(probe.Module, "UseThreadRuntime"));
+    if (!use || use() != 100) return 3;
     std::printf("exiting with the module loaded\n");
     std::fflush(stdout);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "base/abi.h"
 #include "base/os/timer_queue.h"
+#include "platform/lock.h"
 #include "vcl/component.h"
 
 namespace zelko {
@@ -97,7 +98,7 @@ class TQuickCustomTimer : public TQuickBaseTimer {
   int64_t IntervalCounts = 0;  // video mode: the interval in performance-counter units
   std::atomic<bool> TickPending{false};
   std::atomic<int32_t> MissedCount{0};
-  std::mutex AttachedLock;  // guards Attached against the timer thread
+  platform::TLock AttachedLock;  // guards Attached against the timer thread
   std::vector<TQuickCustomTimer*> Attached;
   TQuickCustomTimer* Master = nullptr;
 
@@ -112,8 +113,8 @@ class TQuickTimer : public TQuickCustomTimer {
 
 // Milliseconds to the vertical blank that follows one interval from now, plus 2, at least 1
 // and at most 1.5 intervals. All times in performance-counter units except the result.
-uint32_t VideoRearmMs(int64_t now, int64_t lastVBlank, int64_t refreshPeriod, int64_t frequency,
-                      int64_t intervalCounts, int32_t intervalMs);
+uint32_t VideoRearmMs(int64_t now, int64_t lastVBlank, int64_t refreshPeriod, int64_t frequency, int64_t intervalCounts,
+                      int32_t intervalMs);
 
 // The helper timer: one process-wide NoOverflow timer shared by short-lived uses, owned by
 // whichever control started it last.
