@@ -17,11 +17,6 @@ void RunCreationStartup(THostObject* host, int32_t tag) {
                        reinterpret_cast<const void*>(graphics::FontCache().AcquireFont)});
 }
 
-void StartEditorServices(int32_t pixelsPerInch) {
-  RunStartupServices(nullptr, 0);
-  StartSharedServices(pixelsPerInch);
-}
-
 void StopModuleServices() {
   if (!SharedServicesStarted()) return;
   menus::FinishClosingMenuFades();
