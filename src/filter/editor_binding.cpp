@@ -1,9 +1,9 @@
 // The filter's side of its editor: the form it makes, the controls it moves, the panel it
 // hands to the host's window.
+#include "editor_host/editor_services.h"
 #include "filter/editor/synth_editor_form.h"
 #include "filter/filter_plugin.h"
 #include "forms/hosting.h"
-#include "plugin/editor_services.h"
 
 namespace zelko {
 namespace {
@@ -12,25 +12,12 @@ editor::TSynthEditorForm* FormOf(const TZelkoPlugBase* plug) {
   return static_cast<editor::TSynthEditorForm*>(plug->EditorForm.get());
 }
 
-// Parameter controls are the selectors an editor collected for parameters 0..5; the CENTER
-// switch and the gauges are not.
-bool QueryParamControl(const vcl::TControl* control, int32_t* value) {
-  auto* form = control ? dynamic_cast<editor::TSynthEditorForm*>(control->Owner()) : nullptr;
-  if (!form) return false;
-  for (int i = 0; i < kNumParams; ++i) {
-    if (form->Controls[i] != control) continue;
-    if (value) *value = form->Controls[i]->Value();
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void TTestPlug::CreateEditor() {
-  SetParamControlQuery(&QueryParamControl);
+  SetParamControlQuery(&editor::QueryParamControl);
   auto* form = vcl::CreateForm<editor::TSynthEditorForm>(nullptr);
-  form->Plug = this;
+  form->Owner = this;
   EditorForm.reset(form);
   for (int i = 0; i < kNumParams; ++i)
     if (form->Controls[i]) ParamValues[i] = form->Controls[i]->Value();

@@ -35,7 +35,7 @@ class TTestPlug : public TZelkoPlugBase, public TFilterEffect {
   void MoveAllControls();
 
   // The editor's CENTER switch moved by the user: the audio reads the flag from the next block.
-  virtual void CenterSwitchedByUser(bool on) { Center.store(on, std::memory_order_relaxed); }
+  void CenterSwitchedByUser(bool on) override { Center.store(on, std::memory_order_relaxed); }
 
  protected:
   // The editor binding: moves a parameter's control and gauge, or the CENTER switch,

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "editor_host/hint_text.h"
 #include "filter/filter_plugin.h"
-#include "filter/hint_text.h"
-#include "plugin/translation.h"
+#include "services/translation.h"
 
 namespace zelko {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "base/text.h"
 #include "core/effect_core.h"
-#include "filter/hint_text.h"
+#include "editor_host/hint_text.h"
 #include "lv2/host_mode.h"
 #include "platform/idle.h"
 #include "platform/messages.h"

@@ -5,9 +5,10 @@
 
 #include "base/os/modules.h"
 #include "base/text.h"
+#include "editor_host/editor_services.h"
 #include "platform/stack.h"
 #include "plugin/deferred_reports.h"
-#include "plugin/editor_services.h"
+#include "plugin/editor_requests.h"
 #include "plugin/exception_report.h"
 #include "vcl/application.h"
 
@@ -200,9 +201,18 @@ std::u16string TZelkoPlugBase::GetPlugFolder() {
   return Utf8ToUtf16(name ? name : "") + u"\\";
 }
 
-int32_t TZelkoPlugBase::ParamIndexOfControl(const vcl::TComponent* control) {
-  if (control && EditorForm && control->Owner() == EditorForm.get()) return control->Tag;
-  return -1;
+bool TZelkoPlugBase::HostMenuEntry(int32_t index, int32_t entry, std::u16string& name, uint32_t& flags) {
+  const auto* e = reinterpret_cast<const THostParamMenuEntry*>(HostRequest(HR_ParamMenuEntry, index, entry));
+  if (!e) return false;
+  name = Utf8ToUtf16(e->Name ? e->Name : "");
+  flags = static_cast<uint32_t>(e->Flags);
+  return true;
+}
+
+void TZelkoPlugBase::ParamChangedByUser(int32_t index, int32_t value) {
+  // The host hears of a user's change before the plug-in acts on it.
+  NotifyParamChange(index, value);
+  ApplyParam(index, value, PF_Store | PF_Hint | PF_MoveControl);
 }
 
 void TZelkoPlugBase::ShowProgressText(const std::u16string& text, const std::u16string& prefix) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor_host/editor_owner.h"
 #include "platform/lock.h"
 #include "plugin/path_manager.h"
 #include "plugin/rate_constants.h"
@@ -39,13 +40,12 @@ class TRegisteredSideIOList {
 // Process-wide part, one per loaded library.
 struct TPlugHelper {
   WindowHandle MainFormHandle = nullptr;
-  std::vector<TZelkoPlugBase*> PlugList;    // live instances, creation order
-  std::vector<TZelkoPlugBase*> EditorList;  // instances whose editor is shown
+  std::vector<TZelkoPlugBase*> PlugList;  // live instances, creation order
 };
 
 TPlugHelper* PlugHelper();
 
-class TZelkoPlugBase {
+class TZelkoPlugBase : public TEditorOwner {
  public:
   TZelkoPlugBase(THostObject* host, int32_t tag);
   virtual ~TZelkoPlugBase();
@@ -67,10 +67,17 @@ class TZelkoPlugBase {
 
   // Framework operations.
   virtual void PlugDestroying(TZelkoPlugBase* plug, bool isFirst) {}
-  virtual void SendHintText(const std::u16string& value, const std::u16string& prefix);
   virtual std::u16string GetPlugFolder();
-  virtual int32_t ParamIndexOfControl(const vcl::TComponent* control);
-  virtual void EditorTick() {}
+
+  // The editor's owner, over the host: the form and window, hints through the host's hint
+  // bar, the host's menu entries through its requests, a user's change notified and applied.
+  vcl::TComponent* EditorRoot() const override { return EditorForm.get(); }
+  WindowHandle EditorWindow() const override { return Iface.EditorWindow; }
+  void SendHintText(const std::u16string& value, const std::u16string& prefix) override;
+  void ShowParamHint(int32_t index, int32_t value) override { ApplyParam(index, value, PF_Hint); }
+  bool HostMenuEntry(int32_t index, int32_t entry, std::u16string& name, uint32_t& flags) override;
+  void HostMenuEntryChosen(int32_t index, int32_t entry) override { HostRequest(HR_ChooseParamEntry, index, entry); }
+  void ParamChangedByUser(int32_t index, int32_t value) override;
 
   void ShowProgressText(const std::u16string& text, const std::u16string& prefix);
   void ShowProgress(int position, int total);
@@ -87,14 +94,9 @@ class TZelkoPlugBase {
   int32_t EventValue1 = 0;
   std::u16string HostString;
   bool ImageTaken = false;
-  bool KeepEditorTick = false;
-  // Set by an instance whose EditorTick has work on every tick. Otherwise its step is quiet:
-  // it stays registered, and the ticker may sleep while nothing else needs ticks.
-  bool EditorTickBusy = false;
   std::unique_ptr<TPathManagerWrapper> PathManager;
   std::unique_ptr<TRegisteredSideIOList> SideInputs;
   std::unique_ptr<TRegisteredSideIOList> SideOutputs;
-  bool HintsOn = false;
 
  protected:
   TZelkoPlug Iface{};

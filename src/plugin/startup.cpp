@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "platform/registry.h"
 #include "plugin/path_manager.h"
-#include "plugin/translation.h"
+#include "services/translation.h"
 
 namespace zelko {
 
@@ -11,7 +11,6 @@ int32_t RegionalNoteNames = 0;
 
 namespace {
 
-const std::u16string kLanguageKey = u"Software\\Orbanic\\Shared\\Language";
 constexpr int32_t kTranslationFolderId = 1039;
 
 HostInt Ask(THostObject* host, int32_t tag, int32_t id, HostInt index = 0, HostInt value = 0) {
@@ -26,17 +25,25 @@ void ReportToHost(THostObject* host, int32_t tag, const std::string& message) {
   Ask(host, tag, HR_Exception, reinterpret_cast<HostInt>(text.c_str()), reinterpret_cast<HostInt>(stack.c_str()));
 }
 
+// The host's translator as the translation service calls one.
+bool CallHostTranslator(void* context, const char* msgId, char* buffer, int32_t capacity) {
+  auto* translator = static_cast<THostTranslator*>(context);
+  if (!translator->Ops || !translator->Ops->Translate) return false;
+  translator->Ops->Translate(translator, msgId, buffer, capacity);
+  return true;
+}
+
 }  // namespace
 
 void RunStartupServices(THostObject* host, int32_t tag) {
   using platform::RegRoot;
   TPathManagerWrapper pm(reinterpret_cast<THostPathManager*>(Ask(host, tag, HR_PathManager)));
-  const std::u16string lang =
-      platform::RegReadString(RegRoot::CurrentUser, kLanguageKey, u"Program Language").value_or(u"en");
+  const std::u16string lang = UserLanguage();
   const std::u16string dir = pm.QueryPath(kTranslationFolderId);
   Translation().UseLanguage(lang, dir);
   TTranslationDomain& domain = Translation().Domain(u"Default");
-  domain.Translator = reinterpret_cast<THostTranslator*>(Ask(host, tag, HR_Translator));
+  auto* translator = reinterpret_cast<THostTranslator*>(Ask(host, tag, HR_Translator));
+  domain.Translator = translator ? TOuterTranslator{&CallHostTranslator, translator} : TOuterTranslator{};
   // A host translator serves the domain; only without one are the folder's files read.
   if (domain.Translator)
     domain.ForgetCatalogue();

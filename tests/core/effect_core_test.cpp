@@ -2,15 +2,19 @@
 // the same audio as the binary interface gives for the same calls.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "core/effect_core.h"
+#include "filter/editor/synth_editor_form.h"
 #include "filter/effect/filter_effect.h"
 #include "filter/filter_plugin.h"
 #include "platform/com_stream.h"
+#include "services/translation.h"
 #include "support/fake_host.h"
+#include "vcl/screen.h"
 
 namespace zelko {
 namespace {
@@ -190,6 +194,59 @@ TEST(EffectCore, the_filter_alone_is_the_binary_interfaces_filter) {
     alone.SaveState(savedAlone);
     EXPECT_EQ(std::memcmp(saved, savedAlone, sizeof saved), 0) << step.Param;
   }
+}
+
+int EditorForms() {
+  int n = 0;
+  for (vcl::TCustomForm* form : vcl::Screen().Forms())
+    if (dynamic_cast<editor::TSynthEditorForm*>(form)) ++n;
+  return n;
+}
+
+// A translator that writes every text in capitals, codes included, as a host's might.
+bool Capitals(void*, const char* msgId, char* buffer, int32_t capacity) {
+  int32_t n = 0;
+  for (; msgId[n] && n < capacity; ++n)
+    buffer[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(msgId[n])));
+  return true;
+}
+
+// An instance an audio format makes has no editor until one is attached: its parameters' names
+// and value texts come without a form, translated as a form translates its controls' hints
+// when the instance is made (the hint-bar codes stripped after translation).
+TEST(EffectCore, names_and_value_texts_need_no_editor_form) {
+  const int before = EditorForms();
+  TTranslationDomain& domain = Translation().Domain(u"Default");
+  domain.Translator = {&Capitals, &domain};
+  auto marked = core::CreateFilterCore(44100);
+  domain.Translator = {};
+  auto plain = core::CreateFilterCore(44100);
+  ASSERT_TRUE(marked && plain);
+  EXPECT_EQ(EditorForms(), before);
+  EXPECT_EQ(marked->ParamInfo(0).Name, u"CUTOFF FREQUENCY");
+  EXPECT_EQ(marked->ParamInfo(5).Name, u"X 2");
+  EXPECT_EQ(plain->ParamInfo(0).Name, u"Cutoff frequency");
+  struct Case {
+    int Index;
+    int32_t Value;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {0, 1024, u"|||||||||||||||||||"}, {0, 0, u""}, {4, 512, u"||||"}, {5, 1, u"on"}, {5, 0, u"off"}};
+  for (const Case& c : cases) {
+    plain->SetParam(c.Index, c.Value);
+    EXPECT_EQ(plain->ParamValueText(c.Index), c.Text) << c.Index << " " << c.Value;
+  }
+  // The state and the host's values reach no form either.
+  plain->MoveParamControl(1, 300);
+  plain->MoveCenterControl(false);
+  EXPECT_TRUE(plain->LoadState(plain->SaveState().data(), kStateSizeV2));
+  int32_t w = 1, h = 1;
+  EXPECT_FALSE(plain->EditorSize(w, h));
+  plain->DetachEditor();
+  EXPECT_EQ(EditorForms(), before);
+  EXPECT_EQ(plain->ParamValue(1), 300);
+  EXPECT_FALSE(plain->Center());
 }
 
 }  // namespace

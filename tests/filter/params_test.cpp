@@ -6,8 +6,8 @@
 
 #include "base/det_math.h"
 #include "dsp/dc_remover.h"
+#include "editor_host/hint_text.h"
 #include "filter/filter_plugin.h"
-#include "filter/hint_text.h"
 #include "plugin/startup.h"
 #include "support/fake_host.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/mo_catalogue.h"
+#include "services/mo_catalogue.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graphics/dib.h"
 #include "image_fixtures.h"
 #include "platform/clipboard.h"
-#include "plugin/mo_catalogue.h"
+#include "services/mo_catalogue.h"
 #include "support/mo_writer.h"
 
 namespace {

@@ -1,7 +1,6 @@
-// The framework's editor services with a small editor of their own: shown editors and the
-// hint tick, hint routing by the control under the cursor, the size and image requests and
-// the host's context-menu entries. Runs on windows of the platform (the Win32 build needs a
-// display).
+// The editors' services, behind the binary interface's framework, with a small editor of their own: shown editors and
+// the hint tick, hint routing by the control under the cursor, the size and image requests and the host's context-menu
+// entries. Runs on windows of the platform (the Win32 build needs a display).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,11 +11,11 @@
 #include "base/os/timer_queue.h"
 #include "base/text.h"
 #include "controls/quick_controls.h"
+#include "editor_host/editor_services.h"
 #include "graphics/primitives.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "plugin/editor_services.h"
 #include "plugin/plug_base.h"
 #include "services/gui_hooks.h"
 #include "services/timing/anim_steps.h"
@@ -229,7 +228,7 @@ TEST_F(EditorServices, hint_tick_lives_exactly_while_an_editor_is_shown) {
   Show(*A, wa);
   Show(*B, wb);
   Show(*B, wb);  // shown twice, listed once
-  EXPECT_EQ(PlugHelper()->EditorList, (std::vector<TZelkoPlugBase*>{A.get(), B.get()}));
+  EXPECT_EQ(ShownEditors(), (std::vector<TEditorOwner*>{A.get(), B.get()}));
   EXPECT_TRUE(Registered(&HintTick, nullptr));
   EXPECT_TRUE(Registered(&EditorTickStep, A.get()));
   EXPECT_TRUE(Registered(&EditorTickStep, B.get()));
@@ -239,7 +238,7 @@ TEST_F(EditorServices, hint_tick_lives_exactly_while_an_editor_is_shown) {
   EXPECT_FALSE(Registered(&EditorTickStep, A.get()));
   Hide(*B);
   EXPECT_FALSE(Registered(&HintTick, nullptr));
-  EXPECT_TRUE(PlugHelper()->EditorList.empty());
+  EXPECT_TRUE(ShownEditors().empty());
 }
 
 TEST_F(EditorServices, a_closing_menu_hands_the_hint_over_at_once_while_an_editor_is_shown) {
@@ -275,7 +274,7 @@ TEST_F(EditorServices, kept_editor_tick_survives_hiding_and_release_takes_every_
   A.reset();
   EXPECT_FALSE(Registered(&EditorTickStep, gone));
   EXPECT_FALSE(Registered(&HintTick, nullptr));
-  EXPECT_TRUE(PlugHelper()->EditorList.empty());
+  EXPECT_TRUE(ShownEditors().empty());
 }
 
 // A step that runs three ticks, as a fade would, counting them.

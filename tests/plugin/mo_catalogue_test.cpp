@@ -1,4 +1,4 @@
-#include "plugin/mo_catalogue.h"
+#include "services/mo_catalogue.h"
 
 #include <gtest/gtest.h>
 

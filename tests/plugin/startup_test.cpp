@@ -8,7 +8,7 @@
 #include "platform/registry.h"
 #include "plugin/path_manager.h"
 #include "plugin/startup.h"
-#include "plugin/translation.h"
+#include "services/translation.h"
 #include "support/fake_host.h"
 #include "support/mo_writer.h"
 

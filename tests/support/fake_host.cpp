@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/translation.h"
+#include "services/translation.h"
 
 namespace zelko::test {
 
@@ -28,7 +28,7 @@ FakeHost::FakeHost() {
 
 FakeHost::~FakeHost() {
   TTranslationDomain& domain = Translation().Domain(u"Default");
-  if (domain.Translator == &TranslatorShell.Translator) domain.Translator = nullptr;
+  if (domain.Translator.Context == &TranslatorShell.Translator) domain.Translator = {};
 }
 
 std::vector<Call> FakeHost::Requests(int32_t id) const {

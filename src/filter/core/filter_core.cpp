@@ -1,162 +1,199 @@
 // The filter behind the format-free core: its parameters, state, rate and audio are the
-// format-free filter's (TFilterEffect) own calls. The editor and the parameters' names still
-// come from the binary interface's framework, so the core holds the filter as that interface
-// makes it, with a host object of our own that passes the editor's calls to the format.
+// format-free filter's (TFilterEffect) own calls, and the core owns the editor as the editors'
+// services see an owner, passing the editor's calls to its format. The editor form is made
+// when an editor is first attached; the parameters' names and value texts need none.
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <string>
 
-#include "base/text.h"
 #include "core/effect_core.h"
-#include "filter/filter_plugin.h"
-#include "plugin/module_services.h"
-#include "plugin/plug_base.h"
-#include "plugin_abi/host_abi.h"
+#include "editor_host/editor_owner.h"
+#include "editor_host/editor_services.h"
+#include "editor_host/hint_text.h"
+#include "editor_host/shared_services.h"
+#include "filter/editor/synth_editor_form.h"
+#include "filter/effect/filter_effect.h"
+#include "forms/hosting.h"
+#include "platform/stack.h"
+#include "services/translation.h"
+#include "vcl/application.h"
 
 namespace zelko::core {
 namespace {
 
-class TFilterCore;
+// The cores alive, and whether the application object is bound to them (interface thread).
+int gCores = 0;
+bool gApplicationBound = false;
 
-// The host object the filter calls; Owner is the core it belongs to.
-struct TCoreHost {
-  THostObject Object{};
-  TFilterCore* Owner = nullptr;
-};
+// The first core binds the shared application object as the binary interface's framework
+// binds it to its host: the hint follows the editors' services, and the message loop's idle
+// hook runs. The module's end (EndFilterCores) undoes it.
+void BindApplication() {
+  if (gApplicationBound) return;
+  gApplicationBound = true;
+  // The first stack capture may load the unwinder: here, not inside a throw on the audio
+  // thread.
+  void* frame;
+  platform::CaptureStackFrames(0, 1, &frame);
+  auto& app = vcl::Application();
+  app.MainFormOnTaskBar = true;
+  app.OnHint = AppHint;
+  vcl::FormsIdleHintTracking = false;
+}
 
-// The filter with the editor's CENTER switch reported to the core's format as well.
-class TCorePlug final : public TTestPlug {
- public:
-  explicit TCorePlug(TCoreHost* host) : TTestPlug(&host->Object, 1), Host(host) {}
-  void CenterSwitchedByUser(bool on) override;
-  void ShowCenter(bool on) {
-    Center.store(on, std::memory_order_relaxed);
-    MoveCenterSwitch(on);
-  }
-
- private:
-  TCoreHost* Host;
-};
-
-class TFilterCore final : public IEffectCore {
+class TFilterCore final : public IEffectCore, public TEditorOwner {
  public:
   explicit TFilterCore(int32_t rate) {
-    Host.Object.Ops = &kHostOps;
-    Host.Owner = this;
-    Plug = std::make_unique<TCorePlug>(&Host);
+    // The names as the editor's controls are given them, translated as the form would be now.
+    for (int i = 0; i < kNumParams; ++i) Names[i] = StripHintCodes(LongHint(editor::ParamControlHint(i)));
+    BindApplication();
+    vcl::Application().HookMessageLoop();
+    HintsOn = true;
+    ++gCores;
     SetSampleRate(rate);
+  }
+
+  ~TFilterCore() override {
+    // Nothing of the editors' services may reach the core once it goes.
+    ReleaseEditorServices(this);
+    if (--gCores == 0) vcl::Application().UnhookMessageLoop();
+    Form.reset();
   }
 
   int ParamCount() const override { return kNumParams; }
 
   TParamInfo ParamInfo(int index) const override {
     if (index < 0 || index >= kNumParams) return {};
-    const TParamSpec& spec = Plug->Spec(index);
-    return {spec.Min, spec.Max, spec.Initial, spec.Max - spec.Min == 1, Plug->DisplayName(index)};
+    const TParamSpec& spec = TFilterEffect::Spec(index);
+    return {spec.Min, spec.Max, spec.Initial, spec.Max - spec.Min == 1, Names[index]};
   }
 
-  int32_t ParamValue(int index) const override { return index < 0 || index >= kNumParams ? 0 : Plug->Param(index); }
+  int32_t ParamValue(int index) const override { return InRange(index) ? Effect.Param(index) : 0; }
   std::u16string ParamValueText(int index) const override {
-    return index < 0 || index >= kNumParams ? std::u16string() : Plug->ValueText(index);
+    if (!InRange(index)) return {};
+    if (index == P_X2) return Tr(Effect.X2() ? u"on" : u"off");
+    return std::u16string(static_cast<size_t>(Effect.ValueBars(index)), u'|');
   }
   void SetParam(int index, int32_t value) override {
-    if (index >= 0 && index < kNumParams) Plug->StoreParam(index, value);
+    if (InRange(index)) Effect.StoreParam(index, value);
   }
 
-  bool Center() const override { return Plug->Center.load(std::memory_order_relaxed); }
-  void SetCenter(bool on) override { Plug->Center.store(on, std::memory_order_relaxed); }
+  bool Center() const override { return Effect.Center.load(std::memory_order_relaxed); }
+  void SetCenter(bool on) override { Effect.Center.store(on, std::memory_order_relaxed); }
 
   std::vector<uint8_t> SaveState() override {
     uint8_t block[kStateSizeV2];
-    Plug->SaveState(block);
+    Effect.SaveState(block);
     return std::vector<uint8_t>(block, block + sizeof block);
   }
 
-  bool LoadState(const uint8_t* data, size_t size) override { return Plug->TakeState(data, size); }
+  bool LoadState(const uint8_t* data, size_t size) override {
+    if (!Effect.LoadState(data, size)) return false;
+    MoveAllControls();
+    return true;
+  }
 
-  void SetSampleRate(int32_t rate) override { Plug->SetSampleRate(rate); }
+  void SetSampleRate(int32_t rate) override { Effect.SetSampleRate(rate); }
 
-  void Render(const float* src, float* dst, int32_t frames) override { Plug->Render(src, dst, frames); }
+  void Render(const float* src, float* dst, int32_t frames) override { Effect.Render(src, dst, frames); }
   void RenderChannels(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) override {
-    Plug->RenderChannels(inL, inR, outL, outR, frames);
+    Effect.RenderChannels(inL, inR, outL, outR, frames);
   }
 
   bool AttachEditor(void* parentWindow, IEditorCallbacks* callbacks) override {
     if (!parentWindow) return false;
     Callbacks = callbacks;
-    // The audio path stores values without moving the hidden controls: they catch up here.
-    Plug->MoveAllControls();
-    Plug->HandleRequest(PR_Editor, 0, reinterpret_cast<HostInt>(parentWindow));
+    if (!Form) MakeForm();
+    // The audio path stores values without moving the controls: they catch up here.
+    MoveAllControls();
+    EditorShown(this);
+    editor::ShowInWindow(Form->SynthPanel, static_cast<WindowHandle>(parentWindow));
+    Window = Form->SynthPanel->Handle();
     return true;
   }
 
   void DetachEditor() override {
-    Plug->HandleRequest(PR_Editor, 0, 0);
+    EditorHidden(this);
+    if (Form) {
+      editor::AttachToHolder(Form->SynthPanel, nullptr, Form.get());
+      Window = Form->SynthPanel->Handle();
+    }
     Callbacks = nullptr;
   }
 
   void MoveParamControl(int index, int32_t value) override {
-    Plug->ApplyParam(index, value, PF_Store | PF_MoveControl);
+    if (!InRange(index)) return;
+    Effect.StoreParam(index, value);
+    if (Form) Form->MoveControl(index, value);
   }
-  void MoveCenterControl(bool on) override { Plug->ShowCenter(on); }
+  void MoveCenterControl(bool on) override {
+    SetCenter(on);
+    MoveCenterSwitch(on);
+  }
 
   bool EditorSize(int32_t& width, int32_t& height) override {
-    int32_t rect[4] = {0, 0, 0, 0};
-    if (Callbacks) Plug->HandleRequest(PR_EditorSize, reinterpret_cast<HostInt>(rect), 0);
-    width = rect[0];
-    height = rect[1];
+    width = height = 0;
+    if (Callbacks) EditorClientSize(this, width, height);
     return width > 0 && height > 0;
   }
 
-  void CenterSwitched(bool on) {
+  // The editor's owner.
+  vcl::TComponent* EditorRoot() const override { return Form.get(); }
+  WindowHandle EditorWindow() const override { return Window; }
+
+  void SendHintText(const std::u16string& value, const std::u16string& prefix) override {
+    if (Callbacks) Callbacks->HintText(prefix + value);
+  }
+  void ShowParamHint(int32_t index, int32_t) override {
+    if (InRange(index)) SendHintText(Names[index] + u": " + ParamValueText(index), u"");
+  }
+  bool HostMenuEntry(int32_t index, int32_t entry, std::u16string& name, uint32_t& flags) override {
+    return Callbacks && Callbacks->HostMenuEntry(index, entry, name, flags);
+  }
+  void HostMenuEntryChosen(int32_t index, int32_t entry) override {
+    if (Callbacks) Callbacks->HostMenuEntryChosen(index, entry);
+  }
+  void ParamChangedByUser(int32_t index, int32_t value) override {
+    // The format hears of a user's change before the filter acts on it.
+    if (Callbacks) Callbacks->ParamChangedByUser(index, value);
+    if (!InRange(index)) return;
+    Effect.StoreParam(index, value);
+    if (Form) Form->MoveControl(index, value);
+    ShowParamHint(index, value);
+  }
+  void CenterSwitchedByUser(bool on) override {
+    SetCenter(on);
     if (Callbacks) Callbacks->CenterChangedByUser(on);
   }
 
  private:
-  static TFilterCore* Of(THostObject* host) { return reinterpret_cast<TCoreHost*>(host)->Owner; }
+  static bool InRange(int index) { return index >= 0 && index < kNumParams; }
 
-  static HostInt ZELKO_STDCALL HostRequest(THostObject* host, int32_t, int32_t id, HostInt index, HostInt value) {
-    TFilterCore* self = Of(host);
-    if (!self || !self->Callbacks) return 0;
-    switch (id) {
-      case HR_ParamMenuEntry: {
-        std::u16string name;
-        uint32_t flags = 0;
-        if (!self->Callbacks->HostMenuEntry(static_cast<int>(index), static_cast<int>(value), name, flags)) return 0;
-        self->MenuName = Utf16ToUtf8(name);
-        self->MenuEntry = {self->MenuName.c_str(), static_cast<int32_t>(flags)};
-        return reinterpret_cast<HostInt>(&self->MenuEntry);
-      }
-      case HR_ChooseParamEntry:
-        self->Callbacks->HostMenuEntryChosen(static_cast<int>(index), static_cast<int>(value));
-        return 0;
-      default:
-        return 0;
-    }
+  // The form at the filter's values: made hidden, it shows when the host's window takes its
+  // panel.
+  void MakeForm() {
+    SetParamControlQuery(&editor::QueryParamControl);
+    Form.reset(vcl::CreateForm<editor::TSynthEditorForm>(nullptr));
+    Form->Owner = this;
   }
 
-  static void ZELKO_STDCALL NotifyParamChange(THostObject* host, int32_t, int32_t index, int32_t value) {
-    TFilterCore* self = Of(host);
-    if (self && self->Callbacks) self->Callbacks->ParamChangedByUser(index, value);
+  void MoveAllControls() {
+    if (!Form) return;
+    MoveCenterSwitch(Center());
+    for (int i = 0; i < kNumParams; ++i) Form->MoveControl(i, Effect.Param(i));
   }
 
-  static void ZELKO_STDCALL ShowHostHint(THostObject* host, int32_t, const char* text) {
-    TFilterCore* self = Of(host);
-    if (self && self->Callbacks && text) self->Callbacks->HintText(Utf8ToUtf16(text));
+  void MoveCenterSwitch(bool on) {
+    if (Form) Form->CenterSelector->ChangeValue(on ? 1 : 0, false);
   }
 
-  static constexpr THostOps kHostOps = {HostRequest, NotifyParamChange, ShowHostHint};
-
-  TCoreHost Host;  // first: the filter calls it while it is being built
+  TFilterEffect Effect;
+  std::u16string Names[kNumParams];
   IEditorCallbacks* Callbacks = nullptr;
-  std::string MenuName;
-  THostParamMenuEntry MenuEntry{};
-  std::unique_ptr<TCorePlug> Plug;
+  std::unique_ptr<editor::TSynthEditorForm> Form;
+  WindowHandle Window = nullptr;
 };
-
-void TCorePlug::CenterSwitchedByUser(bool on) {
-  TTestPlug::CenterSwitchedByUser(on);
-  if (Host->Owner) Host->Owner->CenterSwitched(on);
-}
 
 }  // namespace
 
@@ -170,7 +207,8 @@ std::unique_ptr<IEffectCore> CreateFilterCore(int32_t sampleRate) noexcept {
 
 std::unique_ptr<IEffectCore> CreateEditorCore(int32_t pixelsPerInch) noexcept {
   try {
-    StartEditorServices(pixelsPerInch);
+    UseLanguageWithoutHost();
+    StartSharedServices(pixelsPerInch);
     return std::make_unique<TFilterCore>(0);
   } catch (const std::exception&) {
     return nullptr;
@@ -178,13 +216,16 @@ std::unique_ptr<IEffectCore> CreateEditorCore(int32_t pixelsPerInch) noexcept {
 }
 
 void EndFilterCores() noexcept {
-  // The framework's process-wide part starts with the first instance and ends here, as the
-  // binary interface's module end ends it; so do the editor's services, which a later editor
-  // core starts again (at its own density).
-  if (PlugHelper() && PlugHelper()->PlugList.empty()) {
-    LibraryEnd();
-    StopModuleServices();
+  // What the first core bound and the editor services it started end here, as the binary
+  // interface's module end ends them; a later editor core starts them again (at its own
+  // density).
+  if (gCores != 0) return;
+  if (gApplicationBound) {
+    auto& app = vcl::Application();
+    app.OnHint = nullptr;
+    gApplicationBound = false;
   }
+  StopSharedServices();
 }
 
 }  // namespace zelko::core

@@ -6,15 +6,15 @@
 #include "controls/vector_bevel.h"
 #include "controls/vector_knob.h"
 #include "controls/vector_slider.h"
+#include "editor_host/editor_services.h"
 #include "filter/editor/editor_layout.h"
 #include "filter/editor/editor_looks.h"
 #include "filter/editor/editor_panels.h"
-#include "filter/filter_plugin.h"
+#include "filter/effect/param_table.h"
 #include "graphics/font_presets.h"
 #include "menus/menu_look.h"
-#include "plugin/editor_services.h"
-#include "plugin/translation.h"
 #include "services/display_metrics.h"
+#include "services/translation.h"
 
 namespace zelko::editor {
 
@@ -196,6 +196,26 @@ TSynthEditorForm* EditorOf(vcl::TComponent* control) {
 }  // namespace
 
 TSynthResModule* SynthResModule() { return gModule.get(); }
+
+std::u16string ParamControlHint(int index) {
+  using graphics::TEditorControlKind;
+  if (index < 0 || index >= kNumParams) return {};
+  for (const graphics::TEditorControlSpec& spec : graphics::kEditorControls)
+    if ((spec.Kind == TEditorControlKind::Knob || spec.Kind == TEditorControlKind::Switch) && spec.Tag == index)
+      return Tr(spec.Text);
+  return {};
+}
+
+bool QueryParamControl(const vcl::TControl* control, int32_t* value) {
+  auto* form = control ? dynamic_cast<TSynthEditorForm*>(control->Owner()) : nullptr;
+  if (!form) return false;
+  for (int i = 0; i < kNumParams; ++i) {
+    if (form->Controls[i] != control) continue;
+    if (value) *value = form->Controls[i]->Value();
+    return true;
+  }
+  return false;
+}
 void FreeSynthResModule() { gModule.reset(); }
 
 void TSynthResModule::Describe(vcl::TFormReader& reader) {
@@ -224,8 +244,8 @@ void TSynthResModule::WheelMenuPopup(vcl::TObject*) {
   if (!control) return;
   WheelMenu->Items()->Tag = control->Tag;
   TSynthEditorForm* form = EditorOf(control);
-  if (!form || !form->Plug) return;
-  AddHostParamMenu(form->Plug, WheelMenu->Items(), control->Tag,
+  if (!form || !form->Owner) return;
+  AddHostParamMenu(form->Owner, WheelMenu->Items(), control->Tag,
                    vcl::TNotifyEvent(this, &TSynthResModule::EditEventsMenuClick), 2);
 }
 
@@ -239,7 +259,7 @@ void TSynthResModule::EditEventsMenuClick(vcl::TObject* sender) {
   auto* control = dynamic_cast<vcl::TControl*>(WheelMenu->PopupComponent());
   if (!item || !control) return;
   TSynthEditorForm* form = EditorOf(control);
-  if (form && form->Plug) form->Plug->HostRequest(HR_ChooseParamEntry, control->Tag, item->Tag);
+  if (form && form->Owner) form->Owner->HostMenuEntryChosen(control->Tag, item->Tag);
 }
 
 TSynthEditorForm::TSynthEditorForm(vcl::TComponent* owner) : TPluginSupportForm(owner) {}
@@ -329,14 +349,12 @@ void TSynthEditorForm::FormCreate(vcl::TObject*) {
 
 void TSynthEditorForm::ParamValueChange(vcl::TObject* sender) {
   auto* selector = dynamic_cast<TCustomSelector*>(sender);
-  if (!selector || !Plug) return;
-  // The host hears of a user's change before the plug-in acts on it.
-  Plug->NotifyParamChange(selector->Tag, selector->Value());
-  Plug->ApplyParam(selector->Tag, selector->Value(), PF_Store | PF_Hint | PF_MoveControl);
+  if (!selector || !Owner) return;
+  Owner->ParamChangedByUser(selector->Tag, selector->Value());
 }
 
 void TSynthEditorForm::CenterSelectorChange(vcl::TObject*) {
-  if (Plug) Plug->CenterSwitchedByUser(CenterSelector->Value() == 1);
+  if (Owner) Owner->CenterSwitchedByUser(CenterSelector->Value() == 1);
 }
 
 void TSynthEditorForm::MoveControl(int index, int32_t value) {

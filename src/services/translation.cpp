@@ -1,4 +1,4 @@
-#include "plugin/translation.h"
+#include "services/translation.h"
 
 #include <cstring>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "base/os/modules.h"
 #include "base/text.h"
 #include "platform/file_stream.h"
+#include "platform/registry.h"
 
 namespace zelko {
 namespace {
@@ -72,13 +73,14 @@ TFileRead ReadCatalogueBytes(const std::u16string& path, std::vector<uint8_t>& b
 std::u16string TTranslationDomain::Translate(const std::u16string& msgId) const {
   // An empty text names a catalogue's header: it is never translated.
   if (msgId.empty()) return msgId;
-  if (Translator && Translator->Ops && Translator->Ops->Translate) {
+  if (Translator && Translator.Translate) {
     const std::string id = Utf16ToUtf8(msgId);
     std::vector<char> buffer(id.size() + 256, 0);
-    Translator->Ops->Translate(Translator, id.c_str(), buffer.data(), static_cast<int32_t>(buffer.size() - 1));
-    // The translator may fill its capacity without a terminator: stop at the buffer's end.
-    const size_t len = strnlen(buffer.data(), buffer.size());
-    return Utf8ToUtf16(std::string_view(buffer.data(), len));
+    if (Translator.Translate(Translator.Context, id.c_str(), buffer.data(), static_cast<int32_t>(buffer.size() - 1))) {
+      // The translator may fill its capacity without a terminator: stop at the buffer's end.
+      const size_t len = strnlen(buffer.data(), buffer.size());
+      return Utf8ToUtf16(std::string_view(buffer.data(), len));
+    }
   }
   if (Catalogue.Count() == 0) return msgId;
   const std::string* text = Catalogue.Find(Utf16ToUtf8(msgId));
@@ -128,5 +130,11 @@ TTranslationService& Translation() {
 }
 
 std::u16string Tr(const std::u16string& msgId) { return Translation().Domain(u"Default").Translate(msgId); }
+
+const char16_t kLanguageKey[] = u"Software\\Orbanic\\Shared\\Language";
+
+std::u16string UserLanguage() {
+  return platform::RegReadString(platform::RegRoot::CurrentUser, kLanguageKey, u"Program Language").value_or(u"en");
+}
 
 }  // namespace zelko

@@ -1,13 +1,13 @@
 #pragma once
-// The framework's editor side, shared by every instance of the library: the host's editor
-// requests (show and hide, size, menu navigation, image), the list of shown editors, the
-// tracking of the control under the mouse while any editor is shown, and the routing of each
-// hint to the instance whose editor holds the control. Interface thread only; nothing here
-// is locked.
+// The editors' services, shared by every instance in the process whatever its format: the
+// list of shown editors, the tracking of the control under the mouse while any editor is
+// shown, the routing of each hint to the instance whose editor holds the control, the host's
+// entries in a parameter's menu. Interface thread only; nothing here is locked.
 #include <cstdint>
+#include <vector>
 
 #include "anim_ticker_abi.h"
-#include "plugin_abi/host_abi.h"
+#include "editor_host/editor_owner.h"
 #include "vcl/events.h"
 
 namespace zelko::vcl {
@@ -18,30 +18,35 @@ class TObject;
 
 namespace zelko {
 
-class TZelkoPlugBase;
-
-// PR_Editor, PR_EditorSize, PR_NavigateMenu and PR_EditorImage (the framework passes them
-// here); their results.
-int32_t HandleEditorRequest(TZelkoPlugBase* plug, int32_t id, HostInt index, HostInt value);
+// The owner's editor was shown in a window of the host's, or taken back out.
+void EditorShown(TEditorOwner* owner);
+void EditorHidden(TEditorOwner* owner);
 // The instance goes: its ticker steps and its place among the shown editors.
-void ReleaseEditorServices(TZelkoPlugBase* plug);
+void ReleaseEditorServices(TEditorOwner* owner);
+// The owners whose editor is shown, in the order they were shown.
+const std::vector<TEditorOwner*>& ShownEditors();
+
+// The client size of the window the owner's editor shows in; false while it has none.
+bool EditorClientSize(TEditorOwner* owner, int32_t& width, int32_t& height);
+// Moves through the popup menu that is open, as the host's keys ask; false when none is.
+bool NavigateOpenMenu(int32_t command, int32_t direction);
 
 // The ticker step registered exactly while some editor is shown: makes the control under the
 // cursor the application's hint control, unless the mouse is captured. Run by the ticker it is
 // quiet (SetAnimStepQuiet) while the pointer rests and no pointer or key message came.
 void ZELKO_STDCALL HintTick(void* data);
-// The step that calls an instance's EditorTick; its data is the instance. Quiet unless the
-// instance's EditorTickBusy is set.
+// The step that calls an owner's EditorTick; its data is the owner. Quiet unless the owner's
+// EditorTickBusy is set.
 void ZELKO_STDCALL EditorTickStep(void* data);
 // The application's hint event: the hint goes to the last shown editor holding the hint
 // control, as a parameter's description when it is a parameter control.
 void AppHint(vcl::TObject* sender);
 
-bool EditorContainsControl(TZelkoPlugBase* plug, const vcl::TControl* control);
+bool EditorContainsControl(TEditorOwner* owner, const vcl::TControl* control);
 
 // Keeps the first keepCount items of menu (hiding item keepCount - 1 when it is a separator)
 // and appends the host's own entries for the parameter, tagged with their entry number.
-void AddHostParamMenu(TZelkoPlugBase* plug, vcl::TMenuItem* menu, int32_t paramIndex, const vcl::TNotifyEvent& onClick,
+void AddHostParamMenu(TEditorOwner* owner, vcl::TMenuItem* menu, int32_t paramIndex, const vcl::TNotifyEvent& onClick,
                       int keepCount);
 
 // The editor layer tells the services which controls are parameter controls.

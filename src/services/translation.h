@@ -2,14 +2,23 @@
 // The translation service: a language, a folder, and named domains. A domain with a host
 // translator asks it; without one it serves the catalogue file it read from the folder, in the
 // layout of GNU gettext: FOLDER/LANG/LC_MESSAGES/<domain in lower case>.mo.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "plugin_abi/host_abi.h"
-#include "plugin/mo_catalogue.h"
+#include "services/mo_catalogue.h"
 
 namespace zelko {
+
+// A translator outside the module, such as a host's: writes msgId's translation into buffer,
+// at most capacity bytes, terminated or not; false when it cannot translate at all (the
+// domain's catalogue then answers). Context is the translator's own.
+struct TOuterTranslator {
+  bool (*Translate)(void* context, const char* msgId, char* buffer, int32_t capacity) = nullptr;
+  void* Context = nullptr;
+  explicit operator bool() const { return Context != nullptr; }
+};
 
 class TTranslationDomain {
  public:
@@ -27,7 +36,7 @@ class TTranslationDomain {
   size_t CatalogueSize() const { return Catalogue.Count(); }
 
   std::u16string Name, Folder, Language;
-  THostTranslator* Translator = nullptr;
+  TOuterTranslator Translator;
 
  private:
   TMoCatalogue Catalogue;
@@ -48,6 +57,10 @@ class TTranslationService {
 };
 
 TTranslationService& Translation();
+// The settings key (under the current user) that holds the user's language for the family's
+// programs, as "Program Language"; the user's language from it, "en" when it holds none.
+extern const char16_t kLanguageKey[];
+std::u16string UserLanguage();
 // The "Default" domain's translation of a text.
 std::u16string Tr(const std::u16string& msgId);
 

@@ -4,7 +4,7 @@
 // Table entry i (at O + 8i, T + 8i) holds a length and an offset; the text at that offset has
 // that many bytes and a zero byte after them. A message with plural forms holds its forms one
 // after another, zero-separated, under one entry; the first is the singular.
-#include "plugin/mo_catalogue.h"
+#include "services/mo_catalogue.h"
 
 #include <string_view>
 

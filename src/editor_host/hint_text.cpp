@@ -1,4 +1,4 @@
-#include "filter/hint_text.h"
+#include "editor_host/hint_text.h"
 
 namespace zelko {
 
