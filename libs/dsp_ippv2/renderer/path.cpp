@@ -130,6 +130,13 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
 }
 
 TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
+  const double key[9] = {rx,           ry,           axisAngle,    std::fabs(sweep), Tolerance,
+                         Transform.XX, Transform.YX, Transform.XY, Transform.YY};
+  if (LastArc.Valid && LastArc.Closed == closed && std::memcmp(LastArc.Key, key, sizeof key) == 0) {
+    TArc arc = LastArc.Value;
+    arc.Centre = centre;
+    return arc;
+  }
   TArc arc{centre, rx, ry, 0, 1, 1, 1};
   const TPoint axis = SinCos(axisAngle);
   arc.Sin = axis.X, arc.Cos = axis.Y;
@@ -150,6 +157,8 @@ TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, do
     arc.Grow = (std::sqrt(1 + (n - 2) * n * ratio) - 1) / (n - 2);
   else if (n == 2)
     arc.Grow = ratio;
+  std::memcpy(LastArc.Key, key, sizeof key);
+  LastArc.Closed = closed, LastArc.Valid = true, LastArc.Value = arc;
   return arc;
 }
 

@@ -47,6 +47,15 @@ class TPath {
     int Segments;
   };
   TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
+  // The last arc's step count, growth and axis for the same radii, axis angle, size of sweep, tolerance
+  // and linear part of the transformation (by the bits): a rounded rectangle's four corners and
+  // the knobs drawn on every frame ask for the same arc again.
+  struct TLastArc {
+    double Key[9] = {};
+    bool Closed = false, Valid = false;
+    TArc Value;
+  };
+  mutable TLastArc LastArc;
   TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
   TPoint ArcPoint(const TArc& arc, TPoint sinCos, double grow) const;
   // DetSinCos through a few recent results (sine X, cosine Y): every arc asks for its axis

@@ -306,8 +306,16 @@ __attribute__((noinline)) void TRasterizer::ReplayRows(int32_t y, int32_t rows, 
 
 // Keeps the part of the edge within the rows of the box.
 void TRasterizer::AddEdge(double x0, double y0, double x1, double y1) {
-  const double h = Height;
+  const double h = Height, w = Width;
   if (y0 == y1 || (y0 <= 0 && y1 <= 0) || (y0 >= h && y1 >= h)) return;
+  // Inside the box, which is the usual case, the clipping below hands the edge on as it is
+  // (dropped on the right side, moved to x = 0 on the left one); without its divisions here.
+  if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w && y0 >= 0 && y1 >= 0 && y0 <= h && y1 <= h) {
+    const double mid = (x0 + x1) / 2;
+    if (mid >= w) return;
+    if (mid <= 0) return Deposit(0, y0, 0, y1);
+    return Deposit(x0, y0, x1, y1);
+  }
   const double dx = x1 - x0, dy = y1 - y0;
   const double tTop = -y0 / dy, tBottom = (h - y0) / dy;
   const double ta = std::max(0.0, std::min(tTop, tBottom)), tb = std::min(1.0, std::max(tTop, tBottom));
@@ -354,13 +362,26 @@ void TRasterizer::AddClippedEdge(double x0, double y0, double x1, double y1) {
 void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
   Edges.push_back({x0, y0, x1, y1});
-  const int32_t yStart = static_cast<int32_t>(std::min(y0, y1));
-  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(std::max(y0, y1))));
+  const double lo = std::min(y0, y1), hi = std::max(y0, y1);
+  const int32_t yStart = static_cast<int32_t>(lo);
+  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(hi)));
   if (yStart >= yEnd) return;
-  if (x0 == x1)
-    Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
-  else
+  if (x0 != x1) {
     std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
+    return;
+  }
+  // A vertical edge puts the same values into every row it crosses whole. A row it crosses in
+  // part is uneven; where it starts or ends on a row boundary, the row above that boundary is
+  // marked instead (or the row below the end), so that the first row that differs is computed
+  // and the one after it is not.
+  if (lo != yStart)
+    Uneven[static_cast<size_t>(yStart)] = 1;
+  else if (yStart > 0)
+    Uneven[static_cast<size_t>(yStart) - 1] = 1;
+  if (hi != yEnd)
+    Uneven[static_cast<size_t>(yEnd) - 1] = 1;
+  else if (yEnd < Height)
+    Uneven[static_cast<size_t>(yEnd)] = 1;
 }
 
 // Exact signed area per cell of one edge inside the box: each row's share of the edge goes
