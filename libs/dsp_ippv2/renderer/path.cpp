@@ -17,6 +17,17 @@ int SegmentCount(double n) {
 
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
+// By the bits, so that -0 and 0 stay apart; a few numbers, where a call to memcmp costs more.
+bool SameBits(const double* a, const double* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TPath::Reset() {
@@ -132,7 +143,7 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
 TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
   const double key[9] = {rx,           ry,           axisAngle,    std::fabs(sweep), Tolerance,
                          Transform.XX, Transform.YX, Transform.XY, Transform.YY};
-  if (LastArc.Valid && LastArc.Closed == closed && std::memcmp(LastArc.Key, key, sizeof key) == 0) {
+  if (LastArc.Valid && LastArc.Closed == closed && SameBits(LastArc.Key, key, 9)) {
     TArc arc = LastArc.Value;
     arc.Centre = centre;
     return arc;

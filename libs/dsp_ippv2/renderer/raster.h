@@ -56,6 +56,9 @@ class TRasterizer {
   void StrokeSegment(TPoint a, TPoint b);
   void StrokeSingle(const TStrokeSegment& seg, TCoverageSink& sink);
 
+  // Per subpath of the path being drawn: whether its points are usable at all.
+  std::vector<uint8_t> UsableSubpaths;
+
   // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
   // cells of a row that has received anything, WordsPerRow words per row.
   static constexpr int kBlockShift = 2, kBlock = 1 << kBlockShift;
