@@ -122,11 +122,13 @@ TPoint TPath::SinCos(double angle) const {
   return r.Value;
 }
 
-TPoint TPath::ArcPoint(const TArc& arc, double angle, double grow) const { return ArcPoint(arc, SinCos(angle), grow); }
+TPoint TPath::ArcPoint(const TArc& arc, double cx, double cy, double angle, double grow) const {
+  return ArcPoint(arc, cx, cy, SinCos(angle), grow);
+}
 
-TPoint TPath::ArcPoint(const TArc& arc, TPoint sinCos, double grow) const {
+TPoint TPath::ArcPoint(const TArc& arc, double cx, double cy, TPoint sinCos, double grow) const {
   const double x = arc.Rx * sinCos.Y * grow, y = arc.Ry * sinCos.X * grow;
-  return Transform.Apply({arc.Centre.X + arc.Cos * x - arc.Sin * y, arc.Centre.Y + arc.Sin * x + arc.Cos * y});
+  return Transform.Apply({cx + arc.Cos * x - arc.Sin * y, cy + arc.Sin * x + arc.Cos * y});
 }
 
 const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
@@ -140,15 +142,11 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
   return a.SinCos.data();
 }
 
-TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
+TPath::TArc TPath::Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const {
   const double key[9] = {rx,           ry,           axisAngle,    std::fabs(sweep), Tolerance,
                          Transform.XX, Transform.YX, Transform.XY, Transform.YY};
-  if (LastArc.Valid && LastArc.Closed == closed && SameBits(LastArc.Key, key, 9)) {
-    TArc arc = LastArc.Value;
-    arc.Centre = centre;
-    return arc;
-  }
-  TArc arc{centre, rx, ry, 0, 1, 1, 1};
+  if (LastArc.Valid && LastArc.Closed == closed && SameBits(LastArc.Key, key, 9)) return LastArc.Value;
+  TArc arc{rx, ry, 0, 1, 1, 1};
   const TPoint axis = SinCos(axisAngle);
   arc.Sin = axis.X, arc.Cos = axis.Y;
   // A chord of angle a on radius r departs r a^2 / 8 from the arc.
@@ -174,10 +172,10 @@ TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, do
 }
 
 void TPath::AddUserArc(TPoint centre, double rx, double ry, double axisAngle, double start, double sweep) {
-  const TArc arc = Arc(centre, rx, ry, axisAngle, sweep, false);
+  const TArc arc = Arc(rx, ry, axisAngle, sweep, false);
   const TPoint* angles = ArcAngles(start, sweep, arc.Segments);
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
-  AddDevice(ArcPoint(arc, start + sweep, 1));
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, centre.X, centre.Y, angles[i], arc.Grow));
+  AddDevice(ArcPoint(arc, centre.X, centre.Y, start + sweep, 1));
 }
 
 bool TPath::CurrentUser(TPoint& out) const {
@@ -231,13 +229,13 @@ void TPath::AddEllipse(TPoint c, double rx, double ry, bool reverse) {
   ry = std::fabs(ry);
   // A closed loop has no end point to keep: every point grows.
   const double sweep = reverse ? -2 * kPi : 2 * kPi;
-  const TArc arc = Arc(c, rx, ry, 0, sweep, true);
-  Current = ArcPoint(arc, 0, arc.Grow);
+  const TArc arc = Arc(rx, ry, 0, sweep, true);
+  Current = ArcPoint(arc, c.X, c.Y, 0, arc.Grow);
   HasCurrent = true;
   Open = false;
   BeginIfNeeded();
   const TPoint* angles = ArcAngles(0, sweep, arc.Segments);
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, c.X, c.Y, angles[i], arc.Grow));
   Close();
 }
 

@@ -41,12 +41,13 @@ class TPath {
  private:
   void BeginIfNeeded();
   void AddDevice(TPoint device);
+  // The centre goes to ArcPoint as two numbers: a point taken whole from the registers went
+  // through the stack, where the load waited for the stores.
   struct TArc {
-    TPoint Centre;
     double Rx, Ry, Sin, Cos, Grow;
     int Segments;
   };
-  TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
+  TArc Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const;
   // The last arc's step count, growth and axis for the same radii, axis angle, size of sweep, tolerance
   // and linear part of the transformation (by the bits): a rounded rectangle's four corners and
   // the knobs drawn on every frame ask for the same arc again.
@@ -56,8 +57,8 @@ class TPath {
     TArc Value;
   };
   mutable TLastArc LastArc;
-  TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
-  TPoint ArcPoint(const TArc& arc, TPoint sinCos, double grow) const;
+  TPoint ArcPoint(const TArc& arc, double cx, double cy, double angle, double grow) const;
+  TPoint ArcPoint(const TArc& arc, double cx, double cy, TPoint sinCos, double grow) const;
   // DetSinCos through a few recent results (sine X, cosine Y): every arc asks for its axis
   // angle, its step and its end, and a rounded rectangle's four corners share most of them.
   TPoint SinCos(double angle) const;
