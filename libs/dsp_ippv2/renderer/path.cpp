@@ -145,7 +145,8 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
 TPath::TArc TPath::Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const {
   const double key[9] = {rx,           ry,           axisAngle,    std::fabs(sweep), Tolerance,
                          Transform.XX, Transform.YX, Transform.XY, Transform.YY};
-  if (LastArc.Valid && LastArc.Closed == closed && SameBits(LastArc.Key, key, 9)) return LastArc.Value;
+  for (const TLastArc& last : LastArcs)
+    if (last.Valid && last.Closed == closed && SameBits(last.Key, key, 9)) return last.Value;
   TArc arc{rx, ry, 0, 1, 1, 1};
   const TPoint axis = SinCos(axisAngle);
   arc.Sin = axis.X, arc.Cos = axis.Y;
@@ -166,8 +167,10 @@ TPath::TArc TPath::Arc(double rx, double ry, double axisAngle, double sweep, boo
     arc.Grow = (std::sqrt(1 + (n - 2) * n * ratio) - 1) / (n - 2);
   else if (n == 2)
     arc.Grow = ratio;
-  std::memcpy(LastArc.Key, key, sizeof key);
-  LastArc.Closed = closed, LastArc.Valid = true, LastArc.Value = arc;
+  TLastArc& last = LastArcs[NextArc];
+  NextArc ^= 1;
+  std::memcpy(last.Key, key, sizeof key);
+  last.Closed = closed, last.Valid = true, last.Value = arc;
   return arc;
 }
 

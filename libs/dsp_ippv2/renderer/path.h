@@ -48,7 +48,7 @@ class TPath {
     int Segments;
   };
   TArc Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const;
-  // The last arc's step count, growth and axis for the same radii, axis angle, size of sweep, tolerance
+  // The last two arcs' step counts, growths and axes for the same radii, axis angle, size of sweep, tolerance
   // and linear part of the transformation (by the bits): a rounded rectangle's four corners and
   // the knobs drawn on every frame ask for the same arc again.
   struct TLastArc {
@@ -56,7 +56,8 @@ class TPath {
     bool Closed = false, Valid = false;
     TArc Value;
   };
-  mutable TLastArc LastArc;
+  mutable TLastArc LastArcs[2];  // a ring's two circles alternate
+  mutable int NextArc = 0;
   TPoint ArcPoint(const TArc& arc, double cx, double cy, double angle, double grow) const;
   TPoint ArcPoint(const TArc& arc, double cx, double cy, TPoint sinCos, double grow) const;
   // DetSinCos through a few recent results (sine X, cosine Y): every arc asks for its axis
