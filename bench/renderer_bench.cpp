@@ -266,9 +266,16 @@ void PrintRatios() {
     std::printf("  renderer %-17s %2d px: %.2f  (goal <= %.2f)%s\n", row.Name, row.Size, ratio, kGoal,
                 ratio <= kGoal ? "" : "  over");
   }
-  // For comparison: the same rectangles when each fill has a path other than the last one.
-  for (int size : {4, 24})
-    std::printf("  (rounded rectangle %2d px, moving every draw: %.2f)\n", size, OverCairo(RoundRect, size, true));
+  // The same rectangles when each fill has a path other than the last one, so that nothing of
+  // the last fill is handed out again: the small one is held to the goal too.
+  for (int size : {4, 24}) {
+    const double ratio = OverCairo(RoundRect, size, true);
+    if (size == 4)
+      std::printf("  renderer rounded rectangle %2d px, moving every draw: %.2f  (goal <= %.2f)%s\n", size, ratio,
+                  kGoal, ratio <= kGoal ? "" : "  over");
+    else
+      std::printf("  (rounded rectangle %2d px, moving every draw: %.2f)\n", size, ratio);
+  }
 }
 
 }  // namespace

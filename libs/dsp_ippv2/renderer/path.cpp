@@ -17,6 +17,17 @@ int SegmentCount(double n) {
 
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
+// By the bits, so that -0 and 0 stay apart; a few numbers, where a call to memcmp costs more.
+bool SameBits(const double* a, const double* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TPath::Reset() {
@@ -111,11 +122,13 @@ TPoint TPath::SinCos(double angle) const {
   return r.Value;
 }
 
-TPoint TPath::ArcPoint(const TArc& arc, double angle, double grow) const { return ArcPoint(arc, SinCos(angle), grow); }
+TPoint TPath::ArcPoint(const TArc& arc, double cx, double cy, double angle, double grow) const {
+  return ArcPoint(arc, cx, cy, SinCos(angle), grow);
+}
 
-TPoint TPath::ArcPoint(const TArc& arc, TPoint sinCos, double grow) const {
+TPoint TPath::ArcPoint(const TArc& arc, double cx, double cy, TPoint sinCos, double grow) const {
   const double x = arc.Rx * sinCos.Y * grow, y = arc.Ry * sinCos.X * grow;
-  return Transform.Apply({arc.Centre.X + arc.Cos * x - arc.Sin * y, arc.Centre.Y + arc.Sin * x + arc.Cos * y});
+  return Transform.Apply({cx + arc.Cos * x - arc.Sin * y, cy + arc.Sin * x + arc.Cos * y});
 }
 
 const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
@@ -129,8 +142,12 @@ const TPoint* TPath::ArcAngles(double start, double sweep, int n) {
   return a.SinCos.data();
 }
 
-TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const {
-  TArc arc{centre, rx, ry, 0, 1, 1, 1};
+TPath::TArc TPath::Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const {
+  const double key[9] = {rx,           ry,           axisAngle,    std::fabs(sweep), Tolerance,
+                         Transform.XX, Transform.YX, Transform.XY, Transform.YY};
+  for (const TLastArc& last : LastArcs)
+    if (last.Valid && last.Closed == closed && SameBits(last.Key, key, 9)) return last.Value;
+  TArc arc{rx, ry, 0, 1, 1, 1};
   const TPoint axis = SinCos(axisAngle);
   arc.Sin = axis.X, arc.Cos = axis.Y;
   // A chord of angle a on radius r departs r a^2 / 8 from the arc.
@@ -150,14 +167,18 @@ TPath::TArc TPath::Arc(TPoint centre, double rx, double ry, double axisAngle, do
     arc.Grow = (std::sqrt(1 + (n - 2) * n * ratio) - 1) / (n - 2);
   else if (n == 2)
     arc.Grow = ratio;
+  TLastArc& last = LastArcs[NextArc];
+  NextArc ^= 1;
+  std::memcpy(last.Key, key, sizeof key);
+  last.Closed = closed, last.Valid = true, last.Value = arc;
   return arc;
 }
 
 void TPath::AddUserArc(TPoint centre, double rx, double ry, double axisAngle, double start, double sweep) {
-  const TArc arc = Arc(centre, rx, ry, axisAngle, sweep, false);
+  const TArc arc = Arc(rx, ry, axisAngle, sweep, false);
   const TPoint* angles = ArcAngles(start, sweep, arc.Segments);
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
-  AddDevice(ArcPoint(arc, start + sweep, 1));
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, centre.X, centre.Y, angles[i], arc.Grow));
+  AddDevice(ArcPoint(arc, centre.X, centre.Y, start + sweep, 1));
 }
 
 bool TPath::CurrentUser(TPoint& out) const {
@@ -211,13 +232,13 @@ void TPath::AddEllipse(TPoint c, double rx, double ry, bool reverse) {
   ry = std::fabs(ry);
   // A closed loop has no end point to keep: every point grows.
   const double sweep = reverse ? -2 * kPi : 2 * kPi;
-  const TArc arc = Arc(c, rx, ry, 0, sweep, true);
-  Current = ArcPoint(arc, 0, arc.Grow);
+  const TArc arc = Arc(rx, ry, 0, sweep, true);
+  Current = ArcPoint(arc, c.X, c.Y, 0, arc.Grow);
   HasCurrent = true;
   Open = false;
   BeginIfNeeded();
   const TPoint* angles = ArcAngles(0, sweep, arc.Segments);
-  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, angles[i], arc.Grow));
+  for (int i = 1; i < arc.Segments; ++i) AddDevice(ArcPoint(arc, c.X, c.Y, angles[i], arc.Grow));
   Close();
 }
 

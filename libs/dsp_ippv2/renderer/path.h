@@ -41,14 +41,25 @@ class TPath {
  private:
   void BeginIfNeeded();
   void AddDevice(TPoint device);
+  // The centre goes to ArcPoint as two numbers: a point taken whole from the registers went
+  // through the stack, where the load waited for the stores.
   struct TArc {
-    TPoint Centre;
     double Rx, Ry, Sin, Cos, Grow;
     int Segments;
   };
-  TArc Arc(TPoint centre, double rx, double ry, double axisAngle, double sweep, bool closed) const;
-  TPoint ArcPoint(const TArc& arc, double angle, double grow) const;
-  TPoint ArcPoint(const TArc& arc, TPoint sinCos, double grow) const;
+  TArc Arc(double rx, double ry, double axisAngle, double sweep, bool closed) const;
+  // The last two arcs' step counts, growths and axes for the same radii, axis angle, size of sweep, tolerance
+  // and linear part of the transformation (by the bits): a rounded rectangle's four corners and
+  // the knobs drawn on every frame ask for the same arc again.
+  struct TLastArc {
+    double Key[9] = {};
+    bool Closed = false, Valid = false;
+    TArc Value;
+  };
+  mutable TLastArc LastArcs[2];  // a ring's two circles alternate
+  mutable int NextArc = 0;
+  TPoint ArcPoint(const TArc& arc, double cx, double cy, double angle, double grow) const;
+  TPoint ArcPoint(const TArc& arc, double cx, double cy, TPoint sinCos, double grow) const;
   // DetSinCos through a few recent results (sine X, cosine Y): every arc asks for its axis
   // angle, its step and its end, and a rounded rectangle's four corners share most of them.
   TPoint SinCos(double angle) const;

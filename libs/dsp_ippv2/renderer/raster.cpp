@@ -14,26 +14,25 @@ namespace {
 // Beyond this a coordinate is treated as broken input: its subpath is not drawn.
 constexpr double kMaxCoordinate = 1e9;
 
-bool Usable(const TFlatPath& path, const TSubpath& s) {
-  if (s.End - s.Begin < 2) return false;
-  for (uint32_t i = s.Begin; i < s.End; ++i) {
-    const TPoint& p = path.Points[i];
-    if (!(std::fabs(p.X) <= kMaxCoordinate) || !(std::fabs(p.Y) <= kMaxCoordinate)) return false;
-  }
-  return true;
-}
-
-// The bounding box of the usable subpaths grown by margin, in whole pixels, inside clip.
-TIntBox Bounds(const TFlatPath& path, double margin, const TIntBox& clip) {
+// The bounding box of the usable subpaths grown by margin, in whole pixels, inside clip; whether
+// each subpath is usable goes to usable, one entry per subpath.
+TIntBox Bounds(const TFlatPath& path, double margin, const TIntBox& clip, std::vector<uint8_t>& usable) {
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-  for (const TSubpath& s : path.Subpaths) {
-    if (!Usable(path, s)) continue;
-    for (uint32_t i = s.Begin; i < s.End; ++i) {
-      minX = std::min(minX, path.Points[i].X);
-      maxX = std::max(maxX, path.Points[i].X);
-      minY = std::min(minY, path.Points[i].Y);
-      maxY = std::max(maxY, path.Points[i].Y);
+  usable.assign(path.Subpaths.size(), 0);
+  for (size_t k = 0; k < path.Subpaths.size(); ++k) {
+    const TSubpath& s = path.Subpaths[k];
+    if (s.End - s.Begin < 2) continue;
+    double loX = minX, hiX = maxX, loY = minY, hiY = maxY;
+    bool ok = true;
+    for (uint32_t i = s.Begin; i < s.End && ok; ++i) {
+      const TPoint& p = path.Points[i];
+      ok = std::fabs(p.X) <= kMaxCoordinate && std::fabs(p.Y) <= kMaxCoordinate;
+      loX = std::min(loX, p.X), hiX = std::max(hiX, p.X);
+      loY = std::min(loY, p.Y), hiY = std::max(hiY, p.Y);
     }
+    if (!ok) continue;
+    usable[k] = 1;
+    minX = loX, maxX = hiX, minY = loY, maxY = hiY;
   }
   if (minX > maxX) return {};
   auto clampTo = [](double v, int32_t lo, int32_t hi) {
@@ -148,7 +147,7 @@ void TRasterizer::Fill(const TFlatPath& path, const TIntBox& clip, TCoverageSink
 }
 
 void TRasterizer::FillRows(const TFlatPath& path, const TIntBox& clip, TCoverageSink& sink) {
-  const TIntBox box = Bounds(path, 0, clip);
+  const TIntBox box = Bounds(path, 0, clip, UsableSubpaths);
   if (box.Empty()) return;
   Width = box.Right - box.Left;
   Height = box.Bottom - box.Top;
@@ -161,10 +160,11 @@ void TRasterizer::FillRows(const TFlatPath& path, const TIntBox& clip, TCoverage
   const size_t flags = static_cast<size_t>(WordsPerRow) * static_cast<size_t>(Height);
   if (Touched.size() < flags) Touched.resize(flags, 0);
   if (Line.size() < static_cast<size_t>(Stride)) Line.resize(static_cast<size_t>(Stride));
-  Uneven.assign(static_cast<size_t>(Height), 0);
+  Uneven.assign((static_cast<size_t>(Height) + 7) & ~size_t{7}, 0);
 
-  for (const TSubpath& s : path.Subpaths) {
-    if (!Usable(path, s)) continue;
+  for (size_t k = 0; k < path.Subpaths.size(); ++k) {
+    if (!UsableSubpaths[k]) continue;
+    const TSubpath& s = path.Subpaths[k];
     // Every subpath of a fill is closed.
     for (uint32_t i = s.Begin; i < s.End; ++i) {
       const TPoint& a = path.Points[i];
@@ -189,23 +189,21 @@ void TRasterizer::FillRows(const TFlatPath& path, const TIntBox& clip, TCoverage
   }
 }
 
-// A row is computed when it or the row above is uneven: eight rows at a time while neither
-// their marks nor the mark before them is set.
+// A row is computed when it or the row above is uneven: the marks eight rows at a time (Uneven
+// has room for whole words), each mark found in its word.
 void TRasterizer::FindComputedRows() {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first row of a word is its lowest byte");
   Computed.clear();
   Computed.push_back(0);
   const uint8_t* uneven = Uneven.data();
-  for (int32_t y = 1; y < Height;) {
+  for (int32_t base = 0; base < Height; base += 8) {
     uint64_t word;
-    if ((y & 7) == 0 && y + 8 <= Height) {
-      std::memcpy(&word, uneven + y, 8);
-      if (word == 0 && !uneven[y - 1]) {
-        y += 8;
-        continue;
-      }
+    std::memcpy(&word, uneven + base, 8);
+    for (; word != 0; word &= word - 1) {
+      const int32_t y = base + (__builtin_ctzll(word) >> 3);  // marks are 0 or 1
+      if (y > Computed.back()) Computed.push_back(y);
+      if (y + 1 < Height) Computed.push_back(y + 1);
     }
-    if (uneven[y] || uneven[y - 1]) Computed.push_back(y);
-    ++y;
   }
 }
 
@@ -306,8 +304,16 @@ __attribute__((noinline)) void TRasterizer::ReplayRows(int32_t y, int32_t rows, 
 
 // Keeps the part of the edge within the rows of the box.
 void TRasterizer::AddEdge(double x0, double y0, double x1, double y1) {
-  const double h = Height;
+  const double h = Height, w = Width;
   if (y0 == y1 || (y0 <= 0 && y1 <= 0) || (y0 >= h && y1 >= h)) return;
+  // Inside the box, which is the usual case, the clipping below hands the edge on as it is
+  // (dropped on the right side, moved to x = 0 on the left one); without its divisions here.
+  if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w && y0 >= 0 && y1 >= 0 && y0 <= h && y1 <= h) {
+    const double mid = (x0 + x1) / 2;
+    if (mid >= w) return;
+    if (mid <= 0) return Deposit(0, y0, 0, y1);
+    return Deposit(x0, y0, x1, y1);
+  }
   const double dx = x1 - x0, dy = y1 - y0;
   const double tTop = -y0 / dy, tBottom = (h - y0) / dy;
   const double ta = std::max(0.0, std::min(tTop, tBottom)), tb = std::min(1.0, std::max(tTop, tBottom));
@@ -354,13 +360,26 @@ void TRasterizer::AddClippedEdge(double x0, double y0, double x1, double y1) {
 void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
   Edges.push_back({x0, y0, x1, y1});
-  const int32_t yStart = static_cast<int32_t>(std::min(y0, y1));
-  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(std::max(y0, y1))));
+  const double lo = std::min(y0, y1), hi = std::max(y0, y1);
+  const int32_t yStart = static_cast<int32_t>(lo);
+  const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(hi)));
   if (yStart >= yEnd) return;
-  if (x0 == x1)
-    Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
-  else
+  if (x0 != x1) {
     std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
+    return;
+  }
+  // A vertical edge puts the same values into every row it crosses whole. A row it crosses in
+  // part is uneven; where it starts or ends on a row boundary, the row above that boundary is
+  // marked instead (or the row below the end), so that the first row that differs is computed
+  // and the one after it is not.
+  if (lo != yStart)
+    Uneven[static_cast<size_t>(yStart)] = 1;
+  else if (yStart > 0)
+    Uneven[static_cast<size_t>(yStart) - 1] = 1;
+  if (hi != yEnd)
+    Uneven[static_cast<size_t>(yEnd) - 1] = 1;
+  else if (yEnd < Height)
+    Uneven[static_cast<size_t>(yEnd)] = 1;
 }
 
 // Exact signed area per cell of one edge inside the box: each row's share of the edge goes
@@ -593,7 +612,7 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
   if (clip.Empty() || !(width > 0) || !(width < kMaxCoordinate)) return;
   const double half = width / 2;
   Reach = half + 0.5;
-  Box = Bounds(path, Reach, clip);
+  Box = Bounds(path, Reach, clip, UsableSubpaths);
   if (Box.Empty()) return;
   Width = Box.Right - Box.Left;
   Height = Box.Bottom - Box.Top;
@@ -603,8 +622,8 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
   // so the coverage comes straight from its distances and the inside is not computed.
   const TSubpath* only = nullptr;
   int usable = 0;
-  for (const TSubpath& s : path.Subpaths)
-    if (Usable(path, s)) ++usable, only = &s;
+  for (size_t k = 0; k < path.Subpaths.size(); ++k)
+    if (UsableSubpaths[k]) ++usable, only = &path.Subpaths[k];
   if (usable == 1 && !only->Closed && only->End - only->Begin == 2) {
     const TStrokeSegment seg(path.Points[only->Begin], path.Points[only->Begin + 1], Box, Reach, Height);
     if (seg.HasInside) {
@@ -618,8 +637,9 @@ void TRasterizer::Stroke(const TFlatPath& path, double width, const TIntBox& cli
   RowLo.assign(static_cast<size_t>(Height), 0);
   RowHi.assign(static_cast<size_t>(Height), 0);
 
-  for (const TSubpath& s : path.Subpaths) {
-    if (!Usable(path, s)) continue;
+  for (size_t k = 0; k < path.Subpaths.size(); ++k) {
+    if (!UsableSubpaths[k]) continue;
+    const TSubpath& s = path.Subpaths[k];
     for (uint32_t i = s.Begin; i + 1 < s.End; ++i) StrokeSegment(path.Points[i], path.Points[i + 1]);
     if (s.Closed) StrokeSegment(path.Points[s.End - 1], path.Points[s.Begin]);
   }

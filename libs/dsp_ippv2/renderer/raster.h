@@ -56,6 +56,9 @@ class TRasterizer {
   void StrokeSegment(TPoint a, TPoint b);
   void StrokeSingle(const TStrokeSegment& seg, TCoverageSink& sink);
 
+  // Per subpath of the path being drawn: whether its points are usable at all.
+  std::vector<uint8_t> UsableSubpaths;
+
   // Fill: signed area and cover per cell, rows of Stride cells; one bit per block of kBlock
   // cells of a row that has received anything, WordsPerRow words per row.
   static constexpr int kBlockShift = 2, kBlock = 1 << kBlockShift;
@@ -63,9 +66,10 @@ class TRasterizer {
   std::vector<uint64_t> Touched;
   std::vector<float> Line;
   int32_t Width = 0, Height = 0, Stride = 0, WordsPerRow = 0;
-  // Rows that a slanted edge crossed or where a vertical edge begins or ends. Any other row
-  // holds the same cells as the row above it when that one is not marked either: the same
-  // vertical edges put the same values into it in the same order.
+  // Rows that a slanted edge crossed or where a vertical edge begins or ends within the row;
+  // where a vertical edge begins or ends on a row boundary, the row on the other side of it.
+  // Any other row holds the same cells as the row above it when that one is not marked either:
+  // the same vertical edges put the same values into it in the same order.
   std::vector<uint8_t> Uneven;
   // The rows that do not repeat the row above, in order; row 0 always.
   std::vector<int32_t> Computed;
