@@ -447,6 +447,33 @@ TEST_F(Commands, editor_script_knob_goes_dark_once_the_pointer_has_left) {
   }
 }
 
+// `settle 0`: no more time than it takes the editor to handle the input and its animation
+// ticker to run after it, so the hint for where the pointer is, and for a value the wheel
+// changed, comes before the next input in either build, however late the ticker runs. Moves
+// with nothing between them outrun it and skip hints.
+TEST_F(Commands, editor_script_settle_waits_for_the_hint_of_every_input) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script,
+            "move 195 28\nsettle 0\nwheel 2\nsettle 0\nmove 360 28\nsettle 0\nwheel -1\nsettle 0\n"
+            "move 30 78\nsettle 0\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(out, line);)
+    if (line.find("\"hint\"") != std::string::npos || line.find("param_change") != std::string::npos)
+      seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      R"({"event":"hint","text":"Resonance: |||"})",
+                      R"({"event":"param_change","index":1,"value":213})",
+                      R"({"event":"hint","text":"Resonance: |||"})",
+                      R"({"event":"hint","text":"Low pass: |||||||||||||||||||"})",
+                      R"({"event":"param_change","index":2,"value":1016})",
+                      R"({"event":"hint","text":"Low pass: |||||||||||||||||||"})",
+                      R"({"event":"hint","text":"Band pass: "})",
+                  }));
+}
+
 // A menu closed by a click, then the right button pressed outside every window (on Win32 that
 // makes another program the active one) and released over the knob: the menu that opens brings
 // the editor's window to the front, so Escape and the end of the script close it. Under Wine
