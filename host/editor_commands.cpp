@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "anim_ticker/anim_ticker_abi.h"
+#include "base/os/modules.h"
 #include "base/os/timer_queue.h"
 #include "base/text.h"
 #include "commands.h"
@@ -298,8 +300,8 @@ std::vector<ScriptLine> ReadScript(const std::string& path) {
       l.Words.erase(l.Words.begin());
       l.Optional = true;
     }
-    static const char* known[] = {"move",  "down", "up",   "click", "drag", "mods",
-                                  "wheel", "key",  "wait", "shot",  "touch"};
+    static const char* known[] = {"move",  "down", "up",   "click", "drag",  "mods",
+                                  "wheel", "key",  "wait", "shot",  "touch", "settle"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return l.Words[0] == k; }) ==
         std::end(known))
       throw UsageError("line " + std::to_string(n) + ": unknown command '" + l.Words[0] + "'");
@@ -315,7 +317,12 @@ std::vector<ScriptLine> ReadScript(const std::string& path) {
 // popup menu of the plug-in runs its own loop.
 class ScriptPlayer {
  public:
-  ScriptPlayer(EditorSession& session, std::vector<ScriptLine> lines) : Session(session), Lines(std::move(lines)) {}
+  ScriptPlayer(EditorSession& session, std::vector<ScriptLine> lines) : Session(session), Lines(std::move(lines)) {
+    // The animation ticker that takes the editor's hints lives in the plug-in's font-cache
+    // library, loaded by now; without the export a settle is a plain wait.
+    if (p::ModuleHandle fonts = p::FindLoadedModule(p::LibraryFileName(u"RizazAdivAzore")))
+      TickerProgress = reinterpret_cast<anim::TAnimTickerProgress>(p::ModuleSymbol(fonts, "AnimTickerProgress"));
+  }
   bool Done() const { return Finished; }
   std::string Error;
 
@@ -346,6 +353,20 @@ class ScriptPlayer {
 
  private:
   void Step() {
+    if (Settling) {
+      NoteInputTaken();
+      if (WaitTicks > 0) {
+        --WaitTicks;
+        return;
+      }
+      if (!TickerCaughtUp()) {
+        if (--SettleTicksLeft > 0) return;
+        throw HostError("line " + std::to_string(SettleLine) +
+                        ": the editor's animation ticker, which takes the hint, did not run within " +
+                        std::to_string(kSettleMaxMs) + " ms after the input");
+      }
+      Settling = false;
+    }
     if (WaitTicks > 0) {
       --WaitTicks;
       return;
@@ -364,6 +385,7 @@ class ScriptPlayer {
       if (p::CursorPosition(screen)) Cursor = p::ScreenToClient(Session.Window, screen);
       MoveTo(Cursor.X + step.X, Cursor.Y + step.Y);
       if (DragLeft == 0) p::SendMouseButton(p::MouseButton::Left, false);
+      Sent();
       return;
     }
     if (Next >= Lines.size()) {
@@ -378,7 +400,38 @@ class ScriptPlayer {
     // every command starts from where the system has it.
     p::Point screen{0, 0};
     if (p::CursorPosition(screen)) Cursor = p::ScreenToClient(Session.Window, screen);
-    Run(Lines[Next++]);
+    const ScriptLine& line = Lines[Next++];
+    Run(line);
+    if (line.Words[0] != "wait" && line.Words[0] != "settle" && line.Words[0] != "shot") Sent();
+  }
+
+  // ---- Settling: a wait that also waits for the editor to have caught up with the input ----
+
+  uint32_t TicksRun() const {
+    uint32_t n = 0;
+    if (TickerProgress) TickerProgress(&n);
+    return n;
+  }
+  // After every piece of input: the ticks so far.
+  void Sent() {
+    TicksAtSend = TicksRun();
+    InputTaken = false;
+  }
+  // Once none of it waits in the queue any more, the editor has handled it all.
+  void NoteInputTaken() {
+    if (InputTaken || p::InputWaiting()) return;
+    InputTaken = true;
+    TicksAtTaken = TicksRun();
+  }
+  // A tick has run since the input was handled, and one that began after it was sent (one tick
+  // message at most waits at a time: the second after the send). A ticker asleep has every
+  // step quiet and takes no hint before the next input.
+  bool TickerCaughtUp() {
+    if (!TickerProgress) return true;
+    if (!InputTaken) return false;
+    uint32_t run = 0;
+    if (TickerProgress(&run) == 0) return true;
+    return run - TicksAtSend >= 2 && run - TicksAtTaken >= 1;
   }
 
   void MoveTo(int32_t x, int32_t y) {
@@ -460,8 +513,14 @@ class ScriptPlayer {
       const uint32_t key = KeyNamed(l);
       p::SendKey(key, true);
       p::SendKey(key, false);
-    } else if (c == "wait") {
+    } else if (c == "wait" || c == "settle") {
       WaitTicks = std::max(0, Number(l, 1)) / static_cast<int32_t>(kScriptTickMs);
+      if (c == "settle") {
+        Settling = true;
+        SettleLine = l.Number;
+        SettleTicksLeft = kSettleMaxMs / static_cast<int32_t>(kScriptTickMs);
+        NoteInputTaken();
+      }
     } else if (c == "touch") {
       Touch(l);
     } else if (c == "shot") {
@@ -506,6 +565,12 @@ class ScriptPlayer {
   // Long enough for a menu that fades in under a real display, where it shows a little later.
   static constexpr int kTryMenuWaitTicks = 1000 / static_cast<int>(kScriptTickMs);
   int MenuWaitTicks = 0;
+  // How long a settle waits for the ticker beyond its time.
+  static constexpr int32_t kSettleMaxMs = 2000;
+  anim::TAnimTickerProgress TickerProgress = nullptr;
+  bool Settling = false, InputTaken = true;
+  int32_t SettleLine = 0, SettleTicksLeft = 0;
+  uint32_t TicksAtSend = 0, TicksAtTaken = 0;
   EditorSession& Session;
   std::vector<ScriptLine> Lines;
   int EscapesAfterEnd = 0;
@@ -677,9 +742,12 @@ extern const Command kEditorCommand = {
     "    the pointer has rested outside for 2.5 s; the two images of one that does not go to DIR\n"
     "    script lines, coordinates in editor pixels: move X Y | move menu X Y (from the top-left\n"
     "    corner of the menu open at the mouse) | down|up|click left|right|middle | drag DX DY |\n"
-    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | shot FILE |\n"
+    "    mods none|ctrl|shift|alt | wheel N | key NAME | wait MS | settle MS | shot FILE |\n"
     "    touch down|move X Y [ID] | touch up [ID] (finger ID, 1 by default) | # comment;\n"
     "    try move menu X Y: the same, skipped when no menu shows within 1 s\n"
+    "    settle MS: waits MS, then on until the editor has taken the input sent so far and its\n"
+    "    animation ticker, which takes the hint, has run after it (a hint never comes late,\n"
+    "    however busy the machine); a ticker that does not run within 2 s more fails the script\n"
     "    a drag's steps go on from where the pointer is (a knob may take it round the screen);\n"
     "    every command starts where the system has the pointer: after a drag that is where the\n"
     "    plug-in left it (a knob puts it back where the drag began), else at the drag's end",

@@ -47,12 +47,13 @@ class TAnimTicker {
   int32_t RemoveStep(TAnimStepProc code, void* data);
   int32_t RemoveStepsOf(void* data);
   int32_t SetStepQuiet(TAnimStepProc code, void* data, bool quiet);
+  uint32_t TicksRun() const { return TicksRunValue; }
+  bool Awake() const { return Timer != nullptr; }
 
  private:
   static void TimerRoutine(void* context);
   static bool WindowProc(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
   void Tick(int32_t missed);
-  bool Awake() const { return Timer != nullptr; }
   bool StartTimer();
   void Sleep();
   size_t LiveSteps() const;
@@ -67,6 +68,7 @@ class TAnimTicker {
   int32_t IntervalMs = kDefaultTickMs;
   std::vector<Step> Steps;
   uint64_t TickCount = 0;
+  uint32_t TicksRunValue = 0;  // ticks whose steps ran (not those a modal loop let in)
   bool InTick = false;
   bool InStep = false;
   int32_t CurrentElapsed = 0;
@@ -309,6 +311,7 @@ void TAnimTicker::Tick(int32_t missed) {
     InStep = false;
   }
   InTick = false;
+  ++TicksRunValue;
   Steps.erase(std::remove_if(Steps.begin(), Steps.end(), [](const Step& s) { return s.Removed; }), Steps.end());
   if (Idle()) Sleep();
 }
@@ -354,6 +357,12 @@ int32_t SetSharedAnimStepQuiet(TAnimTickerObject* ticker, TAnimStepProc step, vo
   } catch (...) {
     return 0;
   }
+}
+
+int32_t SharedAnimTickerProgress(uint32_t* ticksRun) {
+  const TAnimTicker* t = Shared().Ticker;
+  if (ticksRun) *ticksRun = t ? t->TicksRun() : 0;
+  return t && t->Awake() ? 1 : 0;
 }
 
 void LetGoSharedAnimTicker(TAnimTickerObject* ticker) {

@@ -26,6 +26,10 @@ TAnimTickerObject* AcquireSharedAnimTicker();
 // Marks the registered step (code and data) quiet or not; 1 when it is registered, else 0.
 // The font-cache library exports it as "SetAnimStepQuiet".
 int32_t SetSharedAnimStepQuiet(TAnimTickerObject* ticker, TAnimStepProc step, void* data, int32_t quiet);
+// How far the process's ticker has come: the ticks whose steps have run (wrapping); 1 while
+// ticks are coming, 0 while it sleeps or none exists. The font-cache library exports it as
+// "AnimTickerProgress".
+int32_t SharedAnimTickerProgress(uint32_t* ticksRun);
 // A user is done with the ticker (its module's end). The last one frees a ticker whose owner
 // has ended already.
 void LetGoSharedAnimTicker(TAnimTickerObject* ticker);

@@ -58,6 +58,12 @@ using TReleaseSharedAnimTimer = void(ZELKO_STDCALL*)(TAnimTickerObject* ticker);
 using TSetAnimStepQuiet = int32_t(ZELKO_STDCALL*)(TAnimTickerObject* ticker, TAnimStepProc step, void* data,
                                                   int32_t quiet);
 
+// Its optional export "AnimTickerProgress", for a program that paces itself by the ticker (a
+// test host that waits for the hint a step takes): through ticksRun, the ticks whose steps have
+// run since the ticker was made (wrapping, 0 while none exists); 1 while ticks are coming, 0
+// while the ticker sleeps or none exists. Called on the interface thread.
+using TAnimTickerProgress = int32_t(ZELKO_STDCALL*)(uint32_t* ticksRun);
+
 // The Win32 product's layout: eleven 4-byte slots.
 static_assert(sizeof(void*) != 4 || sizeof(TAnimTickerOps) == 44);
 static_assert(sizeof(void*) != 4 || offsetof(TAnimTickerOps, ElapsedTicks) == 4);

@@ -27,5 +27,9 @@ extern "C" ZELKO_EXPORT int32_t ZELKO_STDCALL SetAnimStepQuiet(zelko::anim::TAni
   return zelko::anim::SetSharedAnimStepQuiet(ticker, step, data, quiet);
 }
 
+extern "C" ZELKO_EXPORT int32_t ZELKO_STDCALL AnimTickerProgress(uint32_t* ticksRun) {
+  return zelko::anim::SharedAnimTickerProgress(ticksRun);
+}
+
 // No worker threads are shared by this library's users: there is no bank to hand out.
 extern "C" ZELKO_EXPORT void* ZELKO_STDCALL AcquireSharedThreadBank() { return nullptr; }

@@ -65,6 +65,9 @@ bool SendMouseMove(Point screen);
 bool SendMouseButton(MouseButton button, bool down);
 bool SendMouseWheel(int32_t delta);
 bool SendKey(uint32_t virtualKey, bool down);
+// Whether pointer or key input for the calling thread waits in its queue, not taken yet (input
+// that a display server has not handed over yet is not known).
+bool InputWaiting();
 
 // One finger of a frame of touch input (InjectTouchInput), at a screen pixel. A finger stays
 // with the window under its touch-down until it lifts; a window registered for touch

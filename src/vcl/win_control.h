@@ -142,6 +142,9 @@ class TWinControl : public TControl {
   void InvalidateChildRect(TControl* child, const TRect& rect);
   void SetChildOrder(TControl* child, int position);
   void RouteMouse(TMessage& m);
+  void RouteMouseToTarget(TMessage& m);
+  // The control under the mouse, when this window holds it, hears that the mouse left.
+  void LeaveMouseControl();
   void UpdateMouseControl(TControl* target);
   void HandleKey(TMessage& m);
   void HandleWheel(TMessage& m);

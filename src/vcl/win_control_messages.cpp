@@ -26,10 +26,7 @@ void TWinControl::WndProc(TMessage& m) {
   }
   switch (m.Msg) {
     case platform::WM_MOUSELEAVE:
-      // Only what this window holds leaves: the mouse may already be over a child window.
-      if (gMouseControl == this ||
-          (gMouseControl && gMouseControl->Parent() == this && !dynamic_cast<TWinControl*>(gMouseControl)))
-        UpdateMouseControl(nullptr);
+      LeaveMouseControl();
       return;
     case platform::WM_CONTEXTMENU: {
       // The windowless child under the point gets the request first.
@@ -117,6 +114,24 @@ void TWinControl::WndProc(TMessage& m) {
 }
 
 void TWinControl::RouteMouse(TMessage& m) {
+  RouteMouseToTarget(m);
+  // A button let go ends the hold on the mouse, and the pointer may have left meanwhile: the
+  // system need not tell (Wine tracks no leave for a window the pointer is not over, so after a
+  // hold that ended outside, no leave ever comes). The control under the mouse hears it now.
+  const bool up = m.Msg == platform::WM_LBUTTONUP || m.Msg == platform::WM_RBUTTONUP ||
+                  m.Msg == platform::WM_MBUTTONUP || m.Msg == platform::WM_XBUTTONUP;
+  if (up && HandleAllocated() && platform::MouseCapture() != WindowValue && !window_calls::PointerOver(WindowValue))
+    LeaveMouseControl();
+}
+
+void TWinControl::LeaveMouseControl() {
+  // Only what this window holds leaves: the mouse may already be over a child window.
+  if (gMouseControl == this ||
+      (gMouseControl && gMouseControl->Parent() == this && !dynamic_cast<TWinControl*>(gMouseControl)))
+    UpdateMouseControl(nullptr);
+}
+
+void TWinControl::RouteMouseToTarget(TMessage& m) {
   const TPoint p = PointFromLParam(m.LParam);
   TControl* target = CaptureControl();
   // A windowless child that holds the mouse gets every mouse message of its parent's window.

@@ -146,6 +146,11 @@ TPoint CursorPos() {
   return FromPlatform(p);
 }
 
+bool PointerOver(WindowHandle window) {
+  platform::Point p;
+  return platform::CursorPosition(p) && platform::WindowAtPoint(p) == window;
+}
+
 void SetCursorShape(TCursor cursor) { platform::SetCursorShape(Screen().Cursors(cursor)); }
 
 void* SystemCursorHandle(TCursor cursor) { return platform::SystemCursor(SystemCursorOf(cursor)); }

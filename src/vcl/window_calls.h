@@ -61,6 +61,8 @@ void SetCapture(WindowHandle window);
 void ReleaseCapture();
 void TrackMouseLeave(WindowHandle window);
 TPoint CursorPos();
+// Whether the window is the one the pointer is over (not one of its children).
+bool PointerOver(WindowHandle window);
 // Shows the cursor of that number (Screen().Cursors).
 void SetCursorShape(TCursor cursor);
 // The system's cursor for a number: the arrow for numbers it does not know.

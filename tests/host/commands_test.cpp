@@ -427,17 +427,51 @@ TEST_F(Commands, editor_script_tap_elsewhere_ends_a_knobs_mouse_press) {
 }
 #endif
 
-// A drag long enough to take the pointer out of the editor and round the screen's edge, then a
-// plain click on the same knob: once the pointer has left, the knob is no longer lit. Under Wine
-// the leave reported during the drag ended the system's leave tracking, and the knob stayed lit.
-TEST_F(Commands, editor_script_knob_clicked_after_a_drag_goes_dark_when_the_pointer_leaves) {
+// A knob lit while the mouse has it goes dark once the pointer has left, however the press
+// ended: a plain click after a drag long enough to take the pointer round the screen's edge
+// (under Wine the leave reported during the drag ended the system's leave tracking), or a
+// press that the middle button's click ends while the left one is still down, let go outside
+// the editor (Wine tracks no leave for a window the pointer is not over, and the release had
+// entered the knob again).
+TEST_F(Commands, editor_script_knob_goes_dark_once_the_pointer_has_left) {
+  const std::string closing = "up left\nup right\nup middle\nmods none\nkey Escape\nwait 100\n";
+  for (const char* body : {"move 23 34\ndrag 0 1200\ndown left\nup left\n",
+                           "move 23 34\ndrag 0 275\ndown left\nclick middle\nmove -58 144\nup left\n"}) {
+    SCOPED_TRACE(body);
+    const std::string script = "host_cmd_script.txt";
+    WriteText(script, body + closing);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(kEditorCommand, {"--script", script, "--check"}), 0);
+    const std::string checked = testing::internal::GetCapturedStdout();
+    EXPECT_NE(checked.find("\"gauges_match\":[true]"), std::string::npos) << checked;
+  }
+}
+
+// `settle 0`: no more time than it takes the editor to handle the input and its animation
+// ticker to run after it, so the hint for where the pointer is, and for a value the wheel
+// changed, comes before the next input in either build, however late the ticker runs. Moves
+// with nothing between them outrun it and skip hints.
+TEST_F(Commands, editor_script_settle_waits_for_the_hint_of_every_input) {
   const std::string script = "host_cmd_script.txt";
   WriteText(script,
-            "move 23 34\ndrag 0 1200\ndown left\nup left\nup right\nup middle\nmods none\nkey Escape\nwait 100\n");
+            "move 195 28\nsettle 0\nwheel 2\nsettle 0\nmove 360 28\nsettle 0\nwheel -1\nsettle 0\n"
+            "move 30 78\nsettle 0\n");
   testing::internal::CaptureStdout();
-  ASSERT_EQ(Run(kEditorCommand, {"--script", script, "--check"}), 0);
-  const std::string checked = testing::internal::GetCapturedStdout();
-  EXPECT_NE(checked.find("\"gauges_match\":[true]"), std::string::npos) << checked;
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(out, line);)
+    if (line.find("\"hint\"") != std::string::npos || line.find("param_change") != std::string::npos)
+      seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      R"({"event":"hint","text":"Resonance: |||"})",
+                      R"({"event":"param_change","index":1,"value":213})",
+                      R"({"event":"hint","text":"Resonance: |||"})",
+                      R"({"event":"hint","text":"Low pass: |||||||||||||||||||"})",
+                      R"({"event":"param_change","index":2,"value":1016})",
+                      R"({"event":"hint","text":"Low pass: |||||||||||||||||||"})",
+                      R"({"event":"hint","text":"Band pass: "})",
+                  }));
 }
 
 // A menu closed by a click, then the right button pressed outside every window (on Win32 that

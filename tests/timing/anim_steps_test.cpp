@@ -177,14 +177,23 @@ TEST_F(AnimTest, users_letting_go_first_leave_the_ticker_to_its_owner) {
   EXPECT_TRUE(RemoveAnimStep(&RecordStep, &r));
 }
 
+// Its progress as a host that paces itself by it reads it: the ticks that ran steps, and
+// whether more are coming.
 TEST_F(AnimTest, real_ticker_runs_step_until_it_removes_itself) {
+  uint32_t ticks = 7;
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 0);
+  EXPECT_EQ(ticks, 0u) << "no ticker yet";
   Recorder r;
   r.RunsLeft = 2;
   ASSERT_TRUE(AddAnimStep(false, &RecordStep, &r));
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 1);
+  EXPECT_EQ(ticks, 0u);
   EXPECT_TRUE(platform::RunMessagesUntil([&] { return r.Elapsed.size() >= 2; }, 5000));
   platform::RunMessagesUntil([] { return false; }, 100);
   EXPECT_EQ(r.Elapsed.size(), 2u);
   for (int32_t e : r.Elapsed) EXPECT_GE(e, 1);
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 0) << "asleep once the step has gone";
+  EXPECT_EQ(ticks, 2u);
 }
 
 // ---- Test clock (headless backend) -------------------------------------------------------
@@ -291,11 +300,17 @@ TEST_F(AnimTest, quiet_steps_let_the_ticker_sleep_until_woken) {
   EXPECT_TRUE(idle.Elapsed.empty());
   EXPECT_EQ(t->Ops->AddStep(t, &RecordStep, &idle), 2) << "still registered";
 
+  uint32_t ticks = 7;
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 0) << "asleep";
+  EXPECT_EQ(ticks, 0u);
   t->Ops->Wake(t);
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 1) << "awake";
   EXPECT_EQ(hl::RunningQueueTimers(), 1u);
   hl::AdvanceClock(16);
   EXPECT_EQ(idle.Elapsed, (std::vector<int32_t>{1})) << "one tick after the wake";
   EXPECT_EQ(hl::RunningQueueTimers(), 0u) << "asleep again after a tick with only quiet steps";
+  EXPECT_EQ(anim::SharedAnimTickerProgress(&ticks), 0);
+  EXPECT_EQ(ticks, 1u) << "a tick with only quiet steps ran them";
   EXPECT_EQ(hl::PostedMessageCount(anim::kTickerWindowClass), 0u);
 
   // An animation starts: ticks every interval while it runs, none after it removed itself.

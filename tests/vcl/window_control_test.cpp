@@ -151,6 +151,38 @@ TEST_F(ShownForm, leaving_a_window_for_its_child_window_keeps_the_child_entered)
   EXPECT_TRUE(Settle([&] { return child->Leaves == 1; }));
 }
 
+// A control held by the mouse keeps it while the pointer goes outside the window; the button let
+// go out there ends the hold, and the control hears at once that the mouse has left, with no
+// further move. (Under Wine no leave came at all: the system tracks none for a window the
+// pointer is not over, and the release itself had entered the held control again.)
+TEST_F(ShownForm, a_hold_ended_outside_the_window_tells_the_control_the_mouse_left) {
+  ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
+  struct Tracked : TGraphicControl {
+    using TGraphicControl::TGraphicControl;
+    bool Inside = false;
+    int Ups = 0;
+    void MouseEnter() override { Inside = true; }
+    void MouseLeave() override { Inside = false; }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+      ++Ups;
+      TGraphicControl::MouseUp(button, shift, x, y);
+    }
+  };
+  auto* knob = new Tracked(&Form);
+  knob->SetParent(&Form);
+  knob->SetBounds(10, 10, 50, 50);
+  ASSERT_TRUE(MouseTo(20, 20));
+  ASSERT_TRUE(Settle([&] { return knob->Inside; }));
+  p::SendMouseButton(p::MouseButton::Left, true);
+  ASSERT_TRUE(Settle([&] { return p::MouseCapture() == Form.Handle(); }));
+  ASSERT_TRUE(MouseTo(-60, 150));
+  p::SendMouseButton(p::MouseButton::Left, false);
+  ASSERT_TRUE(Settle([&] { return knob->Ups == 1; })) << "the release went elsewhere";
+  EXPECT_TRUE(Settle([&] { return !knob->Inside; })) << "the control still has the mouse";
+  EXPECT_EQ(p::MouseCapture(), nullptr);
+  delete knob;
+}
+
 TEST_F(ShownForm, child_windows_follow_the_z_order_of_their_controls) {
   ASSERT_TRUE(Form.HandleAllocated()) << "no display for real windows";
   auto* back = new TCustomControl(&Form);

@@ -164,6 +164,8 @@ bool SendKey(uint32_t virtualKey, bool down) {
   return true;
 }
 
+bool InputWaiting() { return !TheDesktop().Input.empty(); }
+
 // ---- Synthesised touch ----
 
 bool TouchInjectionPresent() { return TheDesktop().Touch.Injection; }

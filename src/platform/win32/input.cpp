@@ -179,6 +179,8 @@ bool SendKey(uint32_t virtualKey, bool down) {
   return SendInputs(&in, 1);
 }
 
+bool InputWaiting() { return HIWORD(GetQueueStatus(QS_INPUT)) != 0; }
+
 // ---- Touch injection, looked up by name ----
 
 namespace {
