@@ -365,7 +365,11 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(hi)));
   if (yStart >= yEnd) return;
   if (x0 != x1) {
-    std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
+    // Most slanted edges (those of curves) cross one or two rows: marked without a call.
+    if (yEnd - yStart <= 2)
+      Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
+    else
+      std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
     return;
   }
   // A vertical edge puts the same values into every row it crosses whole. A row it crosses in
