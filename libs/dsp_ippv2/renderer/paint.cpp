@@ -203,12 +203,15 @@ void TPainter::RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float co
   // Run's solid case, the opacity worked out once.
   const uint32_t a = Opacity(coverage, SolidAlpha);
   if (a == 0) return;
-  for (int32_t i = 0; i < rows; ++i) {
-    uint32_t* d = Surface.Row(y + i) + x;
-    if (a >= 255)
-      graphics::pixel_ops::FillWords(reinterpret_cast<uint8_t*>(d), len, Paint.Color);
-    else
-      Composite<true, true>(d, len, &Paint.Color, &coverage);
+  // The surface's fields read once: the calls below could change them as far as the compiler knows.
+  uint8_t* d = reinterpret_cast<uint8_t*>(Surface.Row(y) + x);
+  const intptr_t stride = Surface.Stride;
+  const uint32_t color = Paint.Color;
+  if (a >= 255) {
+    for (int32_t i = 0; i < rows; ++i, d += stride) graphics::pixel_ops::FillWords(d, len, color);
+  } else {
+    for (int32_t i = 0; i < rows; ++i, d += stride)
+      Composite<true, true>(reinterpret_cast<uint32_t*>(d), len, &color, &coverage);
   }
 }
 
