@@ -204,14 +204,14 @@ void TPainter::RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float co
   const uint32_t a = Opacity(coverage, SolidAlpha);
   if (a == 0) return;
   // The surface's fields read once: the calls below could change them as far as the compiler knows.
-  uint8_t* d = reinterpret_cast<uint8_t*>(Surface.Row(y) + x);
+  uint8_t* const first = reinterpret_cast<uint8_t*>(Surface.Row(y) + x);
   const intptr_t stride = Surface.Stride;
   const uint32_t color = Paint.Color;
   if (a >= 255) {
-    for (int32_t i = 0; i < rows; ++i, d += stride) graphics::pixel_ops::FillWords(d, len, color);
+    for (int32_t i = 0; i < rows; ++i) graphics::pixel_ops::FillWords(first + stride * i, len, color);
   } else {
-    for (int32_t i = 0; i < rows; ++i, d += stride)
-      Composite<true, true>(reinterpret_cast<uint32_t*>(d), len, &color, &coverage);
+    for (int32_t i = 0; i < rows; ++i)
+      Composite<true, true>(reinterpret_cast<uint32_t*>(first + stride * i), len, &color, &coverage);
   }
 }
 
