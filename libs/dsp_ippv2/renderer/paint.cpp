@@ -57,30 +57,61 @@ void Composite(uint32_t* d, int32_t n, const uint32_t* s, const float* coverage)
   const __m128i solid = _mm_set1_epi32(static_cast<int32_t>(s[0]));
   const __m128 solidAlpha = _mm_set1_ps(static_cast<float>(s[0] >> 24));
   const __m128 constCoverage = _mm_set1_ps(coverage[0]);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sv = SolidColor ? solid : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128 cv = ConstCoverage ? constCoverage : _mm_loadu_ps(coverage + i);
+  auto blend = [&](__m128i sc, __m128i dc, __m128i ac) {
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(sc, ac), _mm_mullo_epi16(dc, _mm_sub_epi16(full, ac)));
+    v = _mm_add_epi16(v, half);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
+  auto four = [&](uint32_t* dp, const uint32_t* sp, const float* cp) {
+    const __m128i sv = SolidColor ? solid : _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+    const __m128 cv = ConstCoverage ? constCoverage : _mm_loadu_ps(cp);
     const __m128 alpha = SolidColor ? solidAlpha : _mm_cvtepi32_ps(_mm_srli_epi32(sv, 24));
     const __m128i av = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cv, alpha), rounding));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF) return;
     // The alpha lane blends towards 255: d' = a + d (1 - a).
     const __m128i so = _mm_or_si128(sv, opaque);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, all)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), so);
-      continue;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), so);
+      return;
     }
     __m128i a16 = _mm_packs_epi32(av, av);
     a16 = _mm_unpacklo_epi16(a16, a16);
     const __m128i aLo = _mm_unpacklo_epi32(a16, a16), aHi = _mm_unpackhi_epi32(a16, a16);
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    auto blend = [&](__m128i sc, __m128i dc, __m128i ac) {
-      __m128i v = _mm_add_epi16(_mm_mullo_epi16(sc, ac), _mm_mullo_epi16(dc, _mm_sub_epi16(full, ac)));
-      v = _mm_add_epi16(v, half);
-      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
     const __m128i lo = blend(_mm_unpacklo_epi8(so, zero), _mm_unpacklo_epi8(dv, zero), aLo);
     const __m128i hi = blend(_mm_unpackhi_epi8(so, zero), _mm_unpackhi_epi8(dv, zero), aHi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(lo, hi));
+  };
+  for (; i + 4 <= n; i += 4) four(d + i, s + (SolidColor ? 0 : i), coverage + (ConstCoverage ? 0 : i));
+  // The last one to three pixels as a partial vector, the lanes past the end at coverage 0: the
+  // same result per pixel as the scalar form without its per-pixel multiplies (the short spans
+  // at the ends of a shape's rows are mostly such tails).
+  const int32_t m = n - i;
+  if (m > 0) {
+    auto load = [m](const void* p) {
+      const __m128i lo =
+          m >= 2 ? _mm_loadl_epi64(static_cast<const __m128i*>(p)) : _mm_cvtsi32_si128(*static_cast<const int32_t*>(p));
+      return m == 3 ? _mm_unpacklo_epi64(lo, _mm_cvtsi32_si128(static_cast<const int32_t*>(p)[2])) : lo;
+    };
+    const __m128i sv = SolidColor ? solid : load(s + i);
+    const __m128 cv = ConstCoverage ? constCoverage : _mm_castsi128_ps(load(coverage + i));
+    __m128i out = load(d + i);
+    const __m128 alpha = SolidColor ? solidAlpha : _mm_cvtepi32_ps(_mm_srli_epi32(sv, 24));
+    const __m128i av = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cv, alpha), rounding));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(av, zero)) == 0xFFFF) return;
+    __m128i a16 = _mm_packs_epi32(av, av);
+    a16 = _mm_unpacklo_epi16(a16, a16);
+    const __m128i so = _mm_or_si128(sv, opaque);
+    const __m128i lo = blend(_mm_unpacklo_epi8(so, zero), _mm_unpacklo_epi8(out, zero), _mm_unpacklo_epi32(a16, a16));
+    const __m128i hi = blend(_mm_unpackhi_epi8(so, zero), _mm_unpackhi_epi8(out, zero), _mm_unpackhi_epi32(a16, a16));
+    out = _mm_packus_epi16(lo, hi);
+    int32_t* q = reinterpret_cast<int32_t*>(d + i);
+    if (m >= 2)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(q), out);
+    else
+      q[0] = _mm_cvtsi128_si32(out);
+    if (m == 3) q[2] = _mm_cvtsi128_si32(_mm_srli_si128(out, 8));
+    return;
   }
 #endif
   for (; i < n; ++i) {
@@ -172,12 +203,15 @@ void TPainter::RunRows(int32_t y, int32_t rows, int32_t x, int32_t len, float co
   // Run's solid case, the opacity worked out once.
   const uint32_t a = Opacity(coverage, SolidAlpha);
   if (a == 0) return;
-  for (int32_t i = 0; i < rows; ++i) {
-    uint32_t* d = Surface.Row(y + i) + x;
-    if (a >= 255)
-      graphics::pixel_ops::FillWords(reinterpret_cast<uint8_t*>(d), len, Paint.Color);
-    else
-      Composite<true, true>(d, len, &Paint.Color, &coverage);
+  // The surface's fields read once: the calls below could change them as far as the compiler knows.
+  uint8_t* const first = reinterpret_cast<uint8_t*>(Surface.Row(y) + x);
+  const intptr_t stride = Surface.Stride;
+  const uint32_t color = Paint.Color;
+  if (a >= 255) {
+    for (int32_t i = 0; i < rows; ++i) graphics::pixel_ops::FillWords(first + stride * i, len, color);
+  } else {
+    for (int32_t i = 0; i < rows; ++i)
+      Composite<true, true>(reinterpret_cast<uint32_t*>(first + stride * i), len, &color, &coverage);
   }
 }
 

@@ -216,8 +216,18 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
   float sum = 0;
   int32_t runX = 0, runLen = 0;
   float runCoverage = 0;
+  // Long runs go out after the rest of the row: a load that comes after a long run of stores
+  // waits for them, and the cells of the row need loads.
+  constexpr int32_t kLateRun = 64, kLateRuns = 4;
+  int32_t late = 0, lateX[kLateRuns], lateLen[kLateRuns];
+  float lateCoverage[kLateRuns];
   auto flush = [&] {
-    if (runLen > 0 && runCoverage > 0) out.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
+    if (runLen > 0 && runCoverage > 0) {
+      if (runLen >= kLateRun && late < kLateRuns)
+        lateX[late] = runX, lateLen[late] = runLen, lateCoverage[late++] = runCoverage;
+      else
+        out.Run(box.Top + y, box.Left + runX, runLen, runCoverage);
+    }
     runLen = 0;
   };
   // Cells [x0, x1) that received nothing: the coverage of the sum so far.
@@ -287,6 +297,7 @@ void TRasterizer::ComputeRow(int32_t y, const TIntBox& box, TCoverageSink& out) 
   if (segEnd > segX) touchedCells(segX, segEnd);
   untouched(segEnd, Width);
   flush();
+  for (int32_t i = 0; i < late; ++i) out.Run(box.Top + y, box.Left + lateX[i], lateLen[i], lateCoverage[i]);
 }
 
 // Rows with the cells of the row above: its output again (nothing was put into their cells),
@@ -365,7 +376,11 @@ void TRasterizer::Deposit(double x0, double y0, double x1, double y1) {
   const int32_t yEnd = std::min(Height, static_cast<int32_t>(std::ceil(hi)));
   if (yStart >= yEnd) return;
   if (x0 != x1) {
-    std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
+    // Most slanted edges (those of curves) cross one or two rows: marked without a call.
+    if (yEnd - yStart <= 2)
+      Uneven[static_cast<size_t>(yStart)] = Uneven[static_cast<size_t>(yEnd) - 1] = 1;
+    else
+      std::fill(Uneven.begin() + yStart, Uneven.begin() + yEnd, uint8_t{1});
     return;
   }
   // A vertical edge puts the same values into every row it crosses whole. A row it crosses in
