@@ -132,6 +132,10 @@ void ZELKO_STDCALL EditorTickStep(void* data) {
 }
 
 void ZELKO_STDCALL HintTick(void*) {
+  // While a menu is open the pointer is the menu's: its windows carry no hint, and whether a
+  // tick falls between the menu's opening and the next move is the clock's choice. The hint
+  // follows again when the menu closes (PopupMenuClosed).
+  if (menus::OpenMenu()) return;
   // Run by the ticker, the step's tick message carries where the pointer was when it was
   // posted, at most a tick ago; asking again costs several round trips to the window server.
   if (AnimElapsedTicks() > 0) {

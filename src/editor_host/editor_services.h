@@ -32,8 +32,9 @@ bool EditorClientSize(TEditorOwner* owner, int32_t& width, int32_t& height);
 bool NavigateOpenMenu(int32_t command, int32_t direction);
 
 // The ticker step registered exactly while some editor is shown: makes the control under the
-// cursor the application's hint control, unless the mouse is captured. Run by the ticker it is
-// quiet (SetAnimStepQuiet) while the pointer rests and no pointer or key message came.
+// cursor the application's hint control, unless the mouse is captured or a menu is open. Run by
+// the ticker it is quiet (SetAnimStepQuiet) while the pointer rests and no pointer or key
+// message came.
 void ZELKO_STDCALL HintTick(void* data);
 // The step that calls an owner's EditorTick; its data is the owner. Quiet unless the owner's
 // EditorTickBusy is set.

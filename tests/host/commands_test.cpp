@@ -474,6 +474,24 @@ TEST_F(Commands, editor_script_settle_waits_for_the_hint_of_every_input) {
                   }));
 }
 
+// An open menu keeps the hint of the control it was opened on, with the pointer on the menu
+// and the hint tick running: how many ticks fall while a menu is open is the clock's choice.
+// Once it closes, the hint is the control's under the pointer (here the same one: no event).
+TEST_F(Commands, editor_script_open_menu_leaves_the_hint_alone) {
+  const std::string script = "host_cmd_script.txt";
+  WriteText(script,
+            "move 195 28\nsettle 0\nclick right\nsettle 0\nmove 200 33\nsettle 0\nwait 100\n"
+            "key Escape\nsettle 0\n");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Run(kEditorCommand, {"--script", script}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The menu asks the host for its entries as it opens; the hints from there on.
+  const size_t opened = out.find("{\"event\":\"request\",\"code\":18,");
+  ASSERT_NE(opened, std::string::npos) << "no menu opened\n" << out;
+  EXPECT_NE(out.rfind(R"({"event":"hint","text":"Resonance: |||"})", opened), std::string::npos) << out;
+  EXPECT_EQ(out.find("\"hint\"", opened), std::string::npos) << out;
+}
+
 // A menu closed by a click, then the right button pressed outside every window (on Win32 that
 // makes another program the active one) and released over the knob: the menu that opens brings
 // the editor's window to the front, so Escape and the end of the script close it. Under Wine
