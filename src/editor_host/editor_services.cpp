@@ -65,7 +65,10 @@ void TakeHintAt(vcl::TPoint point) {
   });
 }
 
-void StopHintAfterMenus() {
+// The hint tick and the menus' hand-off run only while some editor is shown.
+void StopHintsOnceNoEditorShows() {
+  if (!EditorList().empty()) return;
+  RemoveAnimStep(&HintTick, nullptr);
   if (!gMenuClosedHook) return;
   GuiHooks().PopupMenuClosed.Remove(gMenuClosedHook);
   gMenuClosedHook = 0;
@@ -95,10 +98,7 @@ void EditorHidden(TEditorOwner* owner) {
   auto& list = EditorList();
   if (!owner->KeepEditorTick) RemoveAnimStep(&EditorTickStep, owner);
   Leave(list, owner);
-  if (list.empty()) {
-    RemoveAnimStep(&HintTick, nullptr);
-    StopHintAfterMenus();
-  }
+  StopHintsOnceNoEditorShows();
 }
 
 bool EditorClientSize(TEditorOwner* owner, int32_t& width, int32_t& height) {
@@ -120,11 +120,7 @@ void ReleaseEditorServices(TEditorOwner* owner) {
   Leave(list, owner);
   if (!gStepsRegistered) return;
   RemoveAnimStepsOf(owner);
-  // The hint tick runs only while some editor is shown.
-  if (list.empty()) {
-    RemoveAnimStep(&HintTick, nullptr);
-    StopHintAfterMenus();
-  }
+  StopHintsOnceNoEditorShows();
 }
 
 void ZELKO_STDCALL EditorTickStep(void* data) {
